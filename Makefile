@@ -1,0 +1,26 @@
+# The front door. Each target first installs what it lacks on a Debian 12 machine.
+
+JOBS ?= $(shell nproc)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_MAXSIZE ?= 20G
+
+RELEASE := build/release
+
+.PHONY: all deps test lint configure
+
+all: configure
+	cmake --build $(RELEASE) --target VeskSolvane_VST3 -j $(JOBS)
+
+deps:
+	@tools/deps.sh build
+
+configure: deps
+	@test -f $(RELEASE)/build.ninja || cmake --preset release
+
+test: configure
+	cmake --build $(RELEASE) -j $(JOBS)
+	ctest --preset release -j $(JOBS)
+
+lint: deps
+	@tools/deps.sh lint
+	tools/lint.sh

@@ -1,0 +1,26 @@
+# vesk_layer(<short> <folder> DEPENDS <targets>) makes the library vesk_<short>
+# from every .cpp below <folder>.
+set(VESK_WARNINGS -Wall -Wextra)
+if(VESK_WERROR)
+    list(APPEND VESK_WARNINGS -Werror)
+endif()
+
+function(vesk_warnings target)
+    target_compile_options(${target} PRIVATE ${VESK_WARNINGS})
+endfunction()
+
+function(vesk_layer short folder)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+    set(_target vesk_${short})
+    if(_srcs)
+        add_library(${_target} STATIC ${_srcs})
+        target_include_directories(${_target} PUBLIC "${PROJECT_SOURCE_DIR}")
+        target_link_libraries(${_target} PUBLIC ${ARG_DEPENDS})
+        vesk_warnings(${_target})
+    else()
+        add_library(${_target} INTERFACE)
+        target_include_directories(${_target} INTERFACE "${PROJECT_SOURCE_DIR}")
+        target_link_libraries(${_target} INTERFACE ${ARG_DEPENDS})
+    endif()
+endfunction()

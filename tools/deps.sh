@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a make target needs, when they are missing.
+set -euo pipefail
+
+build=(cmake ninja-build ccache g++ pkg-config juce-modules-source juce-tools
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
+    libxext-dev libgl-dev libasound2-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
+    fonts-dejavu-core)
+lint=(clang-format python3)
+gui=(xvfb xauth openbox x11-utils imagemagick)
+
+case "${1:-build}" in
+    build) wanted=("${build[@]}") ;;
+    lint) wanted=("${lint[@]}") ;;
+    gui) wanted=("${gui[@]}") ;;
+    *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
