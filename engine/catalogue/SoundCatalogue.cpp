@@ -1,8 +1,7 @@
 #include "engine/catalogue/SoundCatalogue.h"
 
+#include "base/Names.h"
 #include "engine/catalogue/PrettyName.h"
-
-#include <limits>
 
 namespace Corvi
 {
@@ -41,20 +40,6 @@ int leadingDigitCount(const juce::String& name)
     while (count < name.length() && juce::CharacterFunctions::isDigit(name[count]))
         ++count;
     return count;
-}
-
-/** The value of the leading digits, or -1 when it does not fit an int. */
-int numberOf(const juce::String& digits)
-{
-    constexpr auto kLimit = static_cast<int64_t>(std::numeric_limits<int>::max());
-    int64_t value = 0;
-    for (auto c : digits)
-    {
-        value = value * 10 + (c - '0');
-        if (value > kLimit)
-            return -1;
-    }
-    return static_cast<int>(value);
 }
 
 juce::String displayNameOf(const juce::String& stem, int digitCount)
@@ -138,7 +123,7 @@ void SoundCatalogue::scan(const juce::File& folder)
                 skipped.add(juce::String("   ") + kPackLabel + "  " + file.getFileName());
             continue;
         }
-        const int number = numberOf(stem.substring(0, digitCount));
+        const int number = leadingNumber(stem);
         if (number < 0)
             continue;
         if (const auto kept = instrumentFiles.find(number); kept != instrumentFiles.end())

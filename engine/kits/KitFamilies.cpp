@@ -1,33 +1,18 @@
 #include "engine/kits/KitFamilies.h"
 
+#include "model/DrumFamilies.h"
+
 #include <array>
+#include <vector>
 
 namespace Corvi::KitFamilies
 {
 namespace
 {
-struct FactoryKit
-{
-    int number;
-    const char* name;
-};
-
-constexpr std::array<FactoryKit, 9> kFactoryKits{{
-    {0, "Standard"},
-    {8, "Room"},
-    {16, "Power"},
-    {24, "Electronic"},
-    {25, "TR-808"},
-    {32, "Jazz"},
-    {40, "Brush"},
-    {48, "Orchestra"},
-    {56, "SFX"},
-}};
-
 struct NearestRow
 {
     const char* family;
-    std::initializer_list<int> programs;
+    std::vector<int> programs;
 };
 
 const std::array<NearestRow, 5>& nearestRows()
@@ -43,14 +28,16 @@ const std::array<NearestRow, 5>& nearestRows()
 }
 
 constexpr int kByteMask = 0xFF;
+// The effects kit has no family of its own: it plays the electronic one.
+constexpr int kSfxProgram = 56;
 } // namespace
 
 std::map<int, juce::String> defaultProgramMap()
 {
     std::map<int, juce::String> map;
-    for (const auto& kit : kFactoryKits)
-        map[kit.number] = juce::String(kit.number).paddedLeft('0', 3);
-    map[56] = "024";
+    for (const auto& family : kDrumFamilies)
+        map[family.number] = juce::String(family.number).paddedLeft('0', 3);
+    map[kSfxProgram] = "024";
     return map;
 }
 
@@ -61,25 +48,6 @@ juce::String nearestFamily(int program)
             if (p == program)
                 return row.family;
     return "000";
-}
-
-juce::String familyName(int kitNumber)
-{
-    for (const auto& kit : kFactoryKits)
-        if (kit.number == kitNumber)
-            return kit.name;
-    return "Kit";
-}
-
-int kitNumberForName(const juce::String& kitName)
-{
-    const auto trimmed = kitName.trim();
-    if (trimmed.isEmpty() || juce::CharacterFunctions::isDigit(trimmed[0]))
-        return trimmed.getIntValue();
-    for (const auto& kit : kFactoryKits)
-        if (trimmed.equalsIgnoreCase(kit.name))
-            return kit.number;
-    return trimmed.getIntValue();
 }
 
 int fullKitId(int msb, int lsb, int program)

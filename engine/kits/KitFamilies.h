@@ -7,7 +7,7 @@
 // number, the number of the drum preset that may stand in for the family. A
 // kit program number is a drum program, the number of an applied kit's name,
 // or a full-kit id (bit 24 set, bank MSB, bank LSB and program below it).
-// Every place that names families, kit numbers or full kits uses this table.
+// The factory family names are in model/DrumFamilies.h.
 
 #include <juce_core/juce_core.h>
 
@@ -24,16 +24,6 @@ std::map<int, juce::String> defaultProgramMap();
 
 /** The family of a program that the program map lacks (negative ones included). */
 juce::String nearestFamily(int program);
-
-/** The display name of a factory kit number ("Standard", "Room", ... "SFX"),
-    "Kit" for every other number. */
-juce::String familyName(int kitNumber);
-
-/** The kit number a kit name stands for: a name that starts with a number is
-    that number ("008" is 8); a factory family name ("Room", ignoring case) is
-    its family's number; any other name reads as 0, the way
-    juce::String::getIntValue reads it. */
-int kitNumberForName(const juce::String& kitName);
 
 /** 16777216 + 65536 x msb + 256 x lsb + program, each number modulo 256. */
 int fullKitId(int msb, int lsb, int program);

@@ -22,18 +22,6 @@ TEST(KitFamilies, NearestFamilyTable)
         EXPECT_EQ(KitFamilies::nearestFamily(program), family) << program;
 }
 
-TEST(KitFamilies, FactoryNamesAndNumbersGoBothWays)
-{
-    EXPECT_EQ(KitFamilies::familyName(25), "TR-808");
-    EXPECT_EQ(KitFamilies::familyName(1), "Kit");
-    const std::pair<const char*, int> cases[] = {
-        {"Room", 8}, {"room", 8},       {" SFX ", 56}, {"TR-808", 25},
-        {"008", 8},  {"016-Power", 16}, {"", 0},       {"jazz_brush", 0},
-    };
-    for (const auto& [name, number] : cases)
-        EXPECT_EQ(KitFamilies::kitNumberForName(name), number) << name;
-}
-
 TEST(KitFamilies, FullKitIdAndKey)
 {
     EXPECT_EQ(KitFamilies::fullKitId(127, 0, 25), 25100313);

@@ -6,6 +6,7 @@
 
 #include "engine/kits/DrumProgramResolver.h"
 #include "engine/kits/KitFamilies.h"
+#include "model/DrumFamilies.h"
 #include "sources/DrumKitRegistry.h"
 
 #include <utility>
@@ -185,7 +186,7 @@ void SamplePlayerEngine::reapplyDrumPreset(int presetNumber)
         auto& target = channels[static_cast<size_t>(i)];
         // A full kit is no composed kit: its name is a label, not a family.
         if (! target.drumKit.load() || channelFullKit[static_cast<size_t>(i)].load() ||
-            KitFamilies::kitNumberForName(target.kitName) != presetNumber)
+            drumKitNumberForName(target.kitName) != presetNumber)
             continue;
         if (const int pooled = target.drumKitPoolIndex.load(); pooled >= 0)
         {
@@ -212,7 +213,7 @@ void SamplePlayerEngine::applyDrumKitToChannel(int channel, const DrumKitParams&
     BlockGuard::Scope edit(blockGuard);
     if (const auto registry = currentRegistry())
         channels[static_cast<size_t>(channel)].loadDrumKit(*registry, params);
-    const int kitProgram = KitFamilies::kitNumberForName(params.lastLoadedKit);
+    const int kitProgram = drumKitNumberForName(params.lastLoadedKit);
     channelFullKit[static_cast<size_t>(channel)].store(false);
     channelDrumProgram[static_cast<size_t>(channel)].store(kitProgram);
     if (kitBaseUnityDb.count(kitProgram) != 0)
