@@ -73,12 +73,6 @@ Bytes riffChunk(const char* id, const Bytes& content)
     return riffChunk(id, content, static_cast<uint32_t>(content.size()));
 }
 
-bool writeBytes(const juce::File& file, const Bytes& bytes)
-{
-    file.getParentDirectory().createDirectory();
-    return file.replaceWithData(bytes.data(), bytes.size());
-}
-
 namespace
 {
 void appendRuleHead(Bytes& out, const CasmRule& r)
@@ -354,8 +348,8 @@ Bytes PstBuilder::build() const
         sectionTable.resize(sectionTable.size() + 8, 0);
         for (const auto& t : s.tracks)
         {
-            const auto notes = t.forcedNoteCount >= 0 ? uint32_t(t.forcedNoteCount) : uint32_t(t.notes.size());
-            const auto events = t.forcedEventCount >= 0 ? uint32_t(t.forcedEventCount) : uint32_t(t.events.size());
+            const auto notes = uint32_t(t.forcedNoteCount.value_or(int32_t(t.notes.size())));
+            const auto events = uint32_t(t.forcedEventCount.value_or(int32_t(t.events.size())));
             appendU32le(trackTable, noteCount);
             appendU32le(trackTable, notes);
             appendU32le(trackTable, eventCount);

@@ -11,10 +11,13 @@
 //   casm.segment("Main A").ctab(CasmRule{.sourceChannel = 10, .destChannel = 10});
 //   auto bytes = raw.casm(casm).build();
 
+#include "tests/support/PrbBuilder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +38,7 @@ void putU32be(Bytes& out, size_t offset, uint32_t v);
 Bytes riffChunk(const char* id, const Bytes& content);
 Bytes riffChunk(const char* id, const Bytes& content, uint32_t declaredLength);
 
-bool writeBytes(const juce::File& file, const Bytes& bytes);
+// writeBytes(file, bytes) comes from the pack builder.
 
 // One chord-translation rule as a raw style stores it.
 struct CasmRule
@@ -160,8 +163,8 @@ struct PstTrack
     std::vector<PstNote> notes;
     std::vector<PstEvent> events;
     // When set, the record claims these ranges instead of the ones the builder lays out.
-    int32_t forcedNoteCount = -1;
-    int32_t forcedEventCount = -1;
+    std::optional<int32_t> forcedNoteCount;
+    std::optional<int32_t> forcedEventCount;
 };
 
 struct PstSection
