@@ -1,0 +1,130 @@
+#pragma once
+
+// The ways values cross between the message thread and the audio thread.
+// Single values cross as std::atomic members of their owners; what is larger
+// is built aside and handed over whole through one of these.
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Corvi
+{
+// A ring of fixed capacity for one producer thread and one consumer thread.
+// Neither side blocks or allocates: push fails when the ring is full.
+template <typename T, size_t Capacity>
+class FixedQueue
+{
+    static_assert(Capacity >= 2 && (Capacity & (Capacity - 1)) == 0, "Capacity must be a power of two");
+
+public:
+    // Producer thread.
+    bool push(const T& item)
+    {
+        const size_t write = writeIndex.load(std::memory_order_relaxed);
+        if (write - readIndex.load(std::memory_order_acquire) >= Capacity)
+            return false;
+        slots[write & kMask] = item;
+        writeIndex.store(write + 1, std::memory_order_release);
+        return true;
+    }
+
+    // Consumer thread.
+    bool pop(T& item)
+    {
+        const size_t read = readIndex.load(std::memory_order_relaxed);
+        if (read == writeIndex.load(std::memory_order_acquire))
+            return false;
+        item = std::move(slots[read & kMask]);
+        slots[read & kMask] = T{};
+        readIndex.store(read + 1, std::memory_order_release);
+        return true;
+    }
+
+    // Consumer thread: drops everything queued so far.
+    void clear()
+    {
+        T discarded{};
+        while (pop(discarded))
+        {
+        }
+    }
+
+    // Any thread; a snapshot that may be stale by the time it is used.
+    size_t size() const { return writeIndex.load() - readIndex.load(); }
+    static constexpr size_t capacity() { return Capacity; }
+
+private:
+    static constexpr size_t kMask = Capacity - 1;
+    std::array<T, Capacity> slots{};
+    alignas(64) std::atomic<size_t> writeIndex{0};
+    alignas(64) std::atomic<size_t> readIndex{0};
+};
+
+// An object that the message thread replaces whole and any thread reads.
+// A replaced object is kept here until no reader holds it any more, so the
+// last reference never dies on the audio thread: collect() frees it on the
+// message thread.
+template <typename T>
+class Published
+{
+public:
+    Published() = default;
+    explicit Published(std::shared_ptr<T> initial) { current.store(std::move(initial)); }
+
+    ~Published()
+    {
+        current.store(nullptr);
+        retired.clear();
+    }
+
+    // Any thread.
+    std::shared_ptr<T> load() const { return current.load(); }
+
+    // Message thread.
+    void publish(std::shared_ptr<T> replacement)
+    {
+        auto previous = current.exchange(std::move(replacement));
+        if (previous != nullptr)
+            retired.push_back(std::move(previous));
+        collect();
+    }
+
+    // Message thread: frees replaced objects that nobody else holds.
+    void collect()
+    {
+        std::erase_if(retired, [](const std::shared_ptr<T>& held) { return held.use_count() == 1; });
+    }
+
+    // Message thread: how many replaced objects are still held by readers.
+    size_t retiredCount() const { return retired.size(); }
+
+private:
+    std::atomic<std::shared_ptr<T>> current;
+    std::vector<std::shared_ptr<T>> retired;
+};
+
+// Objects that the audio thread lets go of are parked here and freed by the
+// message thread's drain(). retire() neither allocates nor frees.
+class ReleaseQueue
+{
+public:
+    static constexpr size_t kCapacity = 1024;
+
+    // Audio thread. False when the queue is full: the caller keeps the object
+    // until the next block.
+    bool retire(std::shared_ptr<void> object) { return parked.push(std::move(object)); }
+
+    // Message thread.
+    void drain() { parked.clear(); }
+
+    // Any thread.
+    size_t pending() const { return parked.size(); }
+
+private:
+    FixedQueue<std::shared_ptr<void>, kCapacity> parked;
+};
+} // namespace Corvi

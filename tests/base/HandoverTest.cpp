@@ -1,0 +1,74 @@
+#include "base/Handover.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+TEST(FixedQueue, KeepsOrderAndRefusesWhenFull)
+{
+    Corvi::FixedQueue<int, 4> queue;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(queue.push(i));
+    EXPECT_FALSE(queue.push(99));
+    int value = -1;
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_TRUE(queue.pop(value));
+        EXPECT_EQ(value, i);
+    }
+    EXPECT_FALSE(queue.pop(value));
+    queue.push(5);
+    queue.clear();
+    EXPECT_EQ(queue.size(), 0u);
+}
+
+TEST(FixedQueue, CarriesEveryItemAcrossThreadsInOrder)
+{
+    constexpr int kItems = 200000;
+    Corvi::FixedQueue<int, 256> queue;
+    std::thread producer(
+        [&]
+        {
+            for (int i = 0; i < kItems; ++i)
+                while (! queue.push(i))
+                    std::this_thread::yield();
+        });
+    int expected = 0;
+    while (expected < kItems)
+    {
+        int value = -1;
+        if (queue.pop(value))
+        {
+            ASSERT_EQ(value, expected++);
+        }
+    }
+    producer.join();
+}
+
+TEST(Published, ReplacedObjectsLiveUntilTheirLastReaderLetsGo)
+{
+    Corvi::Published<int> published(std::make_shared<int>(1));
+    auto reader = published.load();
+    std::weak_ptr<int> first = reader;
+
+    published.publish(std::make_shared<int>(2));
+    EXPECT_EQ(*published.load(), 2);
+    EXPECT_EQ(published.retiredCount(), 1u);
+
+    reader.reset(); // as the audio thread would: this must not free it
+    EXPECT_FALSE(first.expired());
+    published.collect();
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(published.retiredCount(), 0u);
+}
+
+TEST(ReleaseQueue, FreesOnlyWhenDrained)
+{
+    Corvi::ReleaseQueue queue;
+    auto object = std::make_shared<std::vector<float>>(1024);
+    std::weak_ptr<std::vector<float>> watch = object;
+    EXPECT_TRUE(queue.retire(std::move(object)));
+    EXPECT_FALSE(watch.expired());
+    queue.drain();
+    EXPECT_TRUE(watch.expired());
+}

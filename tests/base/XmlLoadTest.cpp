@@ -1,0 +1,46 @@
+#include "base/XmlLoad.h"
+
+#include <gtest/gtest.h>
+
+// The framework's parser never returns from the first of these; a regression
+// here shows as the test's time-out.
+TEST(XmlLoad, InnerProcessingInstructionsAreRemoved)
+{
+    struct Case
+    {
+        const char* text;
+        const char* expectedText;
+    };
+    const Case cases[] = {
+        {"<a><?p?>y</a>", "y"},
+        {"<?xml version=\"1.0\"?><a>x<?p q?>y</a>", "xy"},
+        {"<a><!-- <?p?> --><![CDATA[<?p?>]]></a>", "<?p?>"},
+        {"<a b=\"<?p?>\">t</a>", "t"},
+    };
+    for (const auto& c : cases)
+    {
+        auto xml = Corvi::parseXmlText(c.text);
+        ASSERT_NE(xml, nullptr) << c.text;
+        EXPECT_EQ(xml->getTagName(), "a");
+        EXPECT_EQ(xml->getAllSubText(), c.expectedText) << c.text;
+    }
+}
+
+TEST(XmlLoad, FailuresGiveNothing)
+{
+    EXPECT_EQ(Corvi::parseXmlText(""), nullptr);
+    EXPECT_EQ(Corvi::parseXmlText("<a><b></a>"), nullptr);
+    EXPECT_EQ(Corvi::parseXmlText("<a><?unterminated"), nullptr);
+    EXPECT_EQ(Corvi::loadXmlFile(juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("none")),
+              nullptr);
+}
+
+TEST(XmlLoad, LoadsFiles)
+{
+    const juce::File file = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("map.xml");
+    ASSERT_TRUE(file.replaceWithText("<RemoteMap><?pi?><a n=\"3\"/>text</RemoteMap>"));
+    auto xml = Corvi::loadXmlFile(file);
+    ASSERT_NE(xml, nullptr);
+    ASSERT_NE(xml->getChildByName("a"), nullptr);
+    EXPECT_EQ(xml->getChildByName("a")->getIntAttribute("n"), 3);
+}

@@ -1,0 +1,289 @@
+#include "style/StyleSequencer.h"
+
+#include "tests/style/StyleFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvi
+{
+namespace
+{
+using namespace Corvi::test;
+
+// 480 PPQN at 120 BPM and 960 Hz: one tick per sample, a 4/4 bar is 1920 samples.
+constexpr int kPpqn = 480;
+constexpr int kBar = 1920;
+constexpr double kRate = 960.0;
+constexpr int kBlock = 64;
+
+struct Heard
+{
+    long long at;
+    int key;
+    int section;
+};
+
+class Band
+{
+public:
+    explicit Band(const StyleData& style)
+    {
+        seq.prepareToPlay(kRate);
+        seq.setStyle(&style);
+        out.reserve(512);
+        block(0);
+    }
+
+    void block(int n = kBlock)
+    {
+        out.clear();
+        seq.renderBlock(n, out);
+        for (const auto& e : out)
+        {
+            if (e.marker)
+                markers.push_back(samples + e.sampleOffset);
+            else if (e.event->isNoteOn())
+                notes.push_back({samples + e.sampleOffset, e.event->data1, seq.getCurrentSection()});
+        }
+        samples += n;
+    }
+
+    // Runs blocks until `total` samples have passed since the start.
+    void runTo(long long total)
+    {
+        while (samples + kBlock <= total)
+            block();
+        if (samples < total)
+            block(static_cast<int>(total - samples));
+    }
+
+    StyleSequencer seq;
+    std::vector<EmittedStyleEvent> out;
+    std::vector<Heard> notes;
+    std::vector<long long> markers;
+    long long samples = 0;
+};
+
+// Main A and B of one bar, a one-bar fill and a two-bar fill, a break, intro A of two bars and
+// ending A of one bar; each section plays a note at its start whose key names the section.
+StyleFixture standardStyle()
+{
+    StyleFixture f(kPpqn);
+    f.section(kMainA, kBar).section(kMainB, kBar).section(kMainC, kBar).section(kMainD, kBar);
+    f.section(kFillAA, kBar).section(kFillBB, 2 * kBar).section(kFillCC, kBar).section(kFillDD, kBar);
+    f.section(kBreak, kBar).section(kIntroA, 2 * kBar).section(kEndingA, kBar);
+    for (int s : {kMainA, kMainB, kMainC, kMainD, kFillAA, kFillCC, kFillDD, kBreak, kIntroA, kEndingA})
+        f.note(s, 0, 12, 40 + s, 100, 100);
+    f.note(kFillBB, 100, 12, 70, 100, 100);  // before the fill's entry point: never heard
+    f.note(kFillBB, kBar, 12, 71, 100, 100); // exactly at the entry point
+    return f;
+}
+
+TEST(StyleSequencer, GridAndFillEntryFollowTheTimeSignature)
+{
+    struct Grid
+    {
+        int num, den;
+        int q0, q1, q2;
+    };
+    for (const Grid g : {Grid{4, 4, 3840, 1920, 960}, Grid{3, 4, 5760, 1920, 960}, Grid{6, 8, 1920, 960, 480}})
+    {
+        StyleFixture f(1920, g.num, g.den);
+        EXPECT_EQ(StyleSequencer::quantumTicks(f.data(), 0), g.q0) << g.num << "/" << g.den;
+        EXPECT_EQ(StyleSequencer::quantumTicks(f.data(), 1), g.q1);
+        EXPECT_EQ(StyleSequencer::quantumTicks(f.data(), 2), g.q2);
+    }
+    StyleFixture oddDen(1920, 4, 1);
+    EXPECT_EQ(StyleSequencer::barTicks(oddDen.data()), 1920 * 16) << "a denominator of 1 counts as 1";
+
+    struct Fill
+    {
+        int length, fillLength, entry;
+    };
+    for (const Fill c :
+         {Fill{7680, 0, 0}, Fill{15360, 0, 7680}, Fill{15360, 1, 11520}, Fill{3000, 0, 0}, Fill{3000, 1, 1500}})
+    {
+        StyleFixture f(1920);
+        f.section(kMainA, 7680).section(kFillAA, c.length);
+        const StyleData& s = f.finish();
+        StyleSequencer seq;
+        seq.setStyle(&s);
+        std::vector<EmittedStyleEvent> out;
+        seq.fillLength = c.fillLength;
+        seq.triggerFill();
+        seq.start();
+        seq.renderBlock(1, out);
+        EXPECT_EQ(seq.getCurrentSection(), kFillAA);
+        EXPECT_NEAR(seq.positionTicks.load(), c.entry, 1.0) << c.length << " / " << c.fillLength;
+    }
+}
+
+TEST(StyleSequencer, EndingPlaysThenHalfABarOfSilenceThenStops)
+{
+    StyleFixture f = standardStyle();
+    Band band(f.finish());
+    band.seq.triggerEnding(0);
+    band.seq.start();
+    band.runTo(kBar + kBar / 2 - kBlock);
+    EXPECT_TRUE(band.seq.isPlaying());
+    ASSERT_EQ(band.notes.size(), 1u);
+    EXPECT_EQ(band.notes[0].key, 40 + kEndingA);
+    EXPECT_EQ(band.notes[0].at, 0);
+    band.block();
+    EXPECT_FALSE(band.seq.isPlaying()) << "stops half a bar after the ending's end";
+    EXPECT_EQ(band.seq.landingCount.load(), 1);
+}
+
+TEST(StyleSequencer, IntroLandsOnItsJumpAndAVariationCutsItOnTheGrid)
+{
+    StyleFixture f = standardStyle();
+    Band band(f.finish());
+    band.seq.triggerIntro(0);
+    band.seq.start();
+    band.runTo(2 * kBar + kBlock);
+    EXPECT_EQ(band.seq.getCurrentSection(), kMainA) << "intro A goes to Main A";
+    EXPECT_EQ(band.notes.back().key, 40 + kMainA);
+    EXPECT_EQ(band.notes.back().at, 2 * kBar);
+
+    Band cut(f.finish());
+    cut.seq.triggerIntro(0);
+    cut.seq.start();
+    cut.runTo(500);
+    cut.seq.selectVariation(1, true);
+    EXPECT_EQ(cut.seq.getQueuedOrCurrentSection(), kMainB);
+    cut.runTo(960);
+    EXPECT_EQ(cut.seq.getCurrentSection(), kMainB) << "cut at the next grid point, without a fill";
+    cut.block();
+    EXPECT_EQ(cut.notes.back().key, 40 + kMainB);
+    EXPECT_EQ(cut.notes.back().at, 960);
+}
+
+TEST(StyleSequencer, CurrentVariationClearsAndAQueuedFillGoesToItsJump)
+{
+    StyleFixture f = standardStyle();
+    Band band(f.finish());
+    band.seq.start();
+    band.block();
+    band.seq.selectVariation(0, false);
+    band.runTo(960);
+    EXPECT_EQ(band.seq.getCurrentSection(), kMainA);
+    EXPECT_EQ(band.seq.pendingVariation.load(), -1);
+
+    band.seq.jumps[3] = kMainC; // fill AA's entry
+    band.seq.selectVariation(0, false);
+    band.seq.triggerFill();
+    EXPECT_EQ(band.seq.getQueuedOrCurrentSection(), kMainA) << "the lamps show the pending variation";
+    band.runTo(2 * 960);
+    EXPECT_EQ(band.seq.getCurrentSection(), kFillAA);
+    band.runTo(2 * 960 + kBar);
+    EXPECT_EQ(band.seq.getCurrentSection(), kMainC);
+    EXPECT_EQ(band.seq.getCurrentVariation(), 2);
+}
+
+TEST(StyleSequencer, JumpDestinationsUseTheirOwnEntriesAndStayInRange)
+{
+    StyleFixture f = standardStyle();
+    const StyleData& style = f.finish();
+    StyleSequencer seq;
+    seq.setStyle(&style);
+    for (int i = 0; i < StyleSequencer::kJumpCount; ++i)
+        seq.jumps[i] = 100 + i;
+    seq.jumps[5] = kMainD; // fill CC
+    seq.jumps[7] = kIntroA;
+    seq.variation = 1;
+    EXPECT_EQ(seq.jumpDestFor(kFillCC), kMainD);
+    EXPECT_EQ(seq.jumpDestFor(kBreak), kIntroA);
+    EXPECT_EQ(seq.jumpDestFor(kIntroB), kMainB) << "a destination outside 0-14 means the current main";
+    EXPECT_EQ(seq.jumpDestFor(kEndingA), kMainB);
+    EXPECT_EQ(seq.afterFor(kEndingA), StyleSequencer::kStopAfter);
+
+    // A fill whose destination is the break continues through the break's own entry.
+    Band band(style);
+    band.seq.jumps[3] = kBreak;
+    band.seq.jumps[7] = kMainD;
+    band.seq.start();
+    band.block();
+    band.seq.triggerFill();
+    band.runTo(960);
+    EXPECT_EQ(band.seq.getCurrentSection(), kFillAA);
+    band.runTo(960 + kBar);
+    EXPECT_EQ(band.seq.getCurrentSection(), kBreak);
+    band.runTo(960 + 2 * kBar);
+    EXPECT_EQ(band.seq.getCurrentSection(), kMainD);
+}
+
+TEST(StyleSequencer, HoldFreezesTheArrangementUntilReleased)
+{
+    StyleFixture f = standardStyle();
+    Band band(f.finish());
+    band.seq.selectVariation(1, false);
+    band.seq.start();
+    band.block();
+    band.seq.triggerFill();
+    band.runTo(960 + kBlock);
+    ASSERT_EQ(band.seq.getCurrentSection(), kFillBB);
+    EXPECT_EQ(band.notes.back().key, 71) << "the note at the entry point plays, the one before it does not";
+    EXPECT_EQ(band.notes.size(), 2u);
+
+    band.seq.hold = true;
+    band.seq.selectVariation(0, false);
+    band.runTo(960 + 3 * kBar + kBlock);
+    EXPECT_EQ(band.seq.getCurrentSection(), kFillBB) << "held: the fill repeats its last bar";
+    EXPECT_EQ(band.notes.size(), 5u);
+    EXPECT_EQ(band.notes.back().at, 960 + 3 * kBar);
+
+    band.seq.restartRequested = true;
+    band.block();
+    EXPECT_NEAR(band.seq.positionTicks.load(), kBar + kBlock, 1.0) << "restart works regardless of HOLD";
+
+    band.seq.hold = false;
+    band.runTo(960 + 3 * kBar + kBlock + 960);
+    EXPECT_EQ(band.seq.getCurrentSection(), kMainA) << "the queued variation fires at the next grid point";
+}
+
+TEST(StyleSequencer, MissingSectionsFallBackToTheMainOrStop)
+{
+    StyleFixture f = standardStyle();
+    Band band(f.finish());
+    band.seq.triggerIntro(2); // no Intro C
+    band.seq.start();
+    band.block();
+    EXPECT_EQ(band.seq.getCurrentSection(), kMainA);
+    EXPECT_EQ(band.notes.front().key, 40 + kMainA);
+
+    StyleFixture onlyB(kPpqn);
+    onlyB.section(kMainB, kBar);
+    Band stops(onlyB.finish());
+    stops.seq.start();
+    stops.block();
+    EXPECT_FALSE(stops.seq.isPlaying());
+}
+
+TEST(StyleSequencer, StopAndStartInOneBlockAndStyleChangeWhilePlaying)
+{
+    StyleFixture f = standardStyle();
+    const StyleData& style = f.finish();
+    Band band(style);
+    band.seq.start();
+    band.block();
+    band.seq.stop();
+    band.seq.start();
+    band.block();
+    EXPECT_FALSE(band.seq.isPlaying());
+    band.block();
+    EXPECT_TRUE(band.seq.isPlaying());
+
+    band.seq.jumps[0] = kMainD;
+    band.seq.selectVariation(2, false);
+    StyleFixture other = standardStyle();
+    band.seq.setStyle(&other.finish());
+    EXPECT_EQ(band.seq.jumps[0].load(), kMainA) << "the jump table returns to its defaults";
+    EXPECT_EQ(band.seq.pendingVariation.load(), -1);
+    EXPECT_TRUE(band.seq.isPlaying()) << "the audio thread takes the new style at its next block";
+    band.block();
+    EXPECT_FALSE(band.seq.isPlaying());
+    EXPECT_EQ(band.seq.playingStyle(), &other.data());
+    EXPECT_EQ(band.seq.getCurrentSection(), kMainA);
+}
+} // namespace
+} // namespace Corvi
