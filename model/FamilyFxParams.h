@@ -12,8 +12,8 @@ struct FamilyFxParams
     static constexpr int kEqBands = 5;
 
     bool eqEnabled = false;
-    std::array<float, kEqBands> eqGain {};                                        // dB
-    std::array<float, kEqBands> eqFreq {80.0f, 240.0f, 750.0f, 2500.0f, 8000.0f}; // Hz
+    std::array<float, kEqBands> eqGain{};                                        // dB
+    std::array<float, kEqBands> eqFreq{80.0f, 240.0f, 750.0f, 2500.0f, 8000.0f}; // Hz
     bool chorusEnabled = false;
     float chorusRate = 0.0f; // normalised 0..1
     float chorusDepth = 0.0f;

@@ -18,7 +18,7 @@ struct Biquad
     }
 
     void clearState() { z1 = z2 = 0.0f; }
-    void makeTransparent() { *this = Biquad {}; }
+    void makeTransparent() { *this = Biquad{}; }
     // Takes the other section's coefficients and keeps its own state.
     void copyCoefficients(const Biquad& other)
     {

@@ -65,8 +65,7 @@ void ChannelEq::updateBand(int band, float gainDb, float freqHz)
     eqRight[band].copyCoefficients(design);
 }
 
-void ChannelEq::process(juce::AudioBuffer<float>& buffer, int numSamples, const float* gainsDb,
-                        const float* freqsHz)
+void ChannelEq::process(juce::AudioBuffer<float>& buffer, int numSamples, const float* gainsDb, const float* freqsHz)
 {
     bool anyActive = false;
     for (int b = 0; b < kBands; ++b)

@@ -24,8 +24,8 @@ private:
 
     double sampleRate = 44100.0;
     Biquad eqLeft[kBands], eqRight[kBands];
-    float eqLastGain[kBands] {};
-    float eqLastFreq[kBands] {};
+    float eqLastGain[kBands]{};
+    float eqLastFreq[kBands]{};
 };
 
 // Highest band frequency at a rate: 20 kHz, and never above 0.49 of the rate.

@@ -19,8 +19,8 @@ public:
     static constexpr int kOutputStage = 10;
     static constexpr int kPushStage = 11;
     static constexpr int kGlueSwitch = 4;
-    static constexpr std::array<float, kStages> kStageDefaults {25.0f,  0.5f,  1.5f, 120.0f, 10.0f, 112.0f,
-                                                                40.0f,  60.0f, 1.5f, -0.3f,  0.0f,  0.0f};
+    static constexpr std::array<float, kStages> kStageDefaults{25.0f, 0.5f,  1.5f, 120.0f, 10.0f, 112.0f,
+                                                               40.0f, 60.0f, 1.5f, -0.3f,  0.0f,  0.0f};
     static constexpr float kDefaultAmount = 50.0f;
 
     Finisher();
@@ -31,11 +31,11 @@ public:
     // Audio thread, once per block: in place on channel 0 and, when present, channel 1.
     void process(juce::AudioBuffer<float>& buffer);
 
-    std::atomic<bool> enabled {true};
-    std::atomic<float> amount {kDefaultAmount}; // shown and stored; does not shape the sound
+    std::atomic<bool> enabled{true};
+    std::atomic<float> amount{kDefaultAmount}; // shown and stored; does not shape the sound
     std::array<std::atomic<float>, kStages> stageValues;
     std::array<std::atomic<bool>, kSwitches> stageOn;
-    std::atomic<float> reductionDb {0.0f}; // meter: largest gain reduction of the last block
+    std::atomic<float> reductionDb{0.0f}; // meter: largest gain reduction of the last block
 
 private:
     struct Targets

@@ -53,8 +53,7 @@ void InsertChain::runMelodic(juce::AudioBuffer<float>& mix, int numSamples, cons
         autoWah.process(left, right, numSamples, s.wahSensitivity, s.wahRate, s.wahLfoDepth, s.wahBaseHz, s.wahQ,
                         s.wahMix, sampleRate);
     if (s.phaserEnabled && s.phaserMix > kMinLevel)
-        phaser.process(left, right, numSamples, s.phaserRate, s.phaserDepth, s.phaserFeedback, s.phaserMix,
-                       sampleRate);
+        phaser.process(left, right, numSamples, s.phaserRate, s.phaserDepth, s.phaserFeedback, s.phaserMix, sampleRate);
 }
 
 void InsertChain::runDrumKit(juce::AudioBuffer<float>& kit, juce::AudioBuffer<float>& mix, int numSamples,
@@ -119,7 +118,7 @@ void InsertChain::finishBlock(juce::AudioBuffer<float>& mixBuffer, juce::AudioBu
 void publishSoundingKeys(const uint8_t* heldOrdinary, const uint8_t* heldPreview, int* noteGuard,
                          std::atomic<uint32_t>* soundingWords, int numSamples)
 {
-    uint32_t words[kKeys / kKeysPerWord] {};
+    uint32_t words[kKeys / kKeysPerWord]{};
     for (int k = 0; k < kKeys; ++k)
     {
         if (heldOrdinary[k] > 0 || noteGuard[k] > 0 || heldPreview[k] > 0)

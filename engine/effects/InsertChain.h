@@ -26,10 +26,10 @@ public:
     {
         bool drumKit = false;
         bool bypassChain = false;
-        SweetenerParams sweetener {};
+        SweetenerParams sweetener{};
         bool eqEnabled = false;
-        std::array<float, ChannelEq::kBands> eqGain {};
-        std::array<float, ChannelEq::kBands> eqFreq {200.0f, 600.0f, 1500.0f, 5000.0f, 12000.0f};
+        std::array<float, ChannelEq::kBands> eqGain{};
+        std::array<float, ChannelEq::kBands> eqFreq{200.0f, 600.0f, 1500.0f, 5000.0f, 12000.0f};
         bool wahEnabled = false;
         float wahSensitivity = 0.5f, wahRate = 1.0f, wahLfoDepth = 0.0f, wahBaseHz = 400.0f, wahQ = 0.6f;
         float wahMix = 0.0f;

@@ -12,16 +12,16 @@ constexpr double kFallbackRate = 44100.0;
 constexpr int kLineGuard = 12;
 
 // Early reflections: tap times in ms and signs, left then right.
-constexpr std::array<float, EarlyReflectionsFx::kTaps> kTapMsL {3.7f,  5.2f,  7.1f,  8.6f,  10.4f, 11.9f, 13.3f,
-                                                                14.9f, 16.2f, 17.5f, 18.9f, 20.1f, 21.4f, 22.5f,
-                                                                23.6f, 24.6f, 25.6f, 26.5f, 27.4f, 28.2f};
-constexpr std::array<float, EarlyReflectionsFx::kTaps> kSignL {1, 1, -1, 1,  -1, -1, 1,  1,  -1, 1,
-                                                               -1, 1, -1, -1, 1, -1, 1, -1, -1, 1};
-constexpr std::array<float, EarlyReflectionsFx::kTaps> kTapMsR {4.4f,  6.3f,  8.2f,  9.9f,  11.5f, 12.9f, 14.4f,
-                                                                15.8f, 17.1f, 18.4f, 19.6f, 20.8f, 21.9f, 23.0f,
-                                                                24.0f, 25.0f, 25.9f, 26.8f, 27.6f, 28.4f};
-constexpr std::array<float, EarlyReflectionsFx::kTaps> kSignR {1, -1, 1, 1,  -1, 1, -1, -1, 1, -1,
-                                                               1, 1, -1, 1, -1, -1, 1, -1, 1, -1};
+constexpr std::array<float, EarlyReflectionsFx::kTaps> kTapMsL{3.7f,  5.2f,  7.1f,  8.6f,  10.4f, 11.9f, 13.3f,
+                                                               14.9f, 16.2f, 17.5f, 18.9f, 20.1f, 21.4f, 22.5f,
+                                                               23.6f, 24.6f, 25.6f, 26.5f, 27.4f, 28.2f};
+constexpr std::array<float, EarlyReflectionsFx::kTaps> kSignL{1,  1, -1, 1,  -1, -1, 1, 1,  -1, 1,
+                                                              -1, 1, -1, -1, 1,  -1, 1, -1, -1, 1};
+constexpr std::array<float, EarlyReflectionsFx::kTaps> kTapMsR{4.4f,  6.3f,  8.2f,  9.9f,  11.5f, 12.9f, 14.4f,
+                                                               15.8f, 17.1f, 18.4f, 19.6f, 20.8f, 21.9f, 23.0f,
+                                                               24.0f, 25.0f, 25.9f, 26.8f, 27.6f, 28.4f};
+constexpr std::array<float, EarlyReflectionsFx::kTaps> kSignR{1, -1, 1,  1, -1, 1,  -1, -1, 1, -1,
+                                                              1, 1,  -1, 1, -1, -1, 1,  -1, 1, -1};
 constexpr double kErSpanSeconds = 0.045;
 constexpr float kErTapDecayMs = 14.0f;
 constexpr double kErSizeGlideSeconds = 0.06;
@@ -35,7 +35,7 @@ constexpr double kPreDelayMoveSeconds = 0.0005;
 constexpr double kPreDelayFadeSeconds = 0.045;
 constexpr double kModeFadeSeconds = 0.02;
 
-constexpr std::array<double, ReverbFx::kDiffuserSteps> kDiffuserSpanMs {6.0, 12.0, 24.0, 48.0};
+constexpr std::array<double, ReverbFx::kDiffuserSteps> kDiffuserSpanMs{6.0, 12.0, 24.0, 48.0};
 constexpr double kNetworkLineSeconds = 0.11;
 constexpr float kMinRt = 0.05f, kShortestRt = 0.45f, kRtSpan = 17.777779f;
 constexpr float kMaxLineGain = 0.995f;
@@ -74,7 +74,8 @@ void EarlyReflectionsFx::prepare(double rate)
     const int length = static_cast<int>(kErSpanSeconds * sampleRate) + kLineGuard;
     lineLeft.allocate(length);
     lineRight.allocate(length);
-    const auto build = [this](const auto& ms, const auto& signs, auto& gains, auto& delays) {
+    const auto build = [this](const auto& ms, const auto& signs, auto& gains, auto& delays)
+    {
         float energy = 0.0f;
         for (int i = 0; i < kTaps; ++i)
         {
@@ -121,8 +122,8 @@ void EarlyReflectionsFx::beginBlock(float erSize, float damp)
     if (size < 0.0f)
         size = targetSize;
     const float brightness = (1.0f - damp) * (1.0f - damp);
-    toneCoef = static_cast<float>(
-        std::exp(-kTwoPi * std::clamp(15000.0 * brightness + 3000.0, 200.0, 20000.0) / sampleRate));
+    toneCoef =
+        static_cast<float>(std::exp(-kTwoPi * std::clamp(15000.0 * brightness + 3000.0, 200.0, 20000.0) / sampleRate));
 }
 
 void EarlyReflectionsFx::tick(float inLeft, float inRight, float& outLeft, float& outRight)
@@ -141,7 +142,8 @@ void EarlyReflectionsFx::tick(float inLeft, float inRight, float& outLeft, float
         sumLeft += gainsLeft[i] * lineLeft.readLinear(delaysLeft[i] * size);
         sumRight += gainsRight[i] * lineRight.readLinear(delaysRight[i] * size);
     }
-    const auto flush = [](float& s) {
+    const auto flush = [](float& s)
+    {
         if (std::abs(s) < kDenormalFloor)
             s = 0.0f;
     };
@@ -188,8 +190,8 @@ void ReverbFx::prepare(double rate, bool withEarlyReflections)
     {
         const auto sk = static_cast<uint32_t>(k);
         fdnLines[k].allocate(static_cast<int>(kNetworkLineSeconds * sampleRate) + kLineGuard);
-        lfoRates[k] = static_cast<float>((0.09 + 0.043 * static_cast<double>(k) + 0.011 * static_cast<double>((k * k) % 5)) *
-                                         kTwoPi / sampleRate);
+        lfoRates[k] = static_cast<float>(
+            (0.09 + 0.043 * static_cast<double>(k) + 0.011 * static_cast<double>((k * k) % 5)) * kTwoPi / sampleRate);
         lfoPhases[k] = static_cast<float>(kTwoPi * hashRandom(sk * 0x9E3779B1u));
     }
     if (withEarlyReflections)
@@ -246,9 +248,9 @@ void ReverbFx::handleModeChange()
 
 void ReverbFx::updatePreDelay(float preDelayNorm)
 {
-    const double target = mode == 1
-                              ? preDelayNorm * (kPreDelayMaxSeconds * sampleRate)
-                              : (kStandardPreDelayMinMs + kStandardPreDelaySpanMs * preDelayNorm) * (0.001 * sampleRate);
+    const double target =
+        mode == 1 ? preDelayNorm * (kPreDelayMaxSeconds * sampleRate)
+                  : (kStandardPreDelayMinMs + kStandardPreDelaySpanMs * preDelayNorm) * (0.001 * sampleRate);
     if (std::abs(target - preDelay) <= kPreDelayMoveSeconds * sampleRate)
         return;
     if (preDelayFade < 1.0f)
@@ -287,8 +289,8 @@ ReverbFx::NetworkBlock ReverbFx::networkSettings(float size, float damp, float t
         float length = std::pow(dMax / dMin, static_cast<float>(k) / 7.0f) * dMin * 0.001f * rate * spread;
         length = length < 4.0f ? 4.0f : std::min(length, longest);
         targetLengths[k] = length;
-        const float cutoff = std::clamp(std::clamp(length / mean, 0.35f, 3.0f) * (15800.0f * brightness + 2200.0f),
-                                        500.0f, 20000.0f);
+        const float cutoff =
+            std::clamp(std::clamp(length / mean, 0.35f, 3.0f) * (15800.0f * brightness + 2200.0f), 500.0f, 20000.0f);
         dampCoefs[k] = onePolePole(cutoff, sampleRate);
         lineGains[k] = std::min(std::pow(10.0f, -3.0f * (length / rate) / rt), kMaxLineGain);
     }

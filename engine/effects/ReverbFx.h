@@ -31,8 +31,8 @@ private:
 
     DelayLine lineLeft, lineRight;
     double sampleRate = 44100.0;
-    std::array<float, kTaps> gainsLeft {}, gainsRight {};
-    std::array<float, kTaps> delaysLeft {}, delaysRight {};
+    std::array<float, kTaps> gainsLeft{}, gainsRight{};
+    std::array<float, kTaps> delaysLeft{}, delaysRight{};
     float size = -1.0f;
     float targetSize = 1.0f;
     float sizeSmoothing = 0.0f;
@@ -66,15 +66,15 @@ private:
     struct NetworkBlock;
     void handleModeChange();
     void updatePreDelay(float preDelayNorm);
-    void processFdn(float* left, float* right, int numSamples, float size, float damp, float wet, float dry,
-                    float tail, float hpNorm, float lpNorm, float erMix, float erSize);
+    void processFdn(float* left, float* right, int numSamples, float size, float damp, float wet, float dry, float tail,
+                    float hpNorm, float lpNorm, float erMix, float erSize);
     NetworkBlock networkSettings(float size, float damp, float tail, float hpNorm, float lpNorm);
     float readPreDelay(const DelayLine& line, float input) const;
     void diffuse(float (&channels)[kLines]);
 
     double sampleRate = 44100.0;
     int mode = 0;
-    std::array<float, kLines> dampCoefs {};
+    std::array<float, kLines> dampCoefs{};
     int requestedMode = 0;
     bool initialised = false;
     float modeFade = 1.0f;
@@ -86,18 +86,18 @@ private:
     float preDelayFade = 1.0f;
     float preDelayFadeStep = 0.0f;
     std::array<std::array<DelayLine, kLines>, kDiffuserSteps> diffuserLines;
-    std::array<std::array<float, kLines>, kDiffuserSteps> diffuserDelays {};
-    std::array<std::array<float, kLines>, kDiffuserSteps> diffuserSigns {};
+    std::array<std::array<float, kLines>, kDiffuserSteps> diffuserDelays{};
+    std::array<std::array<float, kLines>, kDiffuserSteps> diffuserSigns{};
     std::array<DelayLine, kLines> fdnLines;
-    std::array<float, kLines> targetLengths {};
-    std::array<float, kLines> currentLengths {};
-    std::array<float, kLines> lineGains {};
-    std::array<float, kLines> dampStates {};
-    std::array<float, kLines> lowCutStates {};
+    std::array<float, kLines> targetLengths{};
+    std::array<float, kLines> currentLengths{};
+    std::array<float, kLines> lineGains{};
+    std::array<float, kLines> dampStates{};
+    std::array<float, kLines> lowCutStates{};
     EarlyReflectionsFx earlyReflections;
-    float inputHighPassState[2] {};
-    float inputLowPassState[2] {};
-    std::array<float, kLines> lfoPhases {}, lfoRates {};
+    float inputHighPassState[2]{};
+    float inputLowPassState[2]{};
+    std::array<float, kLines> lfoPhases{}, lfoRates{};
 };
 
 } // namespace Corvi

@@ -26,7 +26,7 @@ void runInPieces(juce::dsp::Chorus<float>& unit, float* samples, int numSamples,
 void SectionChorusFx::prepare(double sampleRate, int maxBlockSize)
 {
     blockSize = std::max(maxBlockSize, 1);
-    const juce::dsp::ProcessSpec spec {sampleRate, static_cast<juce::uint32>(blockSize), 1};
+    const juce::dsp::ProcessSpec spec{sampleRate, static_cast<juce::uint32>(blockSize), 1};
     left.prepare(spec);
     right.prepare(spec);
     pushParams();
@@ -51,7 +51,8 @@ void SectionChorusFx::pushParams()
     pushedDepth = d;
     pushedCentre = c;
     pushedValid = true;
-    const auto setUnit = [r, d](juce::dsp::Chorus<float>& unit, float centreMs) {
+    const auto setUnit = [r, d](juce::dsp::Chorus<float>& unit, float centreMs)
+    {
         unit.setRate(r);
         unit.setDepth(d);
         unit.setCentreDelay(centreMs);

@@ -21,11 +21,11 @@ public:
     // Audio thread: in place on channels 0 and 1, fully wet at mix 1.
     void process(juce::AudioBuffer<float>& buffer, int numSamples);
 
-    std::atomic<bool> enabled {false};
-    std::atomic<float> rate {0.9f};
-    std::atomic<float> depth {0.28f};
-    std::atomic<float> centre {7.5f};
-    std::atomic<float> mix {1.0f};
+    std::atomic<bool> enabled{false};
+    std::atomic<float> rate{0.9f};
+    std::atomic<float> depth{0.28f};
+    std::atomic<float> centre{7.5f};
+    std::atomic<float> mix{1.0f};
 
 private:
     juce::dsp::Chorus<float> left, right;

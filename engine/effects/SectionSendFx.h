@@ -19,9 +19,8 @@ struct FamilyFxParams;
 class SectionSendFx
 {
 public:
-    static constexpr std::array<float, 5> kBeats44 {4.0f, 2.0f, 1.0f, 0.5f, 0.25f};
-    static constexpr std::array<float, 4> kBeats34 {3.0f, 1.0f, 0.5f, 0.25f};
-
+    static constexpr std::array<float, 5> kBeats44{4.0f, 2.0f, 1.0f, 0.5f, 0.25f};
+    static constexpr std::array<float, 4> kBeats34{3.0f, 1.0f, 0.5f, 0.25f};
 
     // Engine prepare, not concurrent with process: sizes everything for the rate and block size, then resets.
     void prepare(double rate, int maxBlockSize);
@@ -36,26 +35,26 @@ public:
     // Delay of one repeat in samples for a tempo, time signature and division.
     static float delaySamplesFor(double rate, double bpm, int timeSig, int division);
 
-    std::atomic<bool> chorusOn {true}, reverbOn {true}, delayOn {true};
-    std::atomic<float> chorusLevel {1.0f}, reverbLevel {1.0f}, delayLevel {1.0f};
-    std::atomic<float> chorusRateHz {0.8f};
-    std::atomic<float> chorusDepth {0.45f};
-    std::atomic<float> chorusCentre {7.5f};
-    std::atomic<float> reverbSize {0.5f};
-    std::atomic<float> reverbDamp {0.5f};
-    std::atomic<float> reverbTail {0.5f};
-    std::atomic<float> reverbPreDelay {0.0f};
-    std::atomic<float> reverbHpNorm {0.0f};
-    std::atomic<float> reverbLpNorm {1.0f};
-    std::atomic<float> reverbErMix {0.0f};
-    std::atomic<float> reverbErSize {0.5f};
-    std::atomic<int> reverbAlgo {0};
-    std::atomic<float> delayFeedback {0.45f};
-    std::atomic<float> delayDampHz {5000.0f};
-    std::atomic<float> delayHpHz {20.0f};
-    std::atomic<float> delaySmoothMs {40.0f};
-    std::atomic<int> delayTimeSig {0};
-    std::atomic<int> delayDiv {2};
+    std::atomic<bool> chorusOn{true}, reverbOn{true}, delayOn{true};
+    std::atomic<float> chorusLevel{1.0f}, reverbLevel{1.0f}, delayLevel{1.0f};
+    std::atomic<float> chorusRateHz{0.8f};
+    std::atomic<float> chorusDepth{0.45f};
+    std::atomic<float> chorusCentre{7.5f};
+    std::atomic<float> reverbSize{0.5f};
+    std::atomic<float> reverbDamp{0.5f};
+    std::atomic<float> reverbTail{0.5f};
+    std::atomic<float> reverbPreDelay{0.0f};
+    std::atomic<float> reverbHpNorm{0.0f};
+    std::atomic<float> reverbLpNorm{1.0f};
+    std::atomic<float> reverbErMix{0.0f};
+    std::atomic<float> reverbErSize{0.5f};
+    std::atomic<int> reverbAlgo{0};
+    std::atomic<float> delayFeedback{0.45f};
+    std::atomic<float> delayDampHz{5000.0f};
+    std::atomic<float> delayHpHz{20.0f};
+    std::atomic<float> delaySmoothMs{40.0f};
+    std::atomic<int> delayTimeSig{0};
+    std::atomic<int> delayDiv{2};
 
     SectionChorusFx chorus;
     ReverbFx reverb;

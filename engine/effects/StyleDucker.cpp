@@ -123,8 +123,7 @@ void StyleDucker::processBand(Band& band, const juce::AudioBuffer<float>& soloBu
     band.keyLevelDb.exchange(largestLevel);
 }
 
-void StyleDucker::process(juce::AudioBuffer<float>& styleBus, const juce::AudioBuffer<float>& soloBus,
-                          int numSamples)
+void StyleDucker::process(juce::AudioBuffer<float>& styleBus, const juce::AudioBuffer<float>& soloBus, int numSamples)
 {
     if (! enabled.load())
     {

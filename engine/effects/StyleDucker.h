@@ -21,7 +21,7 @@ public:
     {
         float freqHz, q, depthDb, thresholdDb, ratio, attackMs, releaseMs;
     };
-    static constexpr std::array<BandDefaults, kBands> kDefaults {{
+    static constexpr std::array<BandDefaults, kBands> kDefaults{{
         {450.0f, 1.2f, 0.0f, -30.0f, 4.0f, 8.0f, 180.0f},
         {2600.0f, 1.4f, 0.0f, -30.0f, 4.0f, 4.0f, 140.0f},
     }};
@@ -29,11 +29,11 @@ public:
 
     struct Band
     {
-        std::atomic<bool> enabled {true};
-        std::atomic<float> freqHz {0.0f}, q {0.0f}, depthDb {0.0f}, thresholdDb {0.0f}, ratio {1.0f};
-        std::atomic<float> attackMs {0.0f}, releaseMs {0.0f};
-        std::atomic<float> reductionDb {0.0f}; // meter: largest cut of the last block
-        std::atomic<float> keyLevelDb {kIdleLevelDb}; // meter: largest side-chain band level of the last block
+        std::atomic<bool> enabled{true};
+        std::atomic<float> freqHz{0.0f}, q{0.0f}, depthDb{0.0f}, thresholdDb{0.0f}, ratio{1.0f};
+        std::atomic<float> attackMs{0.0f}, releaseMs{0.0f};
+        std::atomic<float> reductionDb{0.0f};        // meter: largest cut of the last block
+        std::atomic<float> keyLevelDb{kIdleLevelDb}; // meter: largest side-chain band level of the last block
         Biquad styleLeft, styleRight, key;
         float envelope = 0.0f;
         float gain = 1.0f;
@@ -52,13 +52,12 @@ public:
     void recalcCoefficients();
 
     std::array<Band, kBands> bands;
-    std::atomic<bool> enabled {false};
+    std::atomic<bool> enabled{false};
     // Set by any writer after it changes a band's frequency or Q.
-    std::atomic<bool> coefficientsDirty {true};
+    std::atomic<bool> coefficientsDirty{true};
 
 private:
-    void processBand(Band& band, const juce::AudioBuffer<float>& soloBus, float* left, float* right,
-                     int numSamples);
+    void processBand(Band& band, const juce::AudioBuffer<float>& soloBus, float* left, float* right, int numSamples);
     void showIdle(Band& band);
 
     double sampleRate = 44100.0;

@@ -105,8 +105,7 @@ void SweetenerFx::peakStage(const Block& b, float& xl, float& xr, float& meter)
     const float m = std::max(std::abs(xl), std::abs(xr));
     follow(peakAverage, m, b.average);
     follow(peakEnvelope, m, peakEnvelope < m ? b.envRise : b.envFall);
-    const float over =
-        20.0f * std::log10(std::max(peakEnvelope, kTiny) / std::max(peakAverage, kTiny)) - b.ceilingDb;
+    const float over = 20.0f * std::log10(std::max(peakEnvelope, kTiny) / std::max(peakAverage, kTiny)) - b.ceilingDb;
     const float target = over > 0.0f ? std::pow(10.0f, -over * (1.0f - 1.0f / b.ratio) / 20.0f) : 1.0f;
     follow(peakGain, target, target < peakGain ? b.peakDown : b.peakUp);
     xl *= peakGain;

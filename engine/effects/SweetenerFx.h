@@ -44,7 +44,7 @@ private:
     float peakGain = 1.0f;
     float peakAverage = 0.0f;
     float peakEnvelope = 0.0f;
-    std::atomic<float> softenGrDb {0.0f}, tameGrDb {0.0f}, peakGrDb {0.0f}, roundGrDb {0.0f};
+    std::atomic<float> softenGrDb{0.0f}, tameGrDb{0.0f}, peakGrDb{0.0f}, roundGrDb{0.0f};
 };
 
 // The fourteen live sweetener settings of a channel, one atomic each.
@@ -55,20 +55,20 @@ struct SweetenerSettings
     // Audio thread: the settings of one block.
     SweetenerParams load() const;
 
-    std::atomic<bool> swEnabled {false};
-    std::atomic<float> swMix {1.0f};
-    std::atomic<bool> swSoftenOn {true};
-    std::atomic<float> swSoftenDepth {0.0f};
-    std::atomic<float> swSoftenMs {8.0f};
-    std::atomic<bool> swPeakOn {true};
-    std::atomic<float> swPeakCeilDb {12.0f};
-    std::atomic<float> swPeakRatio {1.0f};
-    std::atomic<bool> swTameOn {true};
-    std::atomic<float> swTameDepthDb {0.0f};
-    std::atomic<float> swTameFreqHz {4000.0f};
-    std::atomic<bool> swRoundOn {true};
-    std::atomic<float> swRoundDrive {0.0f};
-    std::atomic<float> swRoundMix {1.0f};
+    std::atomic<bool> swEnabled{false};
+    std::atomic<float> swMix{1.0f};
+    std::atomic<bool> swSoftenOn{true};
+    std::atomic<float> swSoftenDepth{0.0f};
+    std::atomic<float> swSoftenMs{8.0f};
+    std::atomic<bool> swPeakOn{true};
+    std::atomic<float> swPeakCeilDb{12.0f};
+    std::atomic<float> swPeakRatio{1.0f};
+    std::atomic<bool> swTameOn{true};
+    std::atomic<float> swTameDepthDb{0.0f};
+    std::atomic<float> swTameFreqHz{4000.0f};
+    std::atomic<bool> swRoundOn{true};
+    std::atomic<float> swRoundDrive{0.0f};
+    std::atomic<float> swRoundMix{1.0f};
 };
 
 } // namespace Corvi

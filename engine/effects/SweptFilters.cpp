@@ -80,7 +80,7 @@ void PhaserFx::prepare(double rate)
     sampleRate = rate;
     lfoPhase = 0.0f;
     for (auto& s : sections)
-        s = Section {};
+        s = Section{};
     feedbackLeft = feedbackRight = 0.0f;
 }
 

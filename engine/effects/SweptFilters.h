@@ -11,8 +11,8 @@ public:
     void reset();
 
     // Audio thread: in place on both channels. rate and baseHz in Hz; sensitivity, lfoDepth, q, mix 0..1.
-    void process(float* left, float* right, int numSamples, float sensitivity, float rate, float lfoDepth,
-                 float baseHz, float q, float mix, double sampleRate);
+    void process(float* left, float* right, int numSamples, float sensitivity, float rate, float lfoDepth, float baseHz,
+                 float q, float mix, double sampleRate);
 
 private:
     float lowLeft = 0.0f, bandLeft = 0.0f, lowRight = 0.0f, bandRight = 0.0f;

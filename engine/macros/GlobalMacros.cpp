@@ -27,7 +27,7 @@ struct Field
 };
 
 // The file's attributes after `slot` and `name`, in the order they are written; the equaliser bands follow.
-const std::array<Field, 34> kFields {{
+const std::array<Field, 34> kFields{{
     {"eqEnabled", &FamilyFxParams::eqEnabled},
     {"chorusEnabled", &FamilyFxParams::chorusEnabled},
     {"chorusRate", &FamilyFxParams::chorusRate},
@@ -96,7 +96,7 @@ void readValue(const juce::var& v, float& out)
 }
 } // namespace
 
-const std::array<const char*, GlobalMacros::kFamilies> GlobalMacros::kFamilyNames {
+const std::array<const char*, GlobalMacros::kFamilies> GlobalMacros::kFamilyNames{
     "Chromatic Percussion", "Organ", "Guitar", "Synth Lead", "Ethnic", "Percussive"};
 
 GlobalMacros& GlobalMacros::get()
@@ -116,7 +116,8 @@ void GlobalMacros::readFamily(const juce::ValueTree& element, FamilyFxParams& fx
     {
         const juce::Identifier key(field.key);
         std::visit(
-            [&](auto member) {
+            [&](auto member)
+            {
                 auto& value = fx.*member;
                 if (key == kTailKey && ! element.hasProperty(kTailKey))
                 {

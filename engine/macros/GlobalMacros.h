@@ -33,7 +33,7 @@ public:
     static bool writeTree(const juce::File& file, const juce::ValueTree& tree);
 
     std::array<FamilyFxParams, kFamilies> families;
-    std::atomic<bool> engaged {false};
+    std::atomic<bool> engaged{false};
 
 private:
     GlobalMacros() = default;
