@@ -354,8 +354,8 @@ Bytes PstBuilder::build() const
         sectionTable.resize(sectionTable.size() + 8, 0);
         for (const auto& t : s.tracks)
         {
-            const auto notes = t.forcedNoteCount >= 0 ? uint32_t(t.forcedNoteCount) : uint32_t(t.notes.size());
-            const auto events = t.forcedEventCount >= 0 ? uint32_t(t.forcedEventCount) : uint32_t(t.events.size());
+            const auto notes = uint32_t(t.forcedNoteCount.value_or(int32_t(t.notes.size())));
+            const auto events = uint32_t(t.forcedEventCount.value_or(int32_t(t.events.size())));
             appendU32le(trackTable, noteCount);
             appendU32le(trackTable, notes);
             appendU32le(trackTable, eventCount);

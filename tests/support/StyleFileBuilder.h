@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,8 +161,8 @@ struct PstTrack
     std::vector<PstNote> notes;
     std::vector<PstEvent> events;
     // When set, the record claims these ranges instead of the ones the builder lays out.
-    int32_t forcedNoteCount = -1;
-    int32_t forcedEventCount = -1;
+    std::optional<int32_t> forcedNoteCount;
+    std::optional<int32_t> forcedEventCount;
 };
 
 struct PstSection
