@@ -73,12 +73,6 @@ Bytes riffChunk(const char* id, const Bytes& content)
     return riffChunk(id, content, static_cast<uint32_t>(content.size()));
 }
 
-bool writeBytes(const juce::File& file, const Bytes& bytes)
-{
-    file.getParentDirectory().createDirectory();
-    return file.replaceWithData(bytes.data(), bytes.size());
-}
-
 namespace
 {
 void appendRuleHead(Bytes& out, const CasmRule& r)

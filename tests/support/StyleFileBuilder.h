@@ -11,6 +11,8 @@
 //   casm.segment("Main A").ctab(CasmRule{.sourceChannel = 10, .destChannel = 10});
 //   auto bytes = raw.casm(casm).build();
 
+#include "tests/support/PrbBuilder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -36,7 +38,7 @@ void putU32be(Bytes& out, size_t offset, uint32_t v);
 Bytes riffChunk(const char* id, const Bytes& content);
 Bytes riffChunk(const char* id, const Bytes& content, uint32_t declaredLength);
 
-bool writeBytes(const juce::File& file, const Bytes& bytes);
+// writeBytes(file, bytes) comes from the pack builder.
 
 // One chord-translation rule as a raw style stores it.
 struct CasmRule

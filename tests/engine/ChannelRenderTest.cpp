@@ -1,0 +1,252 @@
+#include "tests/engine/ChannelFixture.h"
+#include "tests/support/Measure.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvi::test
+{
+namespace
+{
+// Level of the left side once the default envelope has settled (attack 10 ms,
+// decay 200 ms to sustain 0.8).
+double sustainLevel(ChannelRig& rig)
+{
+    const auto audio = rig.render(kBlock * 40);
+    return audio.getSample(0, audio.getNumSamples() - 1);
+}
+} // namespace
+
+TEST(ChannelRender, LoopedConstantSustainsAtTheDefaultLevel)
+{
+    struct Case
+    {
+        int velocity;
+        double expected;
+    };
+    for (const Case c : {Case{127, 0.19799}, Case{64, 0.14927}})
+    {
+        ChannelRig rig;
+        rig.channel.noteOn(60, c.velocity, false, 1.0f);
+        const auto audio = rig.render(kBlock * 40);
+        const int last = audio.getNumSamples() - 1;
+        EXPECT_NEAR(audio.getSample(0, last), c.expected, 1.0e-5) << "velocity " << c.velocity;
+        EXPECT_NEAR(audio.getSample(1, last), c.expected, 1.0e-5) << "velocity " << c.velocity;
+    }
+}
+
+TEST(ChannelRender, KeyOutsideTheZonesPlaysAnOctaveAwayAtItsOwnPitch)
+{
+    ChannelRig rig(16, sineInstrument(440.0, ZoneSpec{48, 72, 69}));
+    EXPECT_EQ(rig.channel.findRegion(80, 100), 0);
+    rig.channel.noteOn(80, 100, false, 1.0f);
+    const auto audio = rig.render(kBlock * 32);
+    const int skip = kBlock * 16;
+    EXPECT_NEAR(measurePitchHz(audio.getReadPointer(0) + skip, audio.getNumSamples() - skip, kRate), 830.61, 0.5);
+}
+
+TEST(ChannelRender, PitchBendAndSampleRateScaleThePitch)
+{
+    ChannelRig rig(16, sineInstrument(440.0, ZoneSpec{0, 127, 69}));
+    rig.channel.pitchBend(2.0f); // clamped to 1: two semitones at the default range
+    rig.channel.noteOn(69, 100, false, 1.0f);
+    const auto audio = rig.render(kBlock * 16);
+    EXPECT_NEAR(measurePitchHz(audio.getReadPointer(0) + kBlock * 8, kBlock * 8, kRate), 493.88, 0.5);
+}
+
+TEST(ChannelRender, PanAndBypassPlaceTheVoice)
+{
+    struct Case
+    {
+        float pan;
+        bool bypass;
+        int velocity;
+        double left;
+        double right;
+    };
+    // The constant 0.5 at sustain 0.8: 0.4 before velocity and pan.
+    const double atFull = 0.4 * 0.7;
+    for (const Case c :
+         {Case{-1.0f, false, 127, atFull, 0.0}, Case{0.0f, false, 127, atFull * 0.70710677, atFull * 0.70710677},
+          Case{-1.0f, true, 30, 0.4 * 0.70710677, 0.4 * 0.70710677}})
+    {
+        ChannelRig rig;
+        rig.channel.live.pan.store(c.pan);
+        rig.channel.bypassChain.store(c.bypass);
+        rig.channel.noteOn(60, c.velocity, false, 1.0f);
+        const auto audio = rig.render(kBlock * 40);
+        const int last = audio.getNumSamples() - 1;
+        EXPECT_NEAR(audio.getSample(0, last), c.left, 1.0e-5) << "pan " << c.pan << " bypass " << c.bypass;
+        EXPECT_NEAR(audio.getSample(1, last), c.right, 1.0e-5) << "pan " << c.pan << " bypass " << c.bypass;
+    }
+}
+
+TEST(ChannelRender, GainFactorsMultiply)
+{
+    ChannelRig rig;
+    rig.channel.outputGain.store(0.5f);
+    rig.channel.partGain.store(0.5f);
+    rig.channel.partLevel.store(2.0f);
+    rig.channel.presetGain.store(0.25f);
+    rig.channel.noteOn(60, 127, false, 0.5f);
+    EXPECT_NEAR(sustainLevel(rig), 0.19799 * 0.125 * 0.5, 1.0e-6);
+}
+
+TEST(ChannelRender, MonoOutputTakesTheLeftSide)
+{
+    ChannelRig rig;
+    rig.channel.live.pan.store(-1.0f);
+    rig.channel.noteOn(60, 127, false, 1.0f);
+    juce::AudioBuffer<float> mono(1, kBlock);
+    for (int b = 0; b < 40; ++b)
+    {
+        mono.clear();
+        rig.channel.renderBlock(mono, kBlock, 120.0, nullptr);
+    }
+    EXPECT_NEAR(mono.getSample(0, kBlock - 1), 0.28, 1.0e-5);
+}
+
+TEST(ChannelRender, UnityPitchReadsConsecutiveFramesAndAShortSampleEnds)
+{
+    // A ramp of 100 frames that does not loop: frame i sounds at sample i
+    // (scaled by the envelope), and the voice ends when the read reaches
+    // frame 99.
+    auto inst = std::make_shared<PresetVoice>();
+    addZone(*inst, ZoneSpec{0, 127, 60}, 100, [](int i) { return i / 100.0f; });
+    ChannelRig rig(16, inst);
+    rig.channel.live.attackMs.store(0.0f);
+    rig.channel.live.sustain.store(1.0f);
+    rig.channel.live.pan.store(-1.0f);
+    rig.channel.bypassChain.store(true);
+    rig.channel.noteOn(60, 127, false, 1.0f);
+    const auto audio = rig.render(kBlock);
+    for (int i : {1, 50, 98})
+        EXPECT_NEAR(audio.getSample(0, i), i / 100.0f * 0.70710677f, 1.0e-6) << i;
+    EXPECT_EQ(audio.getSample(0, 99), 0.0f);
+    EXPECT_EQ(rig.channel.activeVoiceCount(), 0);
+}
+
+TEST(ChannelRender, LoopWrapsByItsLengthAndBadLoopPointsStayInsideTheSample)
+{
+    // Loop points past the end are clamped to the sample: the voice keeps
+    // sounding and never reads outside it.
+    for (const int64_t loopEnd : {int64_t{3000}, int64_t{1} << 40})
+    {
+        auto inst = std::make_shared<PresetVoice>();
+        addZone(*inst, ZoneSpec{0, 127, 60, true, 500, loopEnd}, 1000, [](int) { return 0.5f; });
+        ChannelRig rig(16, inst);
+        rig.channel.noteOn(67, 127, false, 1.0f);
+        const auto audio = rig.render(kBlock * 40);
+        EXPECT_EQ(rig.channel.activeVoiceCount(), 1);
+        EXPECT_NEAR(audio.getSample(0, audio.getNumSamples() - 1), 0.19799, 1.0e-5);
+    }
+    // A loop that is empty once clamped is off: the sample plays once.
+    auto inst = std::make_shared<PresetVoice>();
+    addZone(*inst, ZoneSpec{0, 127, 60, true, 5000, 6000}, 1000, [](int) { return 0.5f; });
+    ChannelRig rig(16, inst);
+    rig.channel.noteOn(60, 127, false, 1.0f);
+    rig.render(kBlock * 4);
+    EXPECT_EQ(rig.channel.activeVoiceCount(), 0);
+}
+
+TEST(ChannelRender, FilterRoutingFollowsTheChannel)
+{
+    // A 5 kHz sine through a 500 Hz resonant low-pass: the solo channel
+    // ignores it, the bass channel runs it.
+    struct Case
+    {
+        int index;
+        float cutoff;
+        bool attenuated;
+    };
+    for (const Case c : {Case{16, 500.0f, false}, Case{5, 500.0f, false}, Case{2, 500.0f, true},
+                         Case{2, 20000.0f, false}, Case{9, 500.0f, true}})
+    {
+        ChannelRig rig(c.index, sineInstrument(5000.0, ZoneSpec{0, 127, 60}));
+        rig.channel.live.filterCutoffHz.store(c.cutoff);
+        rig.channel.live.filterReson.store(0.9f);
+        rig.channel.noteOn(60, 127, false, 1.0f);
+        const auto audio = rig.render(kBlock * 40);
+        const double level = rmsLevel(audio.getReadPointer(0) + kBlock * 30, kBlock * 10);
+        const double open = 0.5 * 0.8 * 0.7 * 0.70710677 / std::sqrt(2.0);
+        if (c.attenuated)
+            EXPECT_LT(toDb(level / open), -30.0) << "channel " << c.index;
+        else
+            EXPECT_NEAR(toDb(level / open), 0.0, 0.1) << "channel " << c.index;
+    }
+}
+
+TEST(ChannelRender, NormalisedPairSilencesWhenItCrosses)
+{
+    ChannelRig rig;
+    rig.channel.live.highPassHz.store(1000.0f);
+    rig.channel.live.lowPassHz.store(1000.0f);
+    rig.channel.noteOn(60, 127, false, 1.0f);
+    const auto audio = rig.render(kBlock * 4);
+    EXPECT_EQ(peakLevel(audio.getReadPointer(0), audio.getNumSamples()), 0.0);
+    EXPECT_EQ(rig.channel.activeVoiceCount(), 1);
+}
+
+TEST(ChannelRender, AmplitudeOscillatorSwingsTheLevel)
+{
+    ChannelRig rig;
+    rig.channel.live.ampLfoEnabled.store(true);
+    rig.channel.live.ampLfoDepth.store(1.0f);
+    rig.channel.live.ampLfoRate.store(5.0f);
+    rig.channel.noteOn(60, 127, false, 1.0f);
+    const auto audio = rig.render(static_cast<int>(kRate));
+    const float* tail = audio.getReadPointer(0) + static_cast<int>(kRate) / 2;
+    float lo = 1.0f;
+    float hi = 0.0f;
+    for (int i = 0; i < static_cast<int>(kRate) / 2; ++i)
+    {
+        lo = std::min(lo, tail[i]);
+        hi = std::max(hi, tail[i]);
+    }
+    EXPECT_NEAR(lo, 0.0, 1.0e-4);
+    EXPECT_NEAR(hi, 0.19799, 1.0e-4);
+}
+
+TEST(ChannelRender, NoInstrumentFreezesTheVoices)
+{
+    ChannelRig rig;
+    rig.channel.noteOn(60, 127, false, 1.0f);
+    rig.render(kBlock);
+    rig.channel.instrumentReady.store(false);
+    const auto silent = rig.render(kBlock * 4);
+    EXPECT_EQ(peakLevel(silent.getReadPointer(0), silent.getNumSamples()), 0.0);
+    EXPECT_EQ(rig.channel.activeVoiceCount(), 1);
+}
+
+TEST(ChannelRender, ReplacedInstrumentLivesUntilItsVoiceLetsGo)
+{
+    ChannelRig rig;
+    std::weak_ptr<PresetVoice> first = rig.channel.instrument.load();
+    rig.channel.noteOn(60, 127, false, 1.0f);
+    install(rig.channel, constantInstrument(0.25f));
+    rig.render(kBlock);
+    EXPECT_FALSE(first.expired());
+    // A new note steals nothing here, but reusing the voice after its end
+    // lets the old instrument go; it is freed on the message thread.
+    rig.channel.allNotesOff();
+    rig.render(kBlock * 2);
+    rig.channel.noteOn(60, 127, false, 1.0f);
+    EXPECT_FALSE(first.expired());
+    rig.channel.collectReleased();
+    EXPECT_TRUE(first.expired());
+}
+
+TEST(ChannelRender, SoundingKeysIncludeTheDisplayGuard)
+{
+    ChannelRig rig;
+    rig.channel.noteOn(61, 127, false, 1.0f);
+    rig.channel.noteOff(61, false);
+    const auto sounding = [&rig] { return (rig.channel.soundingNotes[1].load() >> (61 - 32)) & 1u; };
+    rig.render(kBlock);
+    EXPECT_EQ(sounding(), 1u);
+    // 55 ms is 2425 samples: five blocks still show it, the sixth does not.
+    rig.render(kBlock * 4);
+    EXPECT_EQ(sounding(), 1u);
+    rig.render(kBlock);
+    EXPECT_EQ(sounding(), 0u);
+}
+} // namespace Corvi::test
