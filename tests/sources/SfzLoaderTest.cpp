@@ -275,6 +275,15 @@ TEST_F(SfzLoaderTest, BuildsZonesThatShareTheirAudio)
     EXPECT_NEAR(Corvi::test::measurePitchHz(sine.buffer.getReadPointer(0), 8000, kRate), 440.0, 1.0);
     EXPECT_NEAR(Corvi::test::measurePitchHz(voice.samples[2].buffer.getReadPointer(0), 4000, kRate), 220.0, 1.0);
 
+    // Absolute and parent-folder paths resolve as written.
+    SfzLoader::OpcodeSet set;
+    set.sample = file("other.wav").getFullPathName();
+    EXPECT_EQ(SfzLoader::resolveSample(set, file("Samples")), file("other.wav"));
+    set.sample = " ..\\other.wav ";
+    EXPECT_EQ(SfzLoader::resolveSample(set, file("Samples")), file("other.wav"));
+    set.sample = {};
+    EXPECT_EQ(SfzLoader::resolveSample(set, file("Samples")), juce::File());
+
     // The audio outlives the instrument it was loaded into, in any copy.
     PresetVoice copy = voice;
     voice = PresetVoice();
