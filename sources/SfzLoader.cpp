@@ -73,12 +73,18 @@ Expansion expand(const juce::File& file, juce::StringArray& lines, SfzLoader::De
 {
     if (depth > SfzLoader::kMaxIncludeDepth || ! file.existsAsFile())
         return Expansion::unreadable;
-    if (file.getSize() > bytesLeft)
+    // Read no more than the budget allows, whatever size the file claims.
+    juce::FileInputStream in(file);
+    if (! in.openedOk())
+        return Expansion::unreadable;
+    juce::MemoryBlock text;
+    in.readIntoMemoryBlock(text, static_cast<ssize_t>(bytesLeft + 1));
+    if (static_cast<int64_t>(text.getSize()) > bytesLeft)
         return Expansion::tooLarge;
-    bytesLeft -= file.getSize();
+    bytesLeft -= static_cast<int64_t>(text.getSize());
 
     juce::StringArray own;
-    own.addLines(file.loadFileAsString());
+    own.addLines(juce::String::createStringFromData(text.getData(), static_cast<int>(text.getSize())));
     for (const auto& line : own)
     {
         const juce::String t = line.trim();

@@ -177,6 +177,10 @@ TEST_F(SfzLoaderTest, RunawayExpansionFailsAsUnreadable)
     sfz("bomb.sfz", defines + "<region> sample=$k00\n");
     EXPECT_EQ(load("bomb.sfz").message, "Could not read the .sfz (or its #include chain).");
 
+    // A file without end.
+    sfz("endless.sfz", "<region> sample=a.wav\n#include \"/dev/zero\"");
+    EXPECT_EQ(load("endless.sfz").message, "Could not read the .sfz (or its #include chain).");
+
     // A file that includes itself four times would expand to 4^9 copies.
     juce::String text = "// " + juce::String::repeatedString("x", 4000) + "\n<region> sample=a.wav\n";
     for (int i = 0; i < 4; ++i)
