@@ -525,6 +525,18 @@ void VoiceRenderer::renderVoice(ChannelVoice& voice, const BlockValues& b, Plan&
         voice.active = false;
 }
 
+// A mono voice filters one side; the other side's state, which equals it,
+// follows so that the voice stays as the definition leaves it.
+void VoiceRenderer::mirrorMonoState(const Plan& plan)
+{
+    for (int section = 0; section < plan.sectionCount; ++section)
+    {
+        float* const* state = plan.sectionState[section];
+        if (state[0] != nullptr && state[1] != nullptr)
+            std::copy(state[0], state[0] + 2, state[1]);
+    }
+}
+
 void VoiceRenderer::runModulatedFilter(ChannelVoice& voice, const BlockValues& b, Plan& plan)
 {
     const bool envelopeOn = std::abs(b.envAmount) > kMinDepth;
@@ -544,6 +556,7 @@ void VoiceRenderer::runModulatedFilter(ChannelVoice& voice, const BlockValues& b
         for (int side = 0; side < sides; ++side)
             plan.sides[side][s] = filterSample(section, plan.sectionState[0][side], plan.sides[side][s]);
     }
+    plan.sectionCount = 1;
     plan.filter = FilterKind::kNone;
 }
 
@@ -584,6 +597,8 @@ void VoiceRenderer::flushPending(const BlockValues& b, float* left, float* right
     for (int v = 0; v < pendingCount; ++v)
     {
         const Plan& plan = pending[static_cast<size_t>(v)];
+        if (! plan.stereo)
+            mirrorMonoState(plan);
         if (plan.stereo)
             mixStereo(plan.sides[0], plan.sides[1], plan.amp, b, left, right, plan.produced);
         else
