@@ -9,7 +9,7 @@ RELEASE := build/release
 .PHONY: all deps test lint configure
 
 all: configure
-	cmake --build $(RELEASE) --target VeskSolvane_VST3 -j $(JOBS)
+	cmake --build $(RELEASE) --target VeskSolvane_Modules -j $(JOBS)
 
 deps:
 	@tools/deps.sh build

@@ -76,6 +76,10 @@ juce::String withoutInnerProcessingInstructions(const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text)
 {
+    // The framework's parser accepts a document cut off inside its root's
+    // start tag; a whole document always ends with a closing '>'.
+    if (! text.trimEnd().endsWithChar('>'))
+        return nullptr;
     juce::XmlDocument document(withoutInnerProcessingInstructions(text));
     return document.getDocumentElement();
 }

@@ -389,14 +389,18 @@ const std::vector<FxField>& fxSwitchFields()
     return fields;
 }
 
+// The shape constant that an older element's curve kind stands for.
 float ampCurveKFor(int ampCurve)
 {
-    constexpr int kLinearCurve = 1;
-    constexpr int kSoftCurve = 2;
-    if (ampCurve == kLinearCurve)
-        return 0.0f;
-    if (ampCurve == kSoftCurve)
-        return -4.0f;
+    struct CurveKind
+    {
+        int kind;
+        float shapeK;
+    };
+    constexpr CurveKind kOlderCurveKinds[] = {{1, 0.0f}, {2, -4.0f}};
+    for (const auto& curve : kOlderCurveKinds)
+        if (curve.kind == ampCurve)
+            return curve.shapeK;
     return SlotParams{}.ampCurveK;
 }
 

@@ -6,6 +6,7 @@ namespace Corvi
 {
 void ChordZoneTracker::noteOn(int key)
 {
+    takePendingReset();
     if (isHeld(key) || heldCount >= kMaxHeld)
         return;
 
@@ -29,6 +30,7 @@ void ChordZoneTracker::noteOn(int key)
 
 void ChordZoneTracker::noteOff(int key)
 {
+    takePendingReset();
     for (int i = 0; i < heldCount; ++i)
     {
         if (held[i] != key)
@@ -42,6 +44,7 @@ void ChordZoneTracker::noteOff(int key)
 
 void ChordZoneTracker::clearZone()
 {
+    takePendingReset();
     const bool hadKeys = heldCount > 0;
     heldCount = 0;
     lowestHeld = -1;
@@ -51,11 +54,23 @@ void ChordZoneTracker::clearZone()
 
 void ChordZoneTracker::resetForNewStyle()
 {
+    chord.store(0);
+    resetPending = true;
+}
+
+void ChordZoneTracker::beginBlock()
+{
+    takePendingReset();
+}
+
+void ChordZoneTracker::takePendingReset()
+{
+    if (! resetPending.exchange(false))
+        return;
     heldCount = 0;
     lowestHeld = -1;
     lastOneFingerPitchClass = -1;
     oneFingerMinor = false;
-    chord.store(0);
 }
 
 void ChordZoneTracker::recompute()

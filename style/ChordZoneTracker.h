@@ -27,9 +27,12 @@ public:
     // All-notes-off: forgets every held key; the chord stays in force. Audio thread.
     void clearZone();
 
-    // A new style: no keys, no one-finger memory, chord C "Maj"; no callback fires. Message thread,
-    // while the style is handed over.
+    // A new style: the chord becomes C "Maj" at once; the held keys and the one-finger memory are
+    // forgotten when the audio thread next calls in. No callback fires. Message thread.
     void resetForNewStyle();
+
+    // Takes a pending style reset; the processor calls it before each block's routing. Audio thread.
+    void beginBlock();
 
     // Fingered recognition of the held keys and publication. Audio thread.
     void recompute();
@@ -52,6 +55,9 @@ public:
     std::atomic<bool> oneFinger{false};
 
 private:
+    std::atomic<bool> resetPending{false};
+
+    void takePendingReset();
     void publish(const Chord& c);
     void applyOneFinger(int key);
     bool isHeld(int key) const;

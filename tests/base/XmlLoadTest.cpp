@@ -31,6 +31,8 @@ TEST(XmlLoad, FailuresGiveNothing)
     EXPECT_EQ(Corvi::parseXmlText(""), nullptr);
     EXPECT_EQ(Corvi::parseXmlText("<a><b></a>"), nullptr);
     EXPECT_EQ(Corvi::parseXmlText("<a><?unterminated"), nullptr);
+    EXPECT_EQ(Corvi::parseXmlText("<VeskInstrumentPreset"), nullptr) << "cut off inside the start tag";
+    EXPECT_EQ(Corvi::parseXmlText("<VeskInstrumentPreset number=\"7\""), nullptr);
     EXPECT_EQ(Corvi::loadXmlFile(juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("none")),
               nullptr);
 }

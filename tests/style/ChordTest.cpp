@@ -84,7 +84,13 @@ TEST(ChordZoneTracker, OneFingerTogglesMinorOnTheSamePitchClass)
         EXPECT_EQ(t.currentChord(), expected) << key;
         t.noteOff(key);
     }
+    t.noteOn(50);
     t.resetForNewStyle();
+    EXPECT_EQ(t.currentChord(), (Chord{0, 0}));
+    EXPECT_EQ(t.heldCount, 1) << "the audio thread's keys are left alone until it calls in";
+    t.beginBlock();
+    EXPECT_EQ(t.heldCount, 0);
+    EXPECT_EQ(t.lowestHeld, -1);
     t.noteOn(62);
     EXPECT_EQ(t.currentChord(), (Chord{2, 0})) << "a new style forgets the one-finger memory";
 }

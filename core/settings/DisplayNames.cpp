@@ -1,0 +1,24 @@
+#include "core/settings/DisplayNames.h"
+
+namespace Corvi
+{
+juce::String prettyName(const juce::String& name)
+{
+    if (! name.containsChar('_'))
+        return name;
+    juce::String spaced = name.replaceCharacter('_', ' ');
+    while (spaced.contains("  "))
+        spaced = spaced.replace("  ", " ");
+    spaced = spaced.trim();
+    return spaced.isNotEmpty() ? spaced : name;
+}
+
+juce::String displayNameFor(const juce::String& name)
+{
+    const int stop = name.indexOfChar('.');
+    if (stop < 0)
+        return prettyName(name);
+    const juce::String stem = name.substring(0, stop).trim();
+    return stem.isNotEmpty() ? prettyName(stem) : prettyName(name);
+}
+} // namespace Corvi

@@ -1,0 +1,84 @@
+#include "core/settings/SettingsFile.h"
+
+#include "base/FileSave.h"
+#include "base/VeskPaths.h"
+#include "base/XmlLoad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace Corvi::settings
+{
+namespace
+{
+// The property as a number, or nothing when absent or not finite. Booleans
+// read as 0 and 1; text as the framework reads it.
+std::optional<double> finiteNumber(const juce::ValueTree& tree, const juce::Identifier& id)
+{
+    const juce::var* value = tree.getPropertyPointer(id);
+    if (value == nullptr)
+        return std::nullopt;
+    const double number = static_cast<double>(*value);
+    if (! std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+} // namespace
+
+juce::File rootFile(const juce::String& name)
+{
+    return VeskPaths::root().getChildFile(name);
+}
+
+juce::ValueTree readTree(const juce::File& file, const juce::Identifier& type)
+{
+    if (! file.existsAsFile())
+        return {};
+    const auto xml = loadXmlFile(file);
+    if (xml == nullptr)
+        return {};
+    auto tree = juce::ValueTree::fromXml(*xml);
+    if (! tree.isValid() || ! tree.hasType(type))
+        return {};
+    return tree;
+}
+
+bool writeTree(const juce::File& file, const juce::ValueTree& tree, bool createFolder)
+{
+    if (createFolder)
+        file.getParentDirectory().createDirectory();
+    else if (! file.getParentDirectory().isDirectory())
+        return false;
+    const auto xml = tree.createXml();
+    if (xml == nullptr)
+        return false;
+    return saveXmlFile(file, *xml);
+}
+
+bool readBool(const juce::ValueTree& tree, const juce::Identifier& id, bool fallback)
+{
+    const juce::var* value = tree.getPropertyPointer(id);
+    if (value == nullptr)
+        return fallback;
+    if ((value->isString() || value->isDouble()) && ! std::isfinite(static_cast<double>(*value)))
+        return fallback;
+    return static_cast<bool>(*value);
+}
+
+int readInt(const juce::ValueTree& tree, const juce::Identifier& id, int fallback)
+{
+    const auto number = finiteNumber(tree, id);
+    if (! number.has_value())
+        return fallback;
+    constexpr double kLowest = std::numeric_limits<int>::min();
+    constexpr double kHighest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(*number), kLowest, kHighest));
+}
+
+double readDouble(const juce::ValueTree& tree, const juce::Identifier& id, double fallback)
+{
+    return finiteNumber(tree, id).value_or(fallback);
+}
+} // namespace Corvi::settings

@@ -1,0 +1,243 @@
+#include "plugin/clap/ClapPluginInstance.h"
+
+#include "plugin/clap/ClapSupport.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace Corvi::clap
+{
+namespace
+{
+constexpr uint32_t kMainPortId = 0;
+constexpr int kMidiChannels = 16;
+constexpr int kMaxKey = 127;
+// A state larger than this is not one that this plug-in wrote.
+constexpr juce::int64 kMaxStateBytes = 256 * 1024 * 1024;
+constexpr uint64_t kStreamChunk = 64 * 1024;
+
+int midiChannelOf(int16_t clapChannel)
+{
+    return juce::jlimit(0, kMidiChannels - 1, static_cast<int>(clapChannel)) + 1;
+}
+
+juce::uint8 midiVelocity(double velocity)
+{
+    return static_cast<juce::uint8>(juce::jlimit(0, kMaxKey, juce::roundToInt(velocity * kMaxKey)));
+}
+} // namespace
+
+ClapPluginInstance::ClapPluginInstance(const ClapHost* h, const ClapPluginDescriptor* descriptor) : host(h)
+{
+    clapPlugin.desc = descriptor;
+    clapPlugin.pluginData = this;
+}
+
+ClapPluginInstance::~ClapPluginInstance()
+{
+    loop.reset();
+    editor.reset();
+    if (processor != nullptr && active)
+        processor->releaseResources();
+    processor.reset();
+}
+
+ClapPluginInstance& ClapPluginInstance::from(const ClapPlugin* plugin)
+{
+    return *static_cast<ClapPluginInstance*>(plugin->pluginData);
+}
+
+bool ClapPluginInstance::init()
+{
+    processor.reset(createPluginFilter());
+    if (processor == nullptr)
+        return false;
+    playHead = std::make_unique<ClapPlayHead>();
+    processor->setPlayHead(playHead.get());
+    editor = std::make_unique<ClapEditorHost>(*processor, host);
+    loop = std::make_unique<ClapEventLoop>(&clapPlugin, host);
+    return true;
+}
+
+bool ClapPluginInstance::activate(double sampleRate, uint32_t, uint32_t maxFrames)
+{
+    if (processor == nullptr || sampleRate <= 0.0 || maxFrames == 0)
+        return false;
+    const int blockSize = static_cast<int>(std::min<uint32_t>(maxFrames, INT32_MAX));
+    processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
+    processor->prepareToPlay(sampleRate, blockSize);
+    midi.ensureSize(kMidiBufferBytes);
+    scratch.setSize(processor->getTotalNumOutputChannels(), blockSize);
+    active = true;
+    return true;
+}
+
+void ClapPluginInstance::deactivate()
+{
+    if (! active)
+        return;
+    processor->releaseResources();
+    active = false;
+}
+
+void ClapPluginInstance::reset()
+{
+    if (processor != nullptr)
+        processor->reset();
+}
+
+void ClapPluginInstance::collectEvents(const ClapInputEvents* events, uint32_t frames)
+{
+    midi.clear();
+    if (events == nullptr || events->size == nullptr || events->get == nullptr || frames == 0)
+        return;
+    const uint32_t count = events->size(events);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const ClapEventHeader* header = events->get(events, i);
+        if (header == nullptr || header->spaceId != kClapCoreEventSpace)
+            continue;
+        const int time = static_cast<int>(std::min(header->time, frames - 1));
+        switch (header->type)
+        {
+        case kClapEventNoteOn:
+        case kClapEventNoteOff:
+        case kClapEventNoteChoke:
+        {
+            const auto& note = *reinterpret_cast<const ClapEventNote*>(header);
+            if (note.key < 0 || note.key > kMaxKey)
+                break;
+            const int channel = midiChannelOf(note.channel);
+            if (header->type == kClapEventNoteOn)
+                midi.addEvent(juce::MidiMessage::noteOn(channel, note.key, midiVelocity(note.velocity)), time);
+            else
+                midi.addEvent(juce::MidiMessage::noteOff(channel, note.key, midiVelocity(note.velocity)), time);
+            break;
+        }
+        case kClapEventMidi:
+        {
+            const auto& message = *reinterpret_cast<const ClapEventMidi*>(header);
+            const int length = juce::MidiMessage::getMessageLengthFromFirstByte(message.data[0]);
+            if ((message.data[0] & 0x80) != 0 && message.data[0] < 0xf0)
+                midi.addEvent(message.data, length, time);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+int32_t ClapPluginInstance::process(const ClapProcess& p)
+{
+    if (! active || p.audioOutputsCount == 0 || p.audioOutputs == nullptr || p.audioOutputs[0].data32 == nullptr)
+        return kClapProcessError;
+
+    const int frames = static_cast<int>(std::min<uint32_t>(p.framesCount, INT32_MAX));
+    ClapAudioBuffer& out = p.audioOutputs[0];
+    const int ownChannels = processor->getTotalNumOutputChannels();
+    const int hostChannels = static_cast<int>(out.channelCount);
+    const int shared = std::min(ownChannels, hostChannels);
+
+    playHead->update(p.transport);
+    collectEvents(p.inEvents, p.framesCount);
+
+    // The processor writes its own channels; a host with fewer gets the first.
+    juce::AudioBuffer<float> buffer(out.data32, shared, frames);
+    if (shared < ownChannels && frames <= scratch.getNumSamples())
+    {
+        for (int ch = 0; ch < ownChannels; ++ch)
+            scratch.clear(ch, 0, frames);
+        buffer.setDataToReferTo(scratch.getArrayOfWritePointers(), ownChannels, frames);
+    }
+    {
+        const juce::ScopedLock callbackLock(processor->getCallbackLock());
+        if (processor->isSuspended())
+            buffer.clear();
+        else
+            processor->processBlock(buffer, midi);
+    }
+    if (buffer.getArrayOfWritePointers() != out.data32)
+        for (int ch = 0; ch < shared; ++ch)
+            std::memcpy(out.data32[ch], buffer.getReadPointer(ch), sizeof(float) * static_cast<size_t>(frames));
+    for (int ch = shared; ch < hostChannels; ++ch)
+        std::memset(out.data32[ch], 0, sizeof(float) * static_cast<size_t>(frames));
+    out.constantMask = 0;
+    midi.clear();
+    return kClapProcessContinue;
+}
+
+uint32_t ClapPluginInstance::audioPortCount(bool isInput) const
+{
+    return isInput ? 0 : 1;
+}
+
+bool ClapPluginInstance::audioPortInfo(uint32_t index, bool isInput, ClapAudioPortInfo& info) const
+{
+    if (isInput || index != 0 || processor == nullptr)
+        return false;
+    info = {};
+    info.id = kMainPortId;
+    juce::String("Output").copyToUTF8(info.name, kClapNameSize);
+    info.flags = kClapAudioPortIsMain;
+    info.channelCount = static_cast<uint32_t>(processor->getTotalNumOutputChannels());
+    info.portType = info.channelCount == 1 ? kClapPortMono : kClapPortStereo;
+    info.inPlacePair = kClapInvalidId;
+    return true;
+}
+
+uint32_t ClapPluginInstance::notePortCount(bool isInput) const
+{
+    return isInput ? 1 : 0;
+}
+
+bool ClapPluginInstance::notePortInfo(uint32_t index, bool isInput, ClapNotePortInfo& info) const
+{
+    if (! isInput || index != 0)
+        return false;
+    info = {};
+    info.id = kMainPortId;
+    info.supportedDialects = kClapNoteDialectClap | kClapNoteDialectMidi;
+    info.preferredDialect = kClapNoteDialectMidi;
+    juce::String("MIDI In").copyToUTF8(info.name, kClapNameSize);
+    return true;
+}
+
+bool ClapPluginInstance::saveState(const ClapOutputStream& stream)
+{
+    if (processor == nullptr || stream.write == nullptr)
+        return false;
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    const auto* bytes = static_cast<const uint8_t*>(state.getData());
+    uint64_t written = 0;
+    while (written < state.getSize())
+    {
+        const int64_t step = stream.write(&stream, bytes + written, state.getSize() - written);
+        if (step <= 0)
+            return false;
+        written += static_cast<uint64_t>(step);
+    }
+    return true;
+}
+
+bool ClapPluginInstance::loadState(const ClapInputStream& stream)
+{
+    if (processor == nullptr || stream.read == nullptr)
+        return false;
+    juce::MemoryOutputStream state;
+    uint8_t chunk[kStreamChunk];
+    for (;;)
+    {
+        const int64_t step = stream.read(&stream, chunk, kStreamChunk);
+        if (step < 0)
+            return false;
+        if (step == 0)
+            break;
+        state.write(chunk, static_cast<size_t>(step));
+        if (static_cast<juce::int64>(state.getDataSize()) > kMaxStateBytes)
+            return false;
+    }
+    processor->setStateInformation(state.getData(), static_cast<int>(state.getDataSize()));
+    return true;
+}
+} // namespace Corvi::clap

@@ -1,0 +1,72 @@
+#pragma once
+
+// One plug-in instance as a CLAP host sees it: the processor made by
+// createPluginFilter, driven through the CLAP plug-in object. Notes arrive as
+// MIDI in the processor's buffer; the host's transport reaches the processor
+// through its play head; state travels through the host's streams; the editor
+// embeds into the host's window, with the host's timers and file descriptors
+// driving the message loop on Linux.
+
+#include "plugin/clap/ClapAbi.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace Corvi::clap
+{
+class ClapPlayHead;
+class ClapEditorHost;
+class ClapEventLoop;
+
+class ClapPluginInstance
+{
+public:
+    // Main thread.
+    ClapPluginInstance(const ClapHost* host, const ClapPluginDescriptor* descriptor);
+    ~ClapPluginInstance();
+
+    const ClapPlugin* plugin() const { return &clapPlugin; }
+
+    // The CLAP calls, each on the thread the interface names.
+    bool init();
+    bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames);
+    void deactivate();
+    bool startProcessing() { return true; }
+    void stopProcessing() {}
+    void reset();
+    int32_t process(const ClapProcess& process);
+    const void* extension(const char* id) const;
+    void onMainThread() {}
+
+    uint32_t audioPortCount(bool isInput) const;
+    bool audioPortInfo(uint32_t index, bool isInput, ClapAudioPortInfo& info) const;
+    uint32_t notePortCount(bool isInput) const;
+    bool notePortInfo(uint32_t index, bool isInput, ClapNotePortInfo& info) const;
+
+    bool saveState(const ClapOutputStream& stream);
+    bool loadState(const ClapInputStream& stream);
+
+    ClapEditorHost& editorHost() { return *editor; }
+    ClapEventLoop& eventLoop() { return *loop; }
+
+    static ClapPluginInstance& from(const ClapPlugin* plugin);
+
+private:
+    void collectEvents(const ClapInputEvents* events, uint32_t frames);
+
+    static constexpr int kMidiBufferBytes = 64 * 1024;
+
+    // Keeps the framework's message side alive while any instance exists.
+    juce::ScopedJuceInitialiser_GUI juceLifetime;
+    const ClapHost* host;
+    ClapPlugin clapPlugin{};
+    std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<ClapPlayHead> playHead;
+    std::unique_ptr<ClapEditorHost> editor;
+    std::unique_ptr<ClapEventLoop> loop;
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> scratch;
+    bool active = false;
+};
+} // namespace Corvi::clap

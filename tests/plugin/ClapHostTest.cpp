@@ -1,0 +1,247 @@
+// Drives the built CLAP module through its exported entry, as a CLAP host
+// does, and checks that it renders what the VST3 module renders.
+
+#include "plugin/clap/ClapAbi.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double kSampleRate = 48000.0;
+constexpr uint32_t kBlock = 256;
+constexpr int kBlocks = 40;
+constexpr int kChannels = 2;
+
+// A performance: (block, frame, MIDI bytes).
+struct ScheduledMidi
+{
+    int block;
+    uint32_t frame;
+    uint8_t bytes[3];
+};
+
+const ScheduledMidi kPerformance[] = {
+    {0, 10, {0x90, 60, 100}}, {2, 0, {0x90, 64, 90}},  {4, 100, {0x80, 60, 0}},
+    {6, 5, {0xb0, 64, 127}},  {8, 200, {0x80, 64, 0}}, {10, 0, {0xb0, 64, 0}},
+};
+
+struct HostEvents
+{
+    std::vector<ClapEventMidi> midi;
+
+    static uint32_t size(const ClapInputEvents* list) { return (uint32_t) self(list).midi.size(); }
+    static const ClapEventHeader* get(const ClapInputEvents* list, uint32_t i) { return &self(list).midi[i].header; }
+    static HostEvents& self(const ClapInputEvents* list) { return *static_cast<HostEvents*>(list->ctx); }
+};
+
+// A host that serves nothing but the basics.
+ClapHost makeHost()
+{
+    ClapHost host{};
+    host.clapVersion = kClapVersion;
+    host.name = "test host";
+    host.vendor = "";
+    host.url = "";
+    host.version = "1";
+    host.getExtension = [](const ClapHost*, const char*) -> const void* { return nullptr; };
+    host.requestRestart = [](const ClapHost*) {};
+    host.requestProcess = [](const ClapHost*) {};
+    host.requestCallback = [](const ClapHost*) {};
+    return host;
+}
+
+class ClapModule
+{
+public:
+    ClapModule()
+    {
+        handle = ::dlopen(VESK_BUILT_CLAP, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr)
+            return;
+        entry = static_cast<const ClapPluginEntry*>(::dlsym(handle, "clap_entry"));
+        if (entry != nullptr && entry->init(VESK_BUILT_CLAP))
+            factory = static_cast<const ClapPluginFactory*>(entry->getFactory(kClapPluginFactoryId));
+    }
+
+    ~ClapModule()
+    {
+        if (entry != nullptr)
+            entry->deinit();
+        if (handle != nullptr)
+            ::dlclose(handle);
+    }
+
+    void* handle = nullptr;
+    const ClapPluginEntry* entry = nullptr;
+    const ClapPluginFactory* factory = nullptr;
+};
+
+std::vector<float> renderWithClap(const ClapPlugin& plugin)
+{
+    std::vector<float> out;
+    std::vector<float> left(kBlock), right(kBlock);
+    float* channels[kChannels] = {left.data(), right.data()};
+    ClapAudioBuffer audio{channels, nullptr, kChannels, 0, 0};
+    HostEvents events;
+    ClapInputEvents in{&events, &HostEvents::size, &HostEvents::get};
+    ClapProcess process{};
+    process.framesCount = kBlock;
+    process.audioOutputs = &audio;
+    process.audioOutputsCount = 1;
+    process.inEvents = &in;
+
+    for (int block = 0; block < kBlocks; ++block)
+    {
+        events.midi.clear();
+        for (const auto& m : kPerformance)
+            if (m.block == block)
+                events.midi.push_back({{sizeof(ClapEventMidi), m.frame, kClapCoreEventSpace, kClapEventMidi, 0},
+                                       0,
+                                       {m.bytes[0], m.bytes[1], m.bytes[2]}});
+        process.steadyTime = block * (int64_t) kBlock;
+        EXPECT_EQ(plugin.process(&plugin, &process), kClapProcessContinue);
+        for (uint32_t i = 0; i < kBlock; ++i)
+        {
+            out.push_back(left[i]);
+            out.push_back(right[i]);
+        }
+    }
+    return out;
+}
+
+std::vector<float> renderWithVst3()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, VESK_BUILT_VST3);
+    if (found.isEmpty())
+        return {};
+    juce::String error;
+    auto plugin = format.createInstanceFromDescription(*found[0], kSampleRate, (int) kBlock, error);
+    if (plugin == nullptr)
+        return {};
+    plugin->prepareToPlay(kSampleRate, (int) kBlock);
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer(kChannels, (int) kBlock);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < kBlocks; ++block)
+    {
+        midi.clear();
+        for (const auto& m : kPerformance)
+            if (m.block == block)
+                midi.addEvent(m.bytes, juce::MidiMessage::getMessageLengthFromFirstByte(m.bytes[0]), (int) m.frame);
+        buffer.clear();
+        plugin->processBlock(buffer, midi);
+        for (int i = 0; i < (int) kBlock; ++i)
+        {
+            out.push_back(buffer.getSample(0, i));
+            out.push_back(buffer.getSample(1, i));
+        }
+    }
+    plugin->releaseResources();
+    return out;
+}
+
+struct ByteStream
+{
+    std::vector<uint8_t> bytes;
+    size_t readAt = 0;
+    // Moves at most this many bytes per call, as hosts may.
+    static constexpr uint64_t kPiece = 7;
+};
+} // namespace
+
+TEST(ClapModule, OffersOneInstrumentThroughItsEntry)
+{
+    ClapModule module;
+    ASSERT_NE(module.entry, nullptr) << ::dlerror();
+    EXPECT_EQ(module.entry->clapVersion.major, 1u);
+    ASSERT_NE(module.factory, nullptr);
+    ASSERT_EQ(module.factory->getPluginCount(module.factory), 1u);
+    const ClapPluginDescriptor* desc = module.factory->getPluginDescriptor(module.factory, 0);
+    ASSERT_NE(desc, nullptr);
+    EXPECT_STREQ(desc->name, "Vesk Solvane");
+    std::vector<std::string> features;
+    for (auto* f = desc->features; *f != nullptr; ++f)
+        features.emplace_back(*f);
+    EXPECT_EQ(features, (std::vector<std::string>{"instrument", "midi"}));
+    EXPECT_EQ(module.factory->createPlugin(module.factory, nullptr, desc->id), nullptr);
+    const ClapHost host = makeHost();
+    EXPECT_EQ(module.factory->createPlugin(module.factory, &host, "other.id"), nullptr);
+}
+
+TEST(ClapModule, PortsStateAndAudioMatchTheVst3)
+{
+    ClapModule module;
+    ASSERT_NE(module.factory, nullptr);
+    const ClapHost host = makeHost();
+    const ClapPluginDescriptor* desc = module.factory->getPluginDescriptor(module.factory, 0);
+    const ClapPlugin* plugin = module.factory->createPlugin(module.factory, &host, desc->id);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(plugin->init(plugin));
+
+    auto* ports = static_cast<const ClapPluginAudioPorts*>(plugin->getExtension(plugin, kClapExtAudioPorts));
+    ASSERT_NE(ports, nullptr);
+    EXPECT_EQ(ports->count(plugin, true), 0u);
+    ASSERT_EQ(ports->count(plugin, false), 1u);
+    ClapAudioPortInfo info{};
+    ASSERT_TRUE(ports->get(plugin, 0, false, &info));
+    EXPECT_EQ(info.channelCount, 2u);
+    EXPECT_STREQ(info.portType, kClapPortStereo);
+    EXPECT_STREQ(info.name, "Output");
+
+    auto* notes = static_cast<const ClapPluginNotePorts*>(plugin->getExtension(plugin, kClapExtNotePorts));
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(notes->count(plugin, true), 1u);
+    EXPECT_EQ(notes->count(plugin, false), 0u);
+
+    ASSERT_TRUE(plugin->activate(plugin, kSampleRate, 1, kBlock));
+    ASSERT_TRUE(plugin->startProcessing(plugin));
+    const std::vector<float> clapAudio = renderWithClap(*plugin);
+    plugin->stopProcessing(plugin);
+
+    auto* state = static_cast<const ClapPluginState*>(plugin->getExtension(plugin, kClapExtState));
+    ASSERT_NE(state, nullptr);
+    ByteStream saved;
+    ClapOutputStream out{&saved,
+                         [](const ClapOutputStream* s, const void* data, uint64_t size) -> int64_t
+                         {
+                             auto& stream = *static_cast<ByteStream*>(s->ctx);
+                             const uint64_t n = std::min(size, ByteStream::kPiece);
+                             const auto* bytes = static_cast<const uint8_t*>(data);
+                             stream.bytes.insert(stream.bytes.end(), bytes, bytes + n);
+                             return (int64_t) n;
+                         }};
+    EXPECT_TRUE(state->save(plugin, &out));
+    ClapInputStream in{&saved,
+                       [](const ClapInputStream* s, void* data, uint64_t size) -> int64_t
+                       {
+                           auto& stream = *static_cast<ByteStream*>(s->ctx);
+                           const uint64_t n = std::min({size, ByteStream::kPiece, stream.bytes.size() - stream.readAt});
+                           std::memcpy(data, stream.bytes.data() + stream.readAt, n);
+                           stream.readAt += n;
+                           return (int64_t) n;
+                       }};
+    EXPECT_TRUE(state->load(plugin, &in));
+    EXPECT_EQ(saved.readAt, saved.bytes.size());
+    ClapInputStream broken{nullptr, [](const ClapInputStream*, void*, uint64_t) -> int64_t { return -1; }};
+    EXPECT_FALSE(state->load(plugin, &broken));
+
+    plugin->deactivate(plugin);
+    plugin->destroy(plugin);
+
+    for (float s : clapAudio)
+        ASSERT_TRUE(std::isfinite(s));
+    const std::vector<float> vst3Audio = renderWithVst3();
+    ASSERT_EQ(vst3Audio.size(), clapAudio.size());
+    double worst = 0.0;
+    for (size_t i = 0; i < clapAudio.size(); ++i)
+        worst = std::max(worst, (double) std::fabs(clapAudio[i] - vst3Audio[i]));
+    EXPECT_LT(worst, 1.0e-6);
+}
