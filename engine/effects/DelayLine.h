@@ -29,7 +29,7 @@ public:
         const float q = static_cast<float>(writeIndex) - distance;
         const float whole = std::floor(q);
         const int i = static_cast<int>(whole);
-        return catmullRom(at(i - 1), at(i), at(i + 1), at(i + 2), q - whole);
+        return voicemath::catmullRom(at(i - 1), at(i), at(i + 1), at(i + 2), q - whole);
     }
 
     // Linear read at a fractional distance behind the write index.
