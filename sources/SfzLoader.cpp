@@ -348,6 +348,59 @@ SampleData sharedSample(const DecodedFile& decoded)
     return sample;
 }
 
+// The distinct sample files of the kept regions, in order of first use;
+// fileOf[i] is the index of region i's file, -1 when it has none on disk.
+struct SampleFiles
+{
+    std::vector<juce::File> files;
+    std::vector<int> fileOf;
+};
+
+SampleFiles collectSampleFiles(const std::vector<const SfzLoader::OpcodeSet*>& kept, const juce::File& defaultPath)
+{
+    SampleFiles found;
+    std::map<juce::String, int> indexOfPath;
+    for (const auto* region : kept)
+    {
+        const juce::File file = SfzLoader::resolveSample(*region, defaultPath);
+        if (file == juce::File() || ! file.existsAsFile())
+        {
+            found.fileOf.push_back(-1);
+            continue;
+        }
+        const auto [at, added] = indexOfPath.emplace(file.getFullPathName(), static_cast<int>(found.files.size()));
+        if (added)
+            found.files.push_back(file);
+        found.fileOf.push_back(at->second);
+    }
+    return found;
+}
+
+// Decodes every file once and gives each region that plays one a zone.
+PresetVoice buildInstrument(const std::vector<const SfzLoader::OpcodeSet*>& kept, const SampleFiles& samples,
+                            juce::AudioFormatManager& formats)
+{
+    std::vector<DecodedFile> decoded;
+    for (const auto& file : samples.files)
+        decoded.push_back(decode(formats, file));
+
+    PresetVoice built;
+    for (size_t i = 0; i < kept.size(); ++i)
+    {
+        if (samples.fileOf[i] < 0)
+            continue;
+        const DecodedFile& audio = decoded[static_cast<size_t>(samples.fileOf[i])];
+        if (audio.audio == nullptr || audio.audio->getNumSamples() == 0)
+            continue;
+        Region zone;
+        if (! buildZone(*kept[i], audio.audio->getNumSamples(), zone))
+            continue;
+        built.zones.push_back(zone);
+        built.samples.push_back(sharedSample(audio));
+    }
+    return built;
+}
+
 juce::String tooLargeMessage(int64_t bytes)
 {
     return "Too large: " + juce::String(static_cast<double>(bytes) / kBytesPerMb, 1) + " MB of samples, limit is " +
@@ -585,56 +638,23 @@ SfzLoader::Result SfzLoader::load(const juce::File& sfzFile, PresetVoice& voice)
     if (kept.empty())
         return fail(kAllBehindKeyswitch);
 
-    // Each distinct file once, in order of first use; fileOf maps kept regions to it.
-    std::vector<juce::File> files;
-    std::map<juce::String, int> indexOfPath;
-    std::vector<int> fileOf;
-    for (const OpcodeSet* region : kept)
-    {
-        const juce::File file = resolveSample(*region, defaultPath);
-        if (file == juce::File() || ! file.existsAsFile())
-        {
-            fileOf.push_back(-1);
-            continue;
-        }
-        const auto [at, added] = indexOfPath.emplace(file.getFullPathName(), static_cast<int>(files.size()));
-        if (added)
-            files.push_back(file);
-        fileOf.push_back(at->second);
-    }
-    if (files.empty())
+    const SampleFiles samples = collectSampleFiles(kept, defaultPath);
+    if (samples.files.empty())
         return fail(kNoSamples);
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    result.decodedBytes = estimateBytes(formats, files);
+    result.decodedBytes = estimateBytes(formats, samples.files);
     if (result.decodedBytes > kDecodedLimitBytes)
         return fail(tooLargeMessage(result.decodedBytes));
 
-    std::vector<DecodedFile> decoded;
-    for (const auto& file : files)
-        decoded.push_back(decode(formats, file));
-
-    PresetVoice built;
+    PresetVoice built = buildInstrument(kept, samples, formats);
     built.name = result.name;
-    for (size_t i = 0; i < kept.size(); ++i)
-    {
-        if (fileOf[i] < 0)
-            continue;
-        const DecodedFile& audio = decoded[static_cast<size_t>(fileOf[i])];
-        if (audio.audio == nullptr || audio.audio->getNumSamples() == 0)
-            continue;
-        Region zone;
-        if (! buildZone(*kept[i], audio.audio->getNumSamples(), zone))
-            continue;
-        built.zones.push_back(zone);
-        built.samples.push_back(sharedSample(audio));
-    }
     if (built.zones.empty())
         return fail(kNoPlayableRegion);
 
     result.regionCount = static_cast<int>(built.zones.size());
-    result.sampleCount = static_cast<int>(files.size());
+    result.sampleCount = static_cast<int>(samples.files.size());
     result.ok = true;
     voice = std::move(built);
     return result;

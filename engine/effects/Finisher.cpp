@@ -11,8 +11,8 @@ namespace Corvi
 namespace
 {
 constexpr double kFallbackRate = 44100.0;
-constexpr double kGlueAttackSeconds = 0.015, kGlueReleaseSeconds = 0.080;
-constexpr double kLimiterReleaseSeconds = 0.040, kGainGlideSeconds = 0.030;
+constexpr float kGlueAttackMs = 15.0f, kGlueReleaseMs = 80.0f;
+constexpr float kLimiterReleaseMs = 40.0f, kGainGlideMs = 30.0f;
 constexpr float kSilentDb = -100.0f;
 constexpr float kGlueThreshold = 0.18f;
 constexpr float kGlueExponent = -0.5f; // 2:1 above the threshold
@@ -50,10 +50,10 @@ Finisher::Targets Finisher::targets() const
 void Finisher::prepare(double rate, int)
 {
     sampleRate = rate > 0.0 ? rate : kFallbackRate;
-    glueAttack = onePoleFactor(kGlueAttackSeconds, sampleRate);
-    glueRelease = onePoleFactor(kGlueReleaseSeconds, sampleRate);
-    limiterRelease = onePoleFactor(kLimiterReleaseSeconds, sampleRate);
-    gainSmoothing = onePoleFactor(kGainGlideSeconds, sampleRate);
+    glueAttack = voicemath::onePoleFactor(kGlueAttackMs, sampleRate);
+    glueRelease = voicemath::onePoleFactor(kGlueReleaseMs, sampleRate);
+    limiterRelease = voicemath::onePoleFactor(kLimiterReleaseMs, sampleRate);
+    gainSmoothing = voicemath::onePoleFactor(kGainGlideMs, sampleRate);
     glueEnvelope = limiterEnvelope = 0.0f;
     const Targets t = targets();
     outputGain = t.output;

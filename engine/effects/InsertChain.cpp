@@ -1,5 +1,6 @@
 #include "engine/effects/InsertChain.h"
 
+#include "engine/ChannelParams.h"
 #include "engine/effects/SectionSendFx.h"
 
 #include <algorithm>
@@ -11,9 +12,34 @@ namespace
 {
 constexpr float kMinLevel = 0.0001f;
 constexpr int kChannelsUsed = 2;
-constexpr int kKeys = 128;
-constexpr int kKeysPerWord = 32;
 } // namespace
+
+InsertChain::BlockSettings InsertChain::fromLive(const LiveParams& live)
+{
+    BlockSettings s;
+    s.eqEnabled = live.eqEnabled.load();
+    for (size_t b = 0; b < ChannelEq::kBands; ++b)
+    {
+        s.eqGain[b] = live.eqGain[b].load();
+        s.eqFreq[b] = live.eqFreq[b].load();
+    }
+    s.wahEnabled = live.wahEnabled.load();
+    s.wahSensitivity = live.wahSensitivity.load();
+    s.wahRate = live.wahRate.load();
+    s.wahLfoDepth = live.wahLfoDepth.load();
+    s.wahBaseHz = live.wahBaseHz.load();
+    s.wahQ = live.wahQ.load();
+    s.wahMix = live.wahMix.load();
+    s.phaserEnabled = live.phaserEnabled.load();
+    s.phaserRate = live.phaserRate.load();
+    s.phaserDepth = live.phaserDepth.load();
+    s.phaserFeedback = live.phaserFeedback.load();
+    s.phaserMix = live.phaserMix.load();
+    s.chorusSend = live.chorusSend.load();
+    s.reverbSend = live.reverbSend.load();
+    s.delaySend = live.delaySend.load();
+    return s;
+}
 
 void InsertChain::prepare(double rate, int blockSize)
 {
@@ -113,21 +139,6 @@ void InsertChain::finishBlock(juce::AudioBuffer<float>& mixBuffer, juce::AudioBu
     sendInto(mixBuffer, sends->chorusSendBuffer, outChannels, numSamples, s.chorusSend);
     sendInto(mixBuffer, sends->reverbSendBuffer, outChannels, numSamples, s.reverbSend);
     sendInto(mixBuffer, sends->delaySendBuffer, outChannels, numSamples, s.delaySend);
-}
-
-void publishSoundingKeys(const uint8_t* heldOrdinary, const uint8_t* heldPreview, int* noteGuard,
-                         std::atomic<uint32_t>* soundingWords, int numSamples)
-{
-    uint32_t words[kKeys / kKeysPerWord]{};
-    for (int k = 0; k < kKeys; ++k)
-    {
-        if (heldOrdinary[k] > 0 || noteGuard[k] > 0 || heldPreview[k] > 0)
-            words[k / kKeysPerWord] |= 1u << (k % kKeysPerWord);
-        if (noteGuard[k] > 0)
-            noteGuard[k] -= numSamples;
-    }
-    for (int w = 0; w < kKeys / kKeysPerWord; ++w)
-        soundingWords[w].store(words[w]);
 }
 
 } // namespace Corvi

@@ -15,13 +15,14 @@ namespace Corvi
 {
 
 class SectionSendFx;
+struct LiveParams;
 
 // The end of a channel's block: the insert effects on the channel's buffers, the channel's output into
 // its bus and its three sends into the bus's send rack. The channel owns one and calls it from its render.
 class InsertChain
 {
 public:
-    // The channel's live settings of one block, read once from its atomics.
+    // The channel's settings of one block, read once from its atomics.
     struct BlockSettings
     {
         bool drumKit = false;
@@ -38,6 +39,10 @@ public:
         float kitWet = 0.0f; // drum kit bus wet level
         float chorusSend = 0.0f, reverbSend = 0.0f, delaySend = 0.0f;
     };
+
+    // Audio thread: the equaliser, auto-wah, phaser and send values of a channel's live parameters; the
+    // caller adds the drum kit, bypass, sweetener and kit wet values.
+    static BlockSettings fromLive(const LiveParams& live);
 
     // Channel prepare: every effect to its initial state at the rate; sizes the kit dry copy.
     void prepare(double sampleRate, int blockSize);
@@ -68,10 +73,5 @@ private:
     juce::AudioBuffer<float> kitDryBuffer;
     double sampleRate = 44100.0;
 };
-
-// Audio thread, end of a channel's block: a key sounds while it is held (ordinary or preview) or its
-// display guard still runs; the guards count down by the block length. Writes four 32-bit words.
-void publishSoundingKeys(const uint8_t* heldOrdinary, const uint8_t* heldPreview, int* noteGuard,
-                         std::atomic<uint32_t>* soundingWords, int numSamples);
 
 } // namespace Corvi

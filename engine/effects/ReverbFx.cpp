@@ -24,7 +24,7 @@ constexpr std::array<float, EarlyReflectionsFx::kTaps> kSignR{1, -1, 1,  1, -1, 
                                                               1, 1,  -1, 1, -1, -1, 1,  -1, 1, -1};
 constexpr double kErSpanSeconds = 0.045;
 constexpr float kErTapDecayMs = 14.0f;
-constexpr double kErSizeGlideSeconds = 0.06;
+constexpr float kErSizeGlideMs = 60.0f;
 constexpr double kErLowCutHz = 120.0;
 constexpr float kErMinSize = 0.35f, kErSizeSpan = 1.15f;
 constexpr float kDenormalFloor = 1.0e-25f;
@@ -41,7 +41,7 @@ constexpr float kMinRt = 0.05f, kShortestRt = 0.45f, kRtSpan = 17.777779f;
 constexpr float kMaxLineGain = 0.995f;
 constexpr float kNetworkLevel = 0.65f;
 constexpr float kFeedbackBias = 1.0e-20f;
-constexpr double kLengthGlideSeconds = 1.5;
+constexpr float kLengthGlideMs = 1500.0f;
 constexpr double kLineLowCutHz = 110.0;
 constexpr float kModRateScale = 0.55f;
 constexpr float kErMinMix = 0.0005f;
@@ -90,7 +90,7 @@ void EarlyReflectionsFx::prepare(double rate)
     };
     build(kTapMsL, kSignL, gainsLeft, delaysLeft);
     build(kTapMsR, kSignR, gainsRight, delaysRight);
-    sizeSmoothing = onePoleFactor(kErSizeGlideSeconds, sampleRate);
+    sizeSmoothing = voicemath::onePoleFactor(kErSizeGlideMs, sampleRate);
     lowCutCoef = onePolePole(kErLowCutHz, sampleRate);
     reset();
 }
@@ -308,7 +308,7 @@ ReverbFx::NetworkBlock ReverbFx::networkSettings(float size, float damp, float t
     b.highPassPole = poleFor(lowCutHz, sampleRate);
     b.lowPassPole = poleFor(highCutHz, sampleRate);
     b.lowPassOn = std::clamp(highCutHz, 20.0f, 20000.0f) < kOpenHighCutHz;
-    b.lengthSmoothing = onePoleFactor(kLengthGlideSeconds, sampleRate);
+    b.lengthSmoothing = voicemath::onePoleFactor(kLengthGlideMs, sampleRate);
     b.modDepth = 0.3f + 0.55f * size;
     b.lowCutPole = onePolePole(kLineLowCutHz, sampleRate);
     return b;

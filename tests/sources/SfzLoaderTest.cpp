@@ -3,6 +3,7 @@
 #include "tests/support/PrbBuilder.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 using Corvi::PresetVoice;
 using Corvi::SfzLoader;
@@ -334,4 +335,43 @@ TEST_F(SfzLoaderTest, FailuresReportTheirMessageAndKeepTheInstrument)
     }
     sfz("huge.sfz", "<region> sample=huge.wav");
     EXPECT_EQ(load("huge.sfz").decodedBytes, 300000000);
+}
+
+TEST_F(SfzLoaderTest, ReadsAiffFlacAndOggSamples)
+{
+    constexpr int kFrames = 22050;
+    ASSERT_TRUE(folder.createDirectory());
+    juce::AudioBuffer<float> sine(2, kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        for (int c = 0; c < 2; ++c)
+            sine.setSample(c, i, 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 330.0f * float(i) / 44100.0f));
+
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    const std::pair<juce::AudioFormat*, const char*> formats[] = {
+        {&aiff, "s.aiff"}, {&flac, "s.flac"}, {&ogg, "s.ogg"}};
+    juce::String text;
+    for (const auto& [format, name] : formats)
+    {
+        auto stream = std::make_unique<juce::FileOutputStream>(file(name));
+        ASSERT_TRUE(stream->openedOk());
+        std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(stream.get(), 44100.0, 2, 16, {}, 0));
+        ASSERT_NE(writer, nullptr) << name;
+        stream.release();
+        ASSERT_TRUE(writer->writeFromAudioSampleBuffer(sine, 0, kFrames)) << name;
+        text << "<region> sample=" << name << "\n";
+    }
+    sfz("formats.sfz", text);
+    const auto result = load("formats.sfz");
+    ASSERT_TRUE(result.ok) << result.message;
+    ASSERT_EQ(voice.samples.size(), 3u);
+    for (const auto& sample : voice.samples)
+    {
+        EXPECT_EQ(sample.numChannels, 2);
+        EXPECT_DOUBLE_EQ(sample.sampleRate, 44100.0);
+        ASSERT_GE(sample.buffer.getNumSamples(), kFrames / 2);
+        EXPECT_NEAR(Corvi::test::measurePitchHz(sample.buffer.getReadPointer(1), kFrames / 2, 44100.0), 330.0, 1.0);
+        EXPECT_NEAR(Corvi::test::toDb(Corvi::test::peakLevel(sample.buffer.getReadPointer(0) + 1000, 4000)), -6.0, 0.5);
+    }
 }

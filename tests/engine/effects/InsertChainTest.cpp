@@ -130,25 +130,5 @@ TEST(InsertChain, MelodicChainRunsEqualiserOnlyWhenEnabled)
     EXPECT_NEAR(level(false), 0.0, 0.01);
 }
 
-TEST(PublishSoundingKeys, GuardKeepsAShortNoteSoundingForWholeBlocks)
-{
-    uint8_t held[128]{}, preview[128]{};
-    int guard[128]{};
-    std::atomic<uint32_t> words[4]{};
-    held[3] = 1;
-    preview[64] = 2;
-    guard[100] = static_cast<int>(kRate * 0.055); // released 10 ms after it started
-    int blocks = 0;
-    do
-    {
-        publishSoundingKeys(held, preview, guard, words, 512);
-        ++blocks;
-    } while ((words[3].load() & (1u << (100 % 32))) != 0 && blocks < 100);
-    EXPECT_EQ(blocks, 7); // 2640 samples of guard: sounding through six blocks of 512, silent in the seventh
-    EXPECT_EQ(words[0].load(), 1u << 3);
-    EXPECT_EQ(words[2].load(), 1u);
-    EXPECT_LT(guard[100], 0);
-}
-
 } // namespace
 } // namespace Corvi
