@@ -21,7 +21,6 @@ constexpr int kBendCentre = 8192;
 constexpr float kMaxControllerGain = 4.5f;
 constexpr int kNarrowRange = 10;
 constexpr int kTopMegaVoiceLow = 116;
-constexpr float kSilentTrimDb = -40.0f;
 
 bool isKitVariant(int lsb)
 {
@@ -461,12 +460,18 @@ void StylePlayer::applyBalanceTrim(int channel, int instrument)
 {
     if (channel < 0 || channel >= kElements)
         return;
-    const float trim = (instrument >= 0 && instrument < kPrograms) ? gmTrimDb[instrument].load() : 0.0f;
-    float gain = 1.0f;
-    if (trim <= kSilentTrimDb)
-        gain = 0.0f;
-    else if (trim != 0.0f)
-        gain = std::pow(10.0f, trim / 20.0f);
-    engine.setChannelBalanceGain(channel, gain);
+    const bool known = instrument >= 0 && instrument < kPrograms;
+    engine.setChannelBalanceGain(channel, known ? StyleBalanceFile::gainForTrim(gmTrimDb[instrument].load()) : 1.0f);
 }
+
+void StylePlayer::reloadBalanceFile()
+{
+    programTrimDb.load();
+    engine.setBalanceRoleGainFn(programTrimDb.roleGainFunction());
+    for (int p = 0; p < kPrograms; ++p)
+        gmTrimDb[p] = programTrimDb.gmTrimDb(p);
+    for (int el = 0; el < kElements; ++el)
+        applyBalanceTrim(el, stylePreset[el]);
+}
+
 } // namespace Corvi

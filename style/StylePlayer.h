@@ -8,6 +8,7 @@
 #include "base/Handover.h"
 #include "style/BankProgramMap.h"
 #include "style/Chord.h"
+#include "style/StyleBalanceFile.h"
 #include "style/StyleEnginePort.h"
 #include "style/StyleSequencer.h"
 
@@ -74,6 +75,9 @@ public:
 
     // Stores the balance trim of an instrument as the channel's balance gain. Audio or message thread.
     void applyBalanceTrim(int channel, int instrument);
+    // Reads the balance file, gives the engine its role gains and re-trims the style channels.
+    // Message thread, at a style load.
+    void reloadBalanceFile();
 
     // Prepares the style channels for a new style. Message thread.
     void applyVoiceSetup(const StyleData& style);
@@ -93,7 +97,8 @@ public:
 
     std::function<bool(int element, int msb, int lsb, int program, bool percussion)> fullKitLoader;
     std::function<int(int msb, int lsb, int program)> kitNumberMap;
-    // Balance trims in dB per General MIDI program, written by the balance file loader.
+    // The balance file as last read (message thread) and its GM trims in dB as the audio thread reads them.
+    StyleBalanceFile programTrimDb;
     std::array<std::atomic<float>, kPrograms> gmTrimDb{};
     StyleEnginePort& engine;
     BankProgramMap bankMap;
