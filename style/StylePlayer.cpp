@@ -1,6 +1,7 @@
 #include "style/StylePlayer.h"
 
 #include "style/NoteTransposer.h"
+#include "style/StyleBalanceFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -463,15 +464,4 @@ void StylePlayer::applyBalanceTrim(int channel, int instrument)
     const bool known = instrument >= 0 && instrument < kPrograms;
     engine.setChannelBalanceGain(channel, known ? StyleBalanceFile::gainForTrim(gmTrimDb[instrument].load()) : 1.0f);
 }
-
-void StylePlayer::reloadBalanceFile()
-{
-    programTrimDb.load();
-    engine.setBalanceRoleGainFn(programTrimDb.roleGainFunction());
-    for (int p = 0; p < kPrograms; ++p)
-        gmTrimDb[p] = programTrimDb.gmTrimDb(p);
-    for (int el = 0; el < kElements; ++el)
-        applyBalanceTrim(el, stylePreset[el]);
-}
-
 } // namespace Corvi

@@ -8,7 +8,6 @@
 #include "base/Handover.h"
 #include "style/BankProgramMap.h"
 #include "style/Chord.h"
-#include "style/StyleBalanceFile.h"
 #include "style/StyleEnginePort.h"
 #include "style/StyleSequencer.h"
 
@@ -75,8 +74,8 @@ public:
 
     // Stores the balance trim of an instrument as the channel's balance gain. Audio or message thread.
     void applyBalanceTrim(int channel, int instrument);
-    // Reads the balance file, gives the engine its role gains and re-trims the style channels.
-    // Message thread, at a style load.
+    // Re-reads the balance file, installs its role gains in the engine and applies the
+    // program trims to the style channels. Message thread, when a style is adopted.
     void reloadBalanceFile();
 
     // Prepares the style channels for a new style. Message thread.
@@ -97,8 +96,7 @@ public:
 
     std::function<bool(int element, int msb, int lsb, int program, bool percussion)> fullKitLoader;
     std::function<int(int msb, int lsb, int program)> kitNumberMap;
-    // The balance file as last read (message thread) and its GM trims in dB as the audio thread reads them.
-    StyleBalanceFile programTrimDb;
+    // The balance file's GM trims in dB, as the audio thread reads them.
     std::array<std::atomic<float>, kPrograms> gmTrimDb{};
     StyleEnginePort& engine;
     BankProgramMap bankMap;

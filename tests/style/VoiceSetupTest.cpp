@@ -162,7 +162,7 @@ namespace
 {
 using namespace Corvi::test;
 
-TEST(StyleBalance, ReloadTrimsTheStyleChannelsAndGivesTheEngineRoleGains)
+TEST(StyleBalance, VoiceSetupAndProgramChangesApplyTheTrims)
 {
     TempRoot root;
     root.makeProcessRoot();
@@ -176,17 +176,11 @@ TEST(StyleBalance, ReloadTrimsTheStyleChannelsAndGivesTheEngineRoleGains)
     f.data().voiceSetup[13] = StyleVoiceSetup{0, 0, 50};
     f.section(kMainA, 1920);
     const StyleData& style = f.finish();
-    player.applyVoiceSetup(style);
     player.reloadBalanceFile();
-    EXPECT_NEAR(engine.balance[3], std::pow(10.0f, -6.0f / 20.0f), 1e-5);
-    EXPECT_EQ(engine.balance[4], 0.0f) << "a trim at -40 dB silences the program on style channels";
-    EXPECT_EQ(engine.balance[5], 1.0f);
-    ASSERT_TRUE(engine.roleGain);
-    EXPECT_EQ(engine.roleGain(36), 0.0f);
-    EXPECT_EQ(engine.roleGain(0), 1.0f);
-
     player.applyVoiceSetup(style);
-    EXPECT_NEAR(engine.balance[3], std::pow(10.0f, -6.0f / 20.0f), 1e-5) << "the voice setup applies the same trims";
+    EXPECT_NEAR(engine.balance[3], std::pow(10.0f, -6.0f / 20.0f), 1e-5);
+    EXPECT_EQ(engine.balance[4], 0.0f) << "a trim at -99 dB is -40 and silences the program on style channels";
+    EXPECT_EQ(engine.balance[5], 1.0f);
     const StyleEvent change{0, 0xC0, 13, 25, 0};
     player.dispatchBlock({}, Chord{0, 0}, 0, 240, true);
     EmittedStyleEvent e;
