@@ -74,6 +74,9 @@ public:
 
     // Stores the balance trim of an instrument as the channel's balance gain. Audio or message thread.
     void applyBalanceTrim(int channel, int instrument);
+    // Re-reads the balance file, installs its role gains in the engine and applies the
+    // program trims to the style channels. Message thread, when a style is adopted.
+    void reloadBalanceFile();
 
     // Prepares the style channels for a new style. Message thread.
     void applyVoiceSetup(const StyleData& style);
