@@ -206,6 +206,7 @@ void Channel::noteOn(int note, int velocity, bool editorPreview, float noteGain)
     if (note < 0 || note >= kKeys)
         return;
     const PresetVoice* inst = acquireInstrument();
+    applyPendingReset();
     if (! instrumentReady.load() || inst == nullptr || inst->zones.empty())
         return;
     const int shaped = shapedVelocity(note, velocity);
@@ -639,6 +640,7 @@ void Channel::renderBlock(juce::AudioBuffer<float>& out, int numSamples, double 
     juce::ignoreUnused(bpm);
     if (out.getNumChannels() == 0 || numSamples <= 0)
         return;
+    applyPendingReset();
     ensureCapacity(mixBuffer, numSamples);
     mixBuffer.clear(0, numSamples);
     const PresetVoice* inst = acquireInstrument();

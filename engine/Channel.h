@@ -12,7 +12,9 @@
 // collectReleased() on the message thread.
 
 #include "base/Handover.h"
+#include "engine/BlockGuard.h"
 #include "engine/ChannelParams.h"
+#include "engine/kits/PooledDrumKit.h"
 #include "engine/voice/DrumKeyParams.h"
 #include "engine/voice/NoteBook.h"
 #include "engine/voice/VoiceMath.h"
@@ -26,10 +28,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+
+class BlobReader;
 
 namespace Corvi
 {
 class SectionSendFx;
+class DrumKitRegistry;
 
 class Channel
 {
@@ -119,6 +125,89 @@ public:
     // Stored and loaded atomically only.
     std::atomic<std::shared_ptr<PresetVoice>> instrument;
 
+    // ---- Instrument selection, pools and SFZ ----
+    // The pools and the stash are shared with the audio thread; they are
+    // touched only inside the engine's BlockGuard (see engine/BlockGuard.h).
+
+    /** What to apply when a pooled program becomes current. */
+    struct ProgramStash
+    {
+        bool valid = false;
+        bool hasParams = false;
+        ChannelParams params;
+        float gain = 1.0f;
+    };
+
+    /** Any thread: one preset of an open pack; null when it holds no sound. */
+    static std::shared_ptr<PresetVoice> decodeInstrument(const BlobReader& reader, int presetIndex);
+    /** Any thread: one zone's sound from interleaved frames. */
+    static void fillSampleData(SampleData& out, const float* interleaved, int channels, int frames, double rate);
+
+    /** Engine construction: the guard of shared state and this channel's SFZ flag. */
+    void attachEngineState(BlockGuard& guard, std::atomic<bool>& sfzActive);
+    /** Message thread: pools the instrument under `number`; with `activate` it
+        also becomes the channel's instrument. */
+    void adoptInstrument(int number, std::shared_ptr<PresetVoice> voice, bool activate);
+    /** Message or audio thread: the channel has no instrument any more. Its
+        voices are reset at the next note or block; notes started after this
+        call are spared. */
+    void clearPreset();
+    /** Audio thread: a pooled instrument becomes current, with its stash. */
+    void selectPooledPreset(int number);
+    /** Message thread: the pooled instrument numbers. */
+    juce::Array<int> pooledFlags() const;
+    bool hasPooledPreset(int number) const;
+    /** Message thread: the channel plays the pooled instrument `number`. */
+    bool playsPooled(int number) const;
+    void clearPresetPool();
+    /** Message thread: stash entry `number` (0..127) becomes `entry`, valid. */
+    void storeStash(int number, const ProgramStash& entry);
+    /** Message thread: installs an SFZ instrument and makes it current. */
+    void adoptSfzVoice(std::shared_ptr<PresetVoice> voice);
+    /** Message thread: the SFZ (true) or the preset instrument becomes current. */
+    void selectSfz(bool sfz);
+    /** Message thread: drops the SFZ instrument, back to the preset instrument
+        or, with none, silent. */
+    void dropSfz();
+    bool hasSfzInstrument() const { return sfzInstrument != nullptr; }
+    /** The click layer is not played: always false. */
+    bool loadClickSample(const juce::File& file);
+
+    // ---- Drum kits ----
+
+    /** Any thread: builds a kit; changes nothing in the channel. */
+    PooledDrumKit composeDrumKit(const DrumKitRegistry& registry, const DrumKitParams& params) const;
+    /** Message or audio thread: `kit` becomes the channel's instrument; poolIndex
+        is its pool number, -1 for a kit outside the pool. */
+    void publishDrumKit(const PooledDrumKit& kit, int poolIndex, bool setName);
+    /** Message thread: composes and publishes outside the pool. */
+    void loadDrumKit(const DrumKitRegistry& registry, const DrumKitParams& params);
+    /** Message or audio thread: composes into pool entry poolIndex unless it exists. */
+    void preloadDrumKit(const DrumKitRegistry& registry, const DrumKitParams& params, int poolIndex);
+    /** Message or audio thread: publishes a pooled kit; false when there is none. */
+    bool selectPooledDrumKit(int poolIndex, bool setName);
+    bool hasPooledDrumKit(int poolIndex) const;
+    void erasePooledDrumKit(int poolIndex);
+    void clearDrumKitPool();
+    /** Message thread: the drum kit editor's writes. */
+    void setDrumKeyParams(int key, const DrumElementParams& p);
+    void setDrumKeyFxSend(int key, float value);
+    void applyDrumKitFx(const DrumKitFxParams& fx);
+    /** Message or audio thread: a decoded full kit becomes the instrument. */
+    void adoptFullKit(std::shared_ptr<PresetVoice> voice);
+
+    std::shared_ptr<PresetVoice> presetInstrument;
+    std::shared_ptr<PresetVoice> sfzInstrument;
+    std::atomic<bool> sfzSelected{false};
+    juce::String instrumentName;
+    juce::String kitName;
+    std::atomic<int> presetNumber{-1};
+    std::unordered_map<int, std::shared_ptr<PresetVoice>> presetPool;
+    std::array<ProgramStash, kKeys> stash{};
+    std::unordered_map<int, PooledDrumKit> drumKitPool;
+    std::atomic<int> drumKitPoolIndex{-1};
+    RoleGainFn roleGainFn;
+
     // ---- Voices and notes (audio thread) ----
     VoicePool voices;
     std::array<std::atomic<uint32_t>, NoteBook::kSoundingWords> soundingNotes{};
@@ -133,6 +222,18 @@ public:
     juce::AudioBuffer<float> kitDryBuffer;
 
 private:
+    // The instrument is replaced; on the audio thread the old one is parked.
+    void replaceInstrument(std::shared_ptr<PresetVoice> next);
+    // Audio thread: carries out a clearPreset's voice reset.
+    void applyPendingReset();
+    void copyKitKeys(const PooledDrumKit& kit, bool withKickMix);
+
+    BlockGuard ownGuard; // for a channel outside an engine
+    BlockGuard* engineGuard = &ownGuard;
+    std::atomic<bool>* engineSfzActive = nullptr;
+    std::atomic<uint32_t> resetRequests{0};
+    uint32_t resetsApplied = 0;
+
     // Audio thread: the current instrument, held across the call; a replaced
     // one is parked instead of freed here.
     const PresetVoice* acquireInstrument();

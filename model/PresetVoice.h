@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Corvi
@@ -33,6 +34,10 @@ struct SampleData
     juce::AudioBuffer<float> buffer;
     double sampleRate = 44100.0;
     int numChannels = 1; // always buffer.getNumChannels()
+
+    // When several zones play one decoded file, buffer refers to audio held
+    // here, and every copy of this record keeps that audio alive.
+    std::shared_ptr<const juce::AudioBuffer<float>> sharedAudio;
 };
 
 // A decoded instrument: zone i plays samples[i]. Shared by reference count

@@ -52,13 +52,13 @@ juce::String FullKitMap::key(int msb, int lsb, int program)
     return juce::String(msb) + "/" + juce::String(lsb) + "/" + juce::String(program);
 }
 
-const std::vector<FullKitMap::Alias>& FullKitMap::aliases()
+const std::array<FullKitMap::Alias, 3>& FullKitMap::aliases()
 {
-    static const std::vector<Alias> table = {
+    static constexpr std::array<Alias, 3> table = {{
         {126, 8, 45, 126, 0, 43},
         {126, 8, 42, 126, 0, 40},
         {126, 0, 8, 126, 0, 0},
-    };
+    }};
     return table;
 }
 

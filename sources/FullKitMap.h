@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -41,7 +42,8 @@ public:
     // stored through the pointers that are not null.
     static bool isFullKitName(const juce::String& name, int* msb, int* lsb, int* program);
     static juce::String key(int msb, int lsb, int program);
-    static const std::vector<Alias>& aliases();
+    // Tried in order when no kit has the numbers asked for; never chained.
+    static const std::array<Alias, 3>& aliases();
     static juce::String prettyLabel(const Entry& entry);
 
     // Any thread. Pointers stay valid as long as this map lives.

@@ -14,6 +14,7 @@ public:
     // The instrument number for a bank and program. Any thread; no allocation.
     int resolve(int msb, int lsb, int program, const char* voiceName) const;
 
+    // The table lookups below are pure and run on any thread.
     // A bass-like instrument for a part on the bass element.
     static int correctFlagForBassRole(int program, const char* voiceName);
     // The General MIDI program of a MegaVoice voice, -1 when the table has none.

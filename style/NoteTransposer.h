@@ -43,10 +43,10 @@ public:
     static TransposedNote applyRule(int note, const Chord& chord, int sourceRoot, uint16_t noteMask, uint8_t ntr,
                                     uint8_t ntt);
 
-    // The nearest chord tone of the chord, trying below before above at each distance.
+    // The nearest chord tone of the chord, trying below before above at each distance. Any thread.
     static int snapToChordTone(int note, const Chord& chord);
 
-    // The target interval 0-11 above the chord root, or -1 when the note is muted.
+    // The target interval 0-11 above the chord root, or -1 when the note is muted. Any thread.
     static int applyNTT(int interval, ChordQuality type, unsigned char ntt);
     static int melodyTable(int interval, ChordQuality type);
 };

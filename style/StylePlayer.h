@@ -74,9 +74,14 @@ public:
 
     // Stores the balance trim of an instrument as the channel's balance gain. Audio or message thread.
     void applyBalanceTrim(int channel, int instrument);
+    // Re-reads the balance file, installs its role gains in the engine and applies the
+    // program trims to the style channels. Message thread, when a style is adopted.
+    void reloadBalanceFile();
 
     // Prepares the style channels for a new style. Message thread.
     void applyVoiceSetup(const StyleData& style);
+    // Re-applies the style boost from the style levels at once. Any thread.
+    void applyStyleBoost();
     // Re-applies the parts' volumes and the style boost. Message thread.
     void refreshLevels(const StyleData& style);
     // The melodic starting programs of the style slots, -1 for none. Message thread.
@@ -139,7 +144,6 @@ private:
     void setupDrum(int element, int msb, int lsb, int program, VoiceMemories& m);
     void applySlotOverrides(const StyleData& style, std::array<bool, kElements>& setUp);
     void emptyUnusedElements(const std::array<bool, kElements>& setUp, VoiceMemories& m);
-    void applyStyleBoost();
     void setPartLevel(int element, int volume);
 
     Published<VoiceMemories> voiceHandover;

@@ -2,6 +2,7 @@
 
 #include "base/Names.h"
 #include "engine/catalogue/PrettyName.h"
+#include "sources/PackFiles.h"
 
 namespace Corvi
 {

@@ -121,6 +121,13 @@ int AHDSREnvelope::renderSegment(float* out, int n)
             out[0] = value;
         return 1;
     }
+    if (out == nullptr)
+    {
+        // Nobody reads the levels: jump to the end of the run.
+        phase += run * phaseStep;
+        level = curveLevel();
+        return run;
+    }
     const float span = segmentEnd - segmentStart;
     if (std::abs(curveK) < voicemath::kCurveFlat)
     {

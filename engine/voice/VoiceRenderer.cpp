@@ -136,6 +136,71 @@ inline float cubicAt(const float* x, int64_t i, float f)
     return f < kExactFraction ? x[i] : v;
 }
 
+// Catmull-Rom of four samples at once; taps holds x[i-1..i+2] of each.
+inline __m128 cubicQuad(__m128 y0, __m128 y1, __m128 y2, __m128 y3, __m128 f)
+{
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 c1 = _mm_mul_ps(_mm_sub_ps(y2, y0), half);
+    const __m128 c2 =
+        _mm_sub_ps(_mm_add_ps(_mm_sub_ps(y0, _mm_mul_ps(_mm_set1_ps(2.5f), y1)), _mm_mul_ps(_mm_set1_ps(2.0f), y2)),
+                   _mm_mul_ps(y3, half));
+    const __m128 c3 =
+        _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y3, y0), half), _mm_mul_ps(_mm_set1_ps(1.5f), _mm_sub_ps(y1, y2)));
+    const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c3, f), c2), f), c1), f), y1);
+    // At a whole frame the frame itself, exactly.
+    const __m128 exact = _mm_cmplt_ps(f, _mm_set1_ps(kExactFraction));
+    return _mm_or_ps(_mm_and_ps(exact, y1), _mm_andnot_ps(exact, v));
+}
+
+inline __m128 cubicAtFour(const float* x, const int32_t* i, __m128 f)
+{
+    __m128 y0 = _mm_loadu_ps(x + i[0] - 1);
+    __m128 y1 = _mm_loadu_ps(x + i[1] - 1);
+    __m128 y2 = _mm_loadu_ps(x + i[2] - 1);
+    __m128 y3 = _mm_loadu_ps(x + i[3] - 1);
+    _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
+    return cubicQuad(y0, y1, y2, y3, f);
+}
+
+// run samples that all lie inside the cubic's reach. Four at a time, the
+// positions step by four ratios from two starting pairs, which only rounds
+// differently from stepping one ratio at a time.
+template <bool Stereo>
+void cubicRun(const Reader& r, double& pos, double ratio, float* outL, float* outR, int run)
+{
+    int j = 0;
+    if (r.frames < std::numeric_limits<int32_t>::max() && run >= kLanes)
+    {
+        __m128d p01 = _mm_set_pd(pos + ratio, pos);
+        __m128d p23 = _mm_set_pd(pos + 3.0 * ratio, pos + 2.0 * ratio);
+        const __m128d step = _mm_set1_pd(4.0 * ratio);
+        alignas(16) int32_t index[kLanes];
+        for (; j + kLanes <= run; j += kLanes)
+        {
+            const __m128i i01 = _mm_cvttpd_epi32(p01);
+            const __m128i i23 = _mm_cvttpd_epi32(p23);
+            const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(p01, _mm_cvtepi32_pd(i01))),
+                                           _mm_cvtpd_ps(_mm_sub_pd(p23, _mm_cvtepi32_pd(i23))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_unpacklo_epi64(i01, i23));
+            _mm_storeu_ps(outL + j, cubicAtFour(r.left, index, f));
+            if constexpr (Stereo)
+                _mm_storeu_ps(outR + j, cubicAtFour(r.right, index, f));
+            p01 = _mm_add_pd(p01, step);
+            p23 = _mm_add_pd(p23, step);
+        }
+        pos = _mm_cvtsd_f64(p01);
+    }
+    for (; j < run; ++j)
+    {
+        const auto i = static_cast<int64_t>(pos);
+        const auto f = static_cast<float>(pos - static_cast<double>(i));
+        outL[j] = cubicAt(r.left, i, f);
+        if constexpr (Stereo)
+            outR[j] = cubicAt(r.right, i, f);
+        pos += ratio;
+    }
+}
+
 // count samples at a fixed ratio; returns how many were read before the
 // sample ended (count when it did not).
 template <bool Stereo>
@@ -154,15 +219,7 @@ int readConstant(const Reader& r, double& pos, double ratio, float* outL, float*
             const int run = room >= count - s ? count - s : static_cast<int>(room);
             if (run >= 1)
             {
-                for (int j = 0; j < run; ++j)
-                {
-                    const auto i = static_cast<int64_t>(pos);
-                    const auto f = static_cast<float>(pos - static_cast<double>(i));
-                    outL[s + j] = cubicAt(r.left, i, f);
-                    if constexpr (Stereo)
-                        outR[s + j] = cubicAt(r.right, i, f);
-                    pos += ratio;
-                }
+                cubicRun<Stereo>(r, pos, ratio, outL + s, outR + s, run);
                 if (r.loop && pos >= r.loopEnd)
                     pos -= r.loopEnd - r.loopStart;
                 s += run;
@@ -525,6 +582,18 @@ void VoiceRenderer::renderVoice(ChannelVoice& voice, const BlockValues& b, Plan&
         voice.active = false;
 }
 
+// A mono voice filters one side; the other side's state, which equals it,
+// follows so that the voice stays as the definition leaves it.
+void VoiceRenderer::mirrorMonoState(const Plan& plan)
+{
+    for (int section = 0; section < plan.sectionCount; ++section)
+    {
+        float* const* state = plan.sectionState[section];
+        if (state[0] != nullptr && state[1] != nullptr)
+            std::copy(state[0], state[0] + 2, state[1]);
+    }
+}
+
 void VoiceRenderer::runModulatedFilter(ChannelVoice& voice, const BlockValues& b, Plan& plan)
 {
     const bool envelopeOn = std::abs(b.envAmount) > kMinDepth;
@@ -544,6 +613,7 @@ void VoiceRenderer::runModulatedFilter(ChannelVoice& voice, const BlockValues& b
         for (int side = 0; side < sides; ++side)
             plan.sides[side][s] = filterSample(section, plan.sectionState[0][side], plan.sides[side][s]);
     }
+    plan.sectionCount = 1;
     plan.filter = FilterKind::kNone;
 }
 
@@ -584,6 +654,8 @@ void VoiceRenderer::flushPending(const BlockValues& b, float* left, float* right
     for (int v = 0; v < pendingCount; ++v)
     {
         const Plan& plan = pending[static_cast<size_t>(v)];
+        if (! plan.stereo)
+            mirrorMonoState(plan);
         if (plan.stereo)
             mixStereo(plan.sides[0], plan.sides[1], plan.amp, b, left, right, plan.produced);
         else

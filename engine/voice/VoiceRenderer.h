@@ -95,6 +95,7 @@ private:
                    const PresetVoice* current, Plan& plan) const;
     void renderVoice(ChannelVoice& voice, const BlockValues& block, Plan& plan, int n);
     void runModulatedFilter(ChannelVoice& voice, const BlockValues& block, Plan& plan);
+    static void mirrorMonoState(const Plan& plan);
     void flushPending(const BlockValues& block, float* left, float* right);
     void ensureCapacity(int n);
 

@@ -287,3 +287,98 @@ TEST(StyleSequencer, StopAndStartInOneBlockAndStyleChangeWhilePlaying)
 }
 } // namespace
 } // namespace Corvi
+
+namespace Corvi
+{
+namespace
+{
+using namespace Corvi::test;
+
+TEST(StyleSequencer, AQueuedCommandLandsOnTheSectionEndBetweenGridPoints)
+{
+    StyleFixture f(kPpqn);
+    f.section(kMainA, 2500).section(kMainB, kBar); // grid points at 960 and 1920, the end at 2500
+    f.note(kMainB, 0, 12, 41, 100, 10);
+    Band band(f.finish());
+    band.seq.start();
+    band.runTo(1984);
+    band.seq.selectVariation(1, false);
+    band.runTo(2496);
+    EXPECT_EQ(band.seq.getCurrentSection(), kMainA);
+    band.runTo(2560);
+    EXPECT_EQ(band.seq.getCurrentSection(), kMainB);
+    ASSERT_EQ(band.notes.size(), 1u);
+    EXPECT_EQ(band.notes[0].at, 2500);
+}
+
+// Random commands, block sizes and odd section shapes: the band never leaves the style's sections,
+// never lists an event outside its block and never runs away.
+TEST(StyleSequencer, SurvivesRandomCommandsOnOddStyles)
+{
+    StyleFixture f(kPpqn, 3, 0);
+    f.section(kMainA, 700).section(kMainB, 0).section(kFillAA, 5000).section(kIntroA, 1).section(kEndingA, 90);
+    for (int s : {kMainA, kFillAA, kIntroA, kEndingA})
+        f.note(s, 0, 12, 60, 100, 1);
+    const StyleData& style = f.finish();
+    Band band(style);
+    juce::Random random(7);
+    for (int i = 0; i < 5000; ++i)
+    {
+        switch (random.nextInt(12))
+        {
+        case 0:
+            band.seq.start();
+            break;
+        case 1:
+            band.seq.stop();
+            break;
+        case 2:
+            band.seq.selectVariation(random.nextInt(6) - 1, random.nextBool());
+            break;
+        case 3:
+            band.seq.triggerIntro(random.nextInt(5) - 1);
+            break;
+        case 4:
+            band.seq.triggerEnding(random.nextInt(5) - 1);
+            break;
+        case 5:
+            band.seq.triggerFill();
+            break;
+        case 6:
+            band.seq.triggerBreak();
+            break;
+        case 7:
+            band.seq.hold = ! band.seq.hold;
+            break;
+        case 8:
+            band.seq.jumps[random.nextInt(8)] = random.nextInt(40) - 20;
+            break;
+        case 9:
+            band.seq.restartRequested = true;
+            break;
+        case 10:
+            band.seq.transitionQuant = random.nextInt(4);
+            break;
+        default:
+            band.seq.fillLength = random.nextInt(2);
+            break;
+        }
+        const int n = random.nextInt(300);
+        band.out.clear();
+        band.seq.renderBlock(n, band.out);
+        ASSERT_LE(band.out.size(), 64u * 4);
+        for (const auto& e : band.out)
+        {
+            ASSERT_GE(e.sampleOffset, 0);
+            ASSERT_LT(e.sampleOffset, std::max(n, 1));
+            if (e.event != nullptr)
+            {
+                ASSERT_TRUE(e.event >= style.events.data() && e.event < style.events.data() + style.events.size());
+            }
+        }
+        ASSERT_GE(band.seq.getCurrentSection(), 0);
+        ASSERT_LE(band.seq.getCurrentSection(), 14);
+    }
+}
+} // namespace
+} // namespace Corvi

@@ -1,0 +1,213 @@
+#include "core/songs/VeskSongPlayer.h"
+
+#include "core/remote/RemoteMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr uint8_t kStatusMask = 0xF0;
+constexpr uint8_t kChannelMask = 0x0F;
+constexpr uint8_t kNoteOff = 0x80;
+constexpr uint8_t kNoteOn = 0x90;
+constexpr uint8_t kController = 0xB0;
+constexpr uint8_t kAllSoundOff = 120;
+constexpr uint8_t kAllNotesOff = 123;
+constexpr uint8_t kHighestDataByte = 0x7F;
+constexpr int kPressValue = 64;
+constexpr double kLastOffsetFraction = 0.99999;
+
+bool isNote(uint8_t status)
+{
+    const uint8_t kind = status & kStatusMask;
+    return kind == kNoteOn || kind == kNoteOff;
+}
+
+bool isNoteOn(const VeskSongRecorder::Event& event)
+{
+    return (event.status & kStatusMask) == kNoteOn && event.data2 > 0;
+}
+} // namespace
+
+VeskSongPlayer::VeskSongPlayer() : current(std::make_shared<const Song>()) {}
+
+void VeskSongPlayer::load(Setup newSetup, std::vector<Event> newEvents)
+{
+    state.store(stopped);
+    paused.store(false);
+    shownPosition.store(0.0);
+    finished.store(false);
+    lengthBeats.store(newEvents.empty() ? 0.0 : newEvents.back().beat);
+    auto song = std::make_shared<Song>();
+    song->setup = std::move(newSetup);
+    song->events = std::move(newEvents);
+    song->serial = ++loadCount;
+    current.publish(std::move(song));
+}
+
+void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double sampleRate, double bpm)
+{
+    commandCount = 0;
+    if (stopRequested.exchange(false))
+        allNotesOff(midi);
+
+    const auto loaded = current.load();
+    if (loaded->serial != playedSerial)
+    {
+        releaseSounding(midi);
+        rewind();
+        playedSerial = loaded->serial;
+    }
+    if (state.load() != playing || paused.load())
+    {
+        releaseSounding(midi);
+        return;
+    }
+    releaseMutedChannels(midi);
+    if (numSamples <= 0 || ! (sampleRate > 0.0) || ! (bpm > 0.0) || ! std::isfinite(bpm))
+        return;
+    if (seekRequested.exchange(false))
+        seek(midi, *loaded);
+
+    const auto& events = loaded->events;
+    const int count = static_cast<int>(events.size());
+    const double blockBeats = (bpm / 60.0) * (numSamples / sampleRate);
+    const double end = positionBeats + blockBeats;
+    while (nextIndex < count && events[(size_t) nextIndex].beat < end)
+    {
+        const Event& event = events[(size_t) nextIndex];
+        const double fraction = std::clamp((event.beat - positionBeats) / blockBeats, 0.0, kLastOffsetFraction);
+        emit(midi, event, std::clamp(static_cast<int>(fraction * numSamples), 0, numSamples - 1));
+        ++nextIndex;
+    }
+    positionBeats = end;
+    shownPosition.store(end);
+    if (nextIndex >= count)
+    {
+        finished.store(true);
+        state.store(stopped);
+    }
+}
+
+void VeskSongPlayer::rewind()
+{
+    nextIndex = 0;
+    positionBeats = 0.0;
+    pressPending.reset();
+}
+
+void VeskSongPlayer::seek(juce::MidiBuffer& midi, const Song& loaded)
+{
+    double target = seekBeat.load();
+    if (! std::isfinite(target) || target < 0.0)
+        target = 0.0;
+    rewind();
+    finished.store(false);
+    const int count = static_cast<int>(loaded.events.size());
+    while (nextIndex < count && loaded.events[(size_t) nextIndex].beat < target)
+    {
+        const Event& event = loaded.events[(size_t) nextIndex];
+        // Notes and commands are actions, not state: neither is replayed.
+        if (! isNote(event.status) && event.status != VeskSongRecorder::kCommandStatus)
+            emit(midi, event, 0);
+        ++nextIndex;
+    }
+    positionBeats = target;
+    allNotesOff(midi);
+}
+
+void VeskSongPlayer::emit(juce::MidiBuffer& midi, const Event& event, int offset)
+{
+    if (isMuted(event.status))
+        return;
+    if (event.status == VeskSongRecorder::kCommandStatus)
+    {
+        if (! alreadyPerformed(event) && event.data1 < kCommands && commandCount < kMaxBlockCommands)
+            commands[commandCount++] = {offset, event.data1};
+        return;
+    }
+    const uint8_t bytes[3] = {event.status, event.data1, event.data2};
+    const bool twoBytes = VeskSongRecorder::isTwoByteMessage(event.status);
+    midi.addEvent(bytes, twoBytes ? 2 : 3, offset);
+    notePerformingPress(event);
+
+    if (! isNote(event.status))
+        return;
+    const int channel = event.status & kChannelMask;
+    const int note = event.data1 & kHighestDataByte;
+    // A learned note is taken as a remote action and never sounds.
+    if (isNoteOn(event) && Corvi::RemoteMap::get().findAction(Corvi::RemoteMap::note, note) < 0)
+        sounding[(size_t) channel].set((size_t) note);
+    else if (! isNoteOn(event))
+        sounding[(size_t) channel].reset((size_t) note);
+}
+
+// A replayed note or controller learned to a section command performs it in
+// the routing; remember it so that the command recorded with it is not
+// performed a second time.
+void VeskSongPlayer::notePerformingPress(const Event& event)
+{
+    const uint8_t kind = event.status & kStatusMask;
+    int action = -1;
+    if (isNoteOn(event))
+        action = Corvi::RemoteMap::get().findAction(Corvi::RemoteMap::note, event.data1);
+    else if (kind == kController && event.data2 >= kPressValue && event.data1 != kAllSoundOff &&
+             event.data1 != kAllNotesOff)
+        action = Corvi::RemoteMap::get().findAction(Corvi::RemoteMap::controller, event.data1);
+    if (action < 0 || action >= kCommands)
+        return;
+    pressPending.set((size_t) action);
+    pressBeat[(size_t) action] = event.beat;
+}
+
+bool VeskSongPlayer::alreadyPerformed(const Event& event)
+{
+    const size_t command = event.data1;
+    if (command >= (size_t) kCommands || ! pressPending.test(command))
+        return false;
+    pressPending.reset(command);
+    return event.beat - pressBeat[command] <= kCommandPairingBeats;
+}
+
+bool VeskSongPlayer::isMuted(uint8_t status) const
+{
+    if (! VeskSongRecorder::isChannelMessage(status))
+        return false;
+    return (muteMask.load() >> (status & kChannelMask) & 1) != 0;
+}
+
+void VeskSongPlayer::releaseChannel(juce::MidiBuffer& midi, int channel)
+{
+    auto& notes = sounding[(size_t) channel];
+    for (int note = 0; note < 128 && notes.any(); ++note)
+    {
+        if (! notes.test((size_t) note))
+            continue;
+        const uint8_t bytes[3] = {static_cast<uint8_t>(kNoteOff | channel), static_cast<uint8_t>(note), 0};
+        midi.addEvent(bytes, 3, 0);
+        notes.reset((size_t) note);
+    }
+}
+
+void VeskSongPlayer::releaseSounding(juce::MidiBuffer& midi)
+{
+    for (int channel = 0; channel < kChannels; ++channel)
+        releaseChannel(midi, channel);
+}
+
+void VeskSongPlayer::releaseMutedChannels(juce::MidiBuffer& midi)
+{
+    const int mask = muteMask.load();
+    for (int channel = 0; channel < kChannels; ++channel)
+        if ((mask >> channel & 1) != 0)
+            releaseChannel(midi, channel);
+}
+
+void VeskSongPlayer::allNotesOff(juce::MidiBuffer& midi)
+{
+    for (int channel = 1; channel <= kChannels; ++channel)
+        midi.addEvent(juce::MidiMessage::allNotesOff(channel), 0);
+    for (auto& notes : sounding)
+        notes.reset();
+}

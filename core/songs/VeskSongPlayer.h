@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/songs/VeskSongRecorder.h"
+
+#include "base/Handover.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <memory>
+#include <span>
+#include <vector>
+
+// Plays a loaded song back by merging its events into the block's MIDI, so
+// that they take the same road as live input, and hands the block callback
+// the recorded performance commands to perform. It follows the block's
+// tempo, not the song's. Notes it started are released when playback stops, pauses,
+// seeks, a new song is loaded or their channel is muted, so none hangs.
+class VeskSongPlayer
+{
+public:
+    using Event = VeskSongRecorder::Event;
+    using Setup = VeskSongRecorder::Setup;
+
+    struct Song
+    {
+        Setup setup;
+        std::vector<Event> events; // non-decreasing beats
+        uint64_t serial = 0;
+    };
+
+    enum State : int
+    {
+        stopped = 0,
+        playing = 1
+    };
+
+    VeskSongPlayer();
+
+    // Message thread. Replaces the song and rewinds; the player does not
+    // start. A block still reading the old song finishes with it first.
+    void load(Setup newSetup, std::vector<Event> newEvents);
+    // Message thread: the song last loaded.
+    std::shared_ptr<const Song> song() const { return current.load(); }
+
+    // Audio thread: adds the events that fall into this block.
+    void renderBlock(juce::MidiBuffer& midi, int numSamples, double sampleRate, double bpm);
+
+    struct BlockCommand
+    {
+        int offset;  // sample position in the block
+        int command; // performance command 0..15
+    };
+    // Audio thread: the recorded commands of the last rendered block, in
+    // order. Each is performed once: not when the learned note or controller
+    // replayed just before it has performed it already, and not when seeking.
+    std::span<const BlockCommand> blockCommands() const { return {commands.data(), commandCount}; }
+
+    // Control values, set by the song window; stop and seek are taken at the
+    // next block, the mute mask is changed with atomic bit operations.
+    std::atomic<bool> paused{false};
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> seekRequested{false};
+    std::atomic<double> seekBeat{0.0};
+    // Bit c mutes the channel messages of MIDI channel c + 1.
+    std::atomic<int> muteMask{0};
+    std::atomic<int> state{stopped};
+
+    // Read for display.
+    std::atomic<double> shownPosition{0.0};
+    std::atomic<double> lengthBeats{0.0};
+    std::atomic<bool> finished{false};
+
+    // Audio thread.
+    double positionBeats = 0.0;
+    int nextIndex = 0;
+
+    static constexpr int kChannels = 16;
+    static constexpr size_t kMaxBlockCommands = 64;
+    // How far after a replayed learned press its recorded command may come:
+    // the command was recorded at the start of the block after the press.
+    static constexpr double kCommandPairingBeats = 1.0;
+
+private:
+    void rewind();
+    void seek(juce::MidiBuffer& midi, const Song& loaded);
+    void emit(juce::MidiBuffer& midi, const Event& event, int offset);
+    void notePerformingPress(const Event& event);
+    bool alreadyPerformed(const Event& event);
+    void releaseSounding(juce::MidiBuffer& midi);
+    void releaseMutedChannels(juce::MidiBuffer& midi);
+    void releaseChannel(juce::MidiBuffer& midi, int channel);
+    void allNotesOff(juce::MidiBuffer& midi);
+    bool isMuted(uint8_t status) const;
+
+    Corvi::Published<const Song> current;
+    uint64_t loadCount = 0;
+
+    // Audio thread.
+    uint64_t playedSerial = 0;
+    std::array<std::bitset<128>, kChannels> sounding;
+    static constexpr int kCommands = 16;
+    std::array<double, kCommands> pressBeat{};
+    std::bitset<kCommands> pressPending;
+    std::array<BlockCommand, kMaxBlockCommands> commands{};
+    size_t commandCount = 0;
+};

@@ -1,0 +1,201 @@
+// A channel's instrument slots: the instrument it plays, the preset to return
+// to from an SFZ, the SFZ instrument, the pool of instruments that the style
+// switches between and the per-program parameter stash that goes with it.
+
+#include "engine/Channel.h"
+
+#include "engine/instruments/InstrumentDecoding.h"
+
+#include <juce_events/juce_events.h>
+
+namespace Corvi
+{
+std::shared_ptr<PresetVoice> Channel::decodeInstrument(const BlobReader& reader, int presetIndex)
+{
+    return Corvi::decodeInstrument(reader, presetIndex);
+}
+
+void Channel::fillSampleData(SampleData& out, const float* interleaved, int channels, int frames, double rate)
+{
+    Corvi::fillSampleData(out, interleaved, channels, frames, rate);
+}
+
+void Channel::attachEngineState(BlockGuard& guard, std::atomic<bool>& sfzActiveFlag)
+{
+    engineGuard = &guard;
+    engineSfzActive = &sfzActiveFlag;
+}
+
+void Channel::replaceInstrument(std::shared_ptr<PresetVoice> next)
+{
+    auto previous = instrument.exchange(std::move(next));
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        retire(std::move(previous));
+}
+
+void Channel::adoptInstrument(int number, std::shared_ptr<PresetVoice> voice, bool activate)
+{
+    if (number < 0 || voice == nullptr)
+        return;
+    {
+        BlockGuard::Scope edit(*engineGuard);
+        presetPool[number] = voice;
+    }
+    if (! activate)
+        return;
+    clearPreset();
+    replaceInstrument(voice);
+    presetInstrument = voice;
+    instrumentName = voice->name;
+    presetNumber.store(number);
+    instrumentReady.store(true);
+}
+
+void Channel::clearPreset()
+{
+    instrumentReady.store(false);
+    resetRequests.fetch_add(1);
+    replaceInstrument(nullptr);
+    instrumentName.clear();
+    kitName.clear();
+    presetNumber.store(-1);
+    presetInstrument = nullptr;
+    sfzInstrument = nullptr;
+    sfzSelected.store(false);
+    if (engineSfzActive != nullptr)
+        engineSfzActive->store(false);
+}
+
+void Channel::applyPendingReset()
+{
+    const uint32_t requested = resetRequests.load();
+    if (requested == resetsApplied)
+        return;
+    resetsApplied = requested;
+    for (auto& voice : voices)
+    {
+        retire(std::move(voice.instrument));
+        voice.reset();
+    }
+    notes.heldNotes.clear();
+}
+
+bool Channel::hasPooledPreset(int number) const
+{
+    BlockGuard::Scope use(*engineGuard);
+    return use.entered() && presetPool.count(number) != 0;
+}
+
+bool Channel::playsPooled(int number) const
+{
+    BlockGuard::Scope use(*engineGuard);
+    if (! use.entered() || ! instrumentReady.load())
+        return false;
+    const auto found = presetPool.find(number);
+    return found != presetPool.end() && found->second == instrument.load();
+}
+
+juce::Array<int> Channel::pooledFlags() const
+{
+    BlockGuard::Scope use(*engineGuard);
+    juce::Array<int> numbers;
+    if (use.entered())
+        for (const auto& [number, voice] : presetPool)
+            numbers.add(number);
+    return numbers;
+}
+
+void Channel::clearPresetPool()
+{
+    BlockGuard::Scope edit(*engineGuard);
+    presetPool.clear();
+}
+
+void Channel::storeStash(int number, const ProgramStash& entry)
+{
+    if (number < 0 || number >= kKeys)
+        return;
+    BlockGuard::Scope edit(*engineGuard);
+    auto& slot = stash[static_cast<size_t>(number)];
+    slot = entry;
+    slot.valid = true;
+}
+
+void Channel::selectPooledPreset(int number)
+{
+    BlockGuard::Scope use(*engineGuard);
+    if (! use.entered())
+        return;
+    if (number == presetNumber.load() && instrumentReady.load())
+        return;
+    const auto found = presetPool.find(number);
+    if (found == presetPool.end())
+        return;
+    replaceInstrument(found->second);
+    presetNumber.store(number);
+    instrumentReady.store(true);
+    if (frozen.load())
+        return;
+    const bool style = styleChannel.load();
+    const bool stashed = number >= 0 && number < kKeys && stash[static_cast<size_t>(number)].valid;
+    if (! stashed)
+    {
+        if (! style)
+        {
+            applyParams(ChannelParams());
+            presetGain.store(1.0f);
+        }
+        return;
+    }
+    const auto& entry = stash[static_cast<size_t>(number)];
+    if (entry.hasParams)
+        applyParams(entry.params);
+    else if (! style)
+        applyParams(ChannelParams());
+    if (! style)
+        presetGain.store(entry.gain);
+}
+
+void Channel::adoptSfzVoice(std::shared_ptr<PresetVoice> voice)
+{
+    if (voice == nullptr)
+        return;
+    if (! sfzSelected.load())
+        presetInstrument = instrument.load();
+    voice->updateKeyRange();
+    sfzInstrument = std::move(voice);
+    selectSfz(true);
+}
+
+void Channel::selectSfz(bool sfz)
+{
+    const auto source = sfz ? sfzInstrument : presetInstrument;
+    if (source == nullptr)
+        return;
+    sfzSelected.store(sfz);
+    replaceInstrument(source);
+    instrumentName = source->name;
+    instrumentReady.store(true);
+}
+
+void Channel::dropSfz()
+{
+    if (presetInstrument != nullptr)
+        selectSfz(false);
+    else if (sfzSelected.load())
+    {
+        // Nothing to return to: the channel falls silent rather than keep
+        // playing the SFZ it no longer has.
+        instrumentReady.store(false);
+        replaceInstrument(nullptr);
+        instrumentName.clear();
+    }
+    sfzSelected.store(false);
+    sfzInstrument = nullptr;
+}
+
+bool Channel::loadClickSample(const juce::File&)
+{
+    return false;
+}
+} // namespace Corvi

@@ -1,0 +1,62 @@
+#include "engine/kits/FullKitCache.h"
+
+#include "engine/instruments/InstrumentDecoding.h"
+#include "engine/kits/KitFamilies.h"
+#include "sources/FullKitMap.h"
+
+#include <algorithm>
+
+namespace Corvi
+{
+namespace
+{
+constexpr int kOctave = 12;
+constexpr int kHighestPackKey = 127 + kOctave;
+
+int down(int key)
+{
+    return std::clamp(key, kOctave, kHighestPackKey) - kOctave;
+}
+} // namespace
+
+void FullKitCache::moveDownAnOctave(PresetVoice& voice)
+{
+    for (auto& zone : voice.zones)
+    {
+        zone.loKey = down(zone.loKey);
+        zone.hiKey = down(zone.hiKey);
+        zone.rootKey = down(zone.rootKey);
+    }
+    voice.updateKeyRange();
+}
+
+std::shared_ptr<PresetVoice> FullKitCache::getOrDecode(const FullKitMap& map, int msb, int lsb, int program)
+{
+    const auto key = KitFamilies::fullKitKey(msb, lsb, program);
+    if (const auto found = cache.find(key); found != cache.end())
+        return found->second;
+    const auto file = map.blobFor(msb, lsb, program);
+    if (file.isEmpty())
+        return nullptr;
+    auto voice = decodeFirstPreset(juce::File(file));
+    if (voice == nullptr)
+        return nullptr;
+    moveDownAnOctave(*voice);
+    dropUnused();
+    cache[key] = voice;
+    return voice;
+}
+
+void FullKitCache::dropUnused()
+{
+    if (cache.size() <= kKeptUnused)
+        return;
+    for (auto it = cache.begin(); it != cache.end() && cache.size() > kKeptUnused;)
+    {
+        if (it->second.use_count() == 1)
+            it = cache.erase(it);
+        else
+            ++it;
+    }
+}
+} // namespace Corvi

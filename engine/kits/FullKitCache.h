@@ -1,0 +1,37 @@
+#pragma once
+
+// Decoded full kits by full-kit key. A full kit is a whole drum kit in one
+// sample pack; its keys sit an octave above where the channel plays them.
+
+#include "model/PresetVoice.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <memory>
+
+namespace Corvi
+{
+class FullKitMap;
+
+class FullKitCache
+{
+public:
+    /** Decoding a new kit first drops unused kits until at most this many remain. */
+    static constexpr size_t kKeptUnused = 3;
+
+    /** The decoded kit that `map` names for the three numbers; null when the
+        map has none, its pack does not open or holds no sound. */
+    std::shared_ptr<PresetVoice> getOrDecode(const FullKitMap& map, int msb, int lsb, int program);
+
+    /** Moves every zone down an octave: keys 12..139 of a pack become 0..127. */
+    static void moveDownAnOctave(PresetVoice& voice);
+
+    size_t size() const { return cache.size(); }
+
+private:
+    void dropUnused();
+
+    std::map<juce::String, std::shared_ptr<PresetVoice>> cache;
+};
+} // namespace Corvi

@@ -1,0 +1,317 @@
+#include "core/remote/RemoteMap.h"
+#include "core/songs/VeskSongPlayer.h"
+#include "tests/support/TempRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using Event = VeskSongRecorder::Event;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr double kBpm = 120.0;
+constexpr int kBlock = 480; // 0.02 beats at 120 BPM
+constexpr double kBeatsPerSample = kBpm / 60.0 / kRate;
+// Offsets are truncated to whole samples, so a beat may land one sample early.
+constexpr double kOneSampleBeats = 1.5 * kBeatsPerSample;
+
+struct Heard
+{
+    int sample; // from the first rendered block
+    std::vector<uint8_t> bytes;
+
+    double beat() const { return sample * kBeatsPerSample; }
+    uint8_t status() const { return bytes[0]; }
+};
+
+// Renders blocks and keeps what the player adds, stamped in samples.
+class Listener
+{
+public:
+    explicit Listener(VeskSongPlayer& p) : player(p) {}
+
+    void render(int blocks, int blockSize = kBlock)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            player.renderBlock(midi, blockSize, kRate, kBpm);
+            for (const auto metadata : midi)
+                heard.push_back({clock + metadata.samplePosition,
+                                 std::vector<uint8_t>(metadata.data, metadata.data + metadata.numBytes)});
+            for (const auto& command : player.blockCommands())
+                commands.push_back({clock + command.offset, {1, static_cast<uint8_t>(command.command), 127}});
+            clock += blockSize;
+        }
+    }
+
+    std::vector<Heard> take()
+    {
+        auto taken = std::move(heard);
+        heard.clear();
+        return taken;
+    }
+
+    std::vector<Heard> takeCommands()
+    {
+        auto taken = std::move(commands);
+        commands.clear();
+        return taken;
+    }
+
+private:
+    VeskSongPlayer& player;
+    std::vector<Heard> heard;
+    std::vector<Heard> commands;
+    int clock = 0;
+};
+
+bool isAllNotesOff(const Heard& h)
+{
+    return h.bytes.size() == 3 && (h.status() & 0xF0) == 0xB0 && h.bytes[1] == 123;
+}
+
+int countAllNotesOff(const std::vector<Heard>& heard)
+{
+    int count = 0;
+    for (const auto& h : heard)
+        count += isAllNotesOff(h) ? 1 : 0;
+    return count;
+}
+
+std::vector<Heard> noteOffsFor(const std::vector<Heard>& heard, int note)
+{
+    std::vector<Heard> found;
+    for (const auto& h : heard)
+        if ((h.status() & 0xF0) == 0x80 && h.bytes[1] == note)
+            found.push_back(h);
+    return found;
+}
+
+void play(VeskSongPlayer& player, std::vector<Event> events)
+{
+    player.load({}, std::move(events));
+    player.state = VeskSongPlayer::playing;
+}
+} // namespace
+
+TEST(SongPlayer, ARecordedSongPlaysBackTheSameEventsAtTheSameBeats)
+{
+    Corvi::test::TempRoot root;
+    auto recorder = std::make_unique<VeskSongRecorder>();
+    recorder->arm({});
+    // As the block callback feeds it: song clock plus sample position.
+    const double clock = 123.4;
+    const std::vector<Event> played = {
+        {0.0, 0x90, 60, 100}, {0.25, 0xB0, 7, 90}, {0.5, 0x80, 60, 0},  {1.0, 1, 5, 127},   {1.0, 0xC1, 12, 0},
+        {1.5, 0xE0, 0, 72},   {2.75, 1, 13, 127},  {3.0, 0x91, 48, 64}, {3.5, 0x81, 48, 0},
+    };
+    for (const auto& e : played)
+    {
+        if (e.status == VeskSongRecorder::kCommandStatus)
+            recorder->pushCommand(clock + e.beat, e.data1);
+        else
+            recorder->push(clock + e.beat, e.status, e.data1, e.data2);
+    }
+    recorder->stop();
+    const auto file = root.file("songs/take.vsksong");
+    ASSERT_TRUE(recorder->saveToFile(file));
+
+    VeskSongRecorder::Setup setup;
+    std::vector<Event> events;
+    ASSERT_TRUE(VeskSongRecorder::loadFromFile(file, setup, events));
+    VeskSongPlayer player;
+    play(player, events);
+    EXPECT_DOUBLE_EQ(player.lengthBeats.load(), 3.5);
+    Listener listener(player);
+    listener.render(200);
+    // Commands reach the block callback beside the MIDI; put both in one
+    // timeline, a command first where they share a sample as they were played.
+    auto heard = listener.takeCommands();
+    for (const auto& h : listener.take())
+        heard.push_back(h);
+    std::stable_sort(heard.begin(), heard.end(), [](const Heard& a, const Heard& b) { return a.sample < b.sample; });
+
+    ASSERT_EQ(heard.size(), played.size());
+    for (size_t i = 0; i < played.size(); ++i)
+    {
+        EXPECT_NEAR(heard[i].beat(), played[i].beat, kOneSampleBeats) << i;
+        EXPECT_EQ(heard[i].status(), played[i].status) << i;
+        EXPECT_EQ(heard[i].bytes[1], played[i].data1) << i;
+        const bool twoBytes = (played[i].status & 0xE0) == 0xC0;
+        ASSERT_EQ(heard[i].bytes.size(), twoBytes ? 2u : 3u) << i;
+        EXPECT_EQ(twoBytes ? played[i].data2 : heard[i].bytes[2], played[i].data2) << i;
+    }
+    EXPECT_EQ(player.state.load(), VeskSongPlayer::stopped);
+    EXPECT_TRUE(player.finished.load());
+}
+
+TEST(SongPlayer, AnEventAtTheEndOfABlockPlaysInTheNext)
+{
+    VeskSongPlayer player;
+    play(player, {{0.02, 0x90, 60, 100}, {0.03, 0x80, 60, 0}});
+    Listener listener(player);
+    listener.render(1);
+    EXPECT_TRUE(listener.take().empty());
+    listener.render(1);
+    const auto heard = listener.take();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].sample, kBlock);
+    EXPECT_NEAR(heard[1].sample, kBlock + kBlock / 2, 1);
+}
+
+TEST(SongPlayer, FollowsTheBlockTempo)
+{
+    VeskSongPlayer player;
+    play(player, {{1.0, 0x90, 60, 100}, {2.0, 0x80, 60, 0}});
+    juce::MidiBuffer midi;
+    // At 60 BPM one beat is one second.
+    player.renderBlock(midi, 48000, kRate, 60.0);
+    EXPECT_TRUE(midi.isEmpty());
+    player.renderBlock(midi, 48000, kRate, 60.0);
+    ASSERT_EQ(midi.getNumEvents(), 1);
+    EXPECT_EQ(midi.getFirstEventTime(), 0);
+    EXPECT_DOUBLE_EQ(player.shownPosition.load(), 2.0);
+}
+
+TEST(SongPlayer, SeekingSendsTheStateBeforeItButNoNotes)
+{
+    VeskSongPlayer player;
+    play(player, {{1.0, 0x90, 60, 100},
+                  {2.0, 0xC0, 5, 0},
+                  {3.0, 0xB2, 7, 40},
+                  {4.0, 0xB0, 7, 90},
+                  {5.0, 0xE0, 0, 80},
+                  {6.0, 1, 9, 127},
+                  {7.0, 0x80, 60, 0},
+                  {9.0, 0x90, 62, 100}});
+    player.muteMask.fetch_or(1 << 2);
+    player.seekBeat = 8.0;
+    player.seekRequested = true;
+    Listener listener(player);
+    listener.render(1);
+    const auto first = listener.take();
+    ASSERT_EQ(first.size(), 3u + 16u);
+    EXPECT_EQ(first[0].status(), 0xC0);
+    EXPECT_EQ(first[1].status(), 0xB0);
+    EXPECT_EQ(first[2].status(), 0xE0);
+    for (size_t i = 3; i < first.size(); ++i)
+    {
+        EXPECT_TRUE(isAllNotesOff(first[i])) << i;
+        EXPECT_EQ(first[i].status() & 0x0F, (int) i - 3) << "channels 1 to 16 in order";
+    }
+    EXPECT_TRUE(listener.takeCommands().empty()) << "a seek performs no recorded command again";
+    listener.render(60);
+    const auto rest = listener.take();
+    ASSERT_EQ(rest.size(), 2u) << "the last note, and its release when the song ends";
+    EXPECT_EQ(rest[0].status(), 0x90);
+    EXPECT_NEAR(rest[0].beat() + 8.0, 9.0, kOneSampleBeats) << "playback continues from beat 8";
+}
+
+TEST(SongPlayer, AStopRequestSilencesEvenWhenNotPlaying)
+{
+    VeskSongPlayer player;
+    player.load({}, {{0.0, 0x90, 60, 100}});
+    player.stopRequested = true;
+    Listener listener(player);
+    listener.render(1);
+    EXPECT_EQ(countAllNotesOff(listener.take()), 16);
+    EXPECT_FALSE(player.stopRequested.load());
+
+    player.state = VeskSongPlayer::playing;
+    player.paused = true;
+    player.stopRequested = true;
+    listener.render(1);
+    const auto heard = listener.take();
+    EXPECT_EQ(countAllNotesOff(heard), 16);
+    EXPECT_EQ(heard.size(), 16u) << "a paused player sends nothing else";
+}
+
+TEST(SongPlayer, MutedChannelsAreSkippedAndLeaveNoNoteHanging)
+{
+    VeskSongPlayer player;
+    play(player, {{0.0, 0x90, 60, 100},
+                  {0.0, 0x91, 64, 100},
+                  {0.5, 0x91, 67, 100},
+                  {2.0, 0x80, 60, 0},
+                  {2.0, 0x81, 64, 0},
+                  {2.0, 0x81, 67, 0}});
+    Listener listener(player);
+    listener.render(10);
+    listener.take();
+    player.muteMask.fetch_or(1 << 1);
+    listener.render(100);
+    const auto heard = listener.take();
+    const auto off64 = noteOffsFor(heard, 64);
+    ASSERT_EQ(off64.size(), 1u) << "released at once, its recorded note-off then muted";
+    EXPECT_EQ(off64[0].sample, 10 * kBlock);
+    EXPECT_TRUE(noteOffsFor(heard, 67).empty()) << "never started, so nothing to release";
+    EXPECT_EQ(noteOffsFor(heard, 60).size(), 1u);
+    for (const auto& h : heard)
+    {
+        EXPECT_NE(h.status(), 0x91) << "no note-on of the muted channel";
+    }
+}
+
+TEST(SongPlayer, PausingLoadingOrEndingReleasesSoundingNotes)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(VeskSongPlayer&)> act;
+    };
+    const Case cases[] = {
+        {"pause", [](VeskSongPlayer& p) { p.paused = true; }},
+        {"stop state", [](VeskSongPlayer& p) { p.state = VeskSongPlayer::stopped; }},
+        {"load",
+         [](VeskSongPlayer& p) {
+             p.load({}, {{0.0, 0x90, 70, 100}});
+         }},
+        {"end of a song cut mid-note", [](VeskSongPlayer&) {}},
+    };
+    for (const auto& c : cases)
+    {
+        VeskSongPlayer player;
+        const bool cut = std::string(c.what).starts_with("end");
+        play(player, cut ? std::vector<Event>{{0.0, 0x93, 60, 100}}
+                         : std::vector<Event>{{0.0, 0x93, 60, 100}, {8.0, 0x83, 60, 0}});
+        Listener listener(player);
+        listener.render(5);
+        c.act(player);
+        listener.render(2);
+        const auto offs = noteOffsFor(listener.take(), 60);
+        ASSERT_EQ(offs.size(), 1u) << c.what;
+        EXPECT_EQ(offs[0].status(), 0x83) << c.what;
+        EXPECT_EQ(offs[0].sample, cut ? kBlock : 5 * kBlock) << c.what;
+    }
+}
+
+TEST(SongPlayer, ARecordedCommandIsPerformedOnceBesideItsLearnedNote)
+{
+    auto& map = Corvi::RemoteMap::get();
+    map.assign(Corvi::RemoteId::var2, Corvi::RemoteMap::note, 20, Corvi::RemoteMap::toggle);
+    map.assign(Corvi::RemoteId::fill1, Corvi::RemoteMap::controller, 80, Corvi::RemoteMap::toggle);
+    VeskSongPlayer player;
+    play(player, {
+                     {1.0, 0x90, 20, 100}, // learned: the routing performs VAR 2
+                     {1.1, 1, 5, 127},     // ...and this is that press recorded
+                     {1.2, 0x80, 20, 0},
+                     {3.0, 1, 5, 127},     // a click on VAR 2 later on
+                     {4.0, 0xB0, 80, 127}, // learned controller: FILL 1
+                     {4.05, 1, 8, 127},
+                     {5.0, 1, 12, 127},    // BREAK from the screen
+                     {6.0, 0x90, 21, 100}, // not learned
+                     {6.1, 1, 6, 127},
+                 });
+    Listener listener(player);
+    listener.render(400);
+    const auto commands = listener.takeCommands();
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].bytes[1], 5);
+    EXPECT_NEAR(commands[0].beat(), 3.0, kOneSampleBeats);
+    EXPECT_EQ(commands[1].bytes[1], 12);
+    EXPECT_EQ(commands[2].bytes[1], 6);
+    EXPECT_EQ(noteOffsFor(listener.take(), 20).size(), 1u) << "the learned note itself is replayed";
+}

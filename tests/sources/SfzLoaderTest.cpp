@@ -1,0 +1,377 @@
+#include "sources/SfzLoader.h"
+#include "tests/support/Measure.h"
+#include "tests/support/PrbBuilder.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+using Corvi::PresetVoice;
+using Corvi::SfzLoader;
+
+namespace
+{
+constexpr double kRate = 44100.0;
+
+// A 16-bit PCM WAV file; claimedBytes, when set, is written as the data size.
+std::vector<uint8_t> wavBytes(const std::vector<int16_t>& pcm, int channels, uint32_t claimedBytes = 0)
+{
+    const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
+    std::vector<uint8_t> b(44, 0);
+    std::memcpy(b.data(), "RIFF", 4);
+    Corvi::test::putU32(b, 4, 36 + dataBytes);
+    std::memcpy(b.data() + 8, "WAVEfmt ", 8);
+    Corvi::test::putU32(b, 16, 16);
+    Corvi::test::putU16(b, 20, 1);
+    Corvi::test::putU16(b, 22, static_cast<uint16_t>(channels));
+    Corvi::test::putU32(b, 24, static_cast<uint32_t>(kRate));
+    Corvi::test::putU32(b, 28, static_cast<uint32_t>(kRate) * 2 * channels);
+    Corvi::test::putU16(b, 32, static_cast<uint16_t>(2 * channels));
+    Corvi::test::putU16(b, 34, 16);
+    std::memcpy(b.data() + 36, "data", 4);
+    Corvi::test::putU32(b, 40, claimedBytes != 0 ? claimedBytes : dataBytes);
+    for (int16_t s : pcm)
+    {
+        b.push_back(static_cast<uint8_t>(s));
+        b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
+    }
+    return b;
+}
+
+class SfzLoaderTest : public ::testing::Test
+{
+protected:
+    juce::File file(const juce::String& path) const { return folder.getChildFile(path); }
+
+    void sfz(const juce::String& path, const juce::String& text) const
+    {
+        file(path).getParentDirectory().createDirectory();
+        ASSERT_TRUE(file(path).replaceWithText(text));
+    }
+
+    void wav(const juce::String& path, double hz, int frames = 4410) const
+    {
+        ASSERT_TRUE(Corvi::test::writeBytes(file(path), wavBytes(Corvi::test::sinePcm(hz, kRate, frames), 1)));
+    }
+
+    static std::vector<SfzLoader::OpcodeSet> parse(const juce::String& text, SfzLoader::Defines defines = {})
+    {
+        juce::StringArray lines;
+        lines.addLines(text);
+        SfzLoader::OpcodeSet global, master, group;
+        std::vector<SfzLoader::OpcodeSet> regions;
+        juce::File defaultPath;
+        EXPECT_TRUE(SfzLoader::parseLines(lines, defines, juce::File(), global, master, group, regions, defaultPath));
+        return regions;
+    }
+
+    SfzLoader::Result load(const juce::String& path) { return SfzLoader::load(file(path), voice); }
+
+    juce::File folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("sfz");
+    PresetVoice voice;
+};
+} // namespace
+
+TEST(SfzNoteValue, NamesAndNumbers)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"c4", 60},
+        {"a4", 69},
+        {"c#4", 61},
+        {"cs4", 61},
+        {"Db4", 61},
+        {"c-1", 0},
+        {"b4", 71},
+        {" 72 ", 72},
+        {"200", 200},
+        {"-3", -3},
+        {"g9", 127},
+        {"c-5", 0},
+        {"x7", 0},
+        {"", 0},
+        {"c", 12},
+        {"c999999999999", 127},
+        {"99999999999", 2147483647},
+    };
+    for (const auto& [text, note] : cases)
+        EXPECT_EQ(SfzLoader::noteValue(text), note) << text;
+}
+
+TEST_F(SfzLoaderTest, ParsesHeadersOpcodesAndInheritance)
+{
+    auto r = parse("<region>sample=a.wav lokey=40\n<region> sample=My Piano C4.wav lokey=60 // trailing\n"
+                   "<region> key=c4 tune=-5 transpose=2 volume=-6.5 offset=100\n<region> key=200 pitch=7\n"
+                   "<region> loop_mode=loop_continuous loop_start=10 loopend=20 sample=\"a b.wav\"\n"
+                   "<region> loop_mode=one_shot lovel=10 hivel=1.5 sw_default=c3\n"
+                   "<region> xfin_lokey=60 xfin_hikey=64 xfout_lovel=100 xfout_hivel=120 volume=nan\n"
+                   "lokey=5 <unknown> hikey=9");
+    ASSERT_EQ(r.size(), 6u); // the first header reads as an unknown one
+    EXPECT_EQ(r[0].sample, "My Piano C4.wav");
+    EXPECT_EQ(r[0].lokey, 60);
+    EXPECT_EQ(std::make_tuple(r[1].lokey, r[1].hikey, r[1].pitchKeycenter), std::make_tuple(60, 60, 60));
+    EXPECT_EQ(std::make_tuple(r[1].tune, r[1].transpose, r[1].offset), std::make_tuple(-5, 2, 100));
+    EXPECT_FLOAT_EQ(r[1].volume, -6.5f);
+    EXPECT_EQ(r[2].lokey, 200);
+    EXPECT_EQ(r[2].tune, 7);
+    EXPECT_EQ(std::make_tuple(r[3].loopMode, r[3].loopStart, r[3].loopEnd), std::make_tuple(1, 10, 20));
+    EXPECT_EQ(r[3].sample, "a b.wav");
+    EXPECT_EQ(std::make_tuple(r[4].loopMode, r[4].lovel, r[4].hivel), std::make_tuple(0, 10, 1));
+    EXPECT_TRUE(r[4].hasSwitch);
+    EXPECT_EQ(std::make_tuple(r[4].swDefault, r[4].swLast), std::make_tuple(48, -1));
+    EXPECT_EQ(std::make_tuple(r[5].xfinLokey, r[5].xfinHikey, r[5].xfoutLovel), std::make_tuple(60, 64, 100));
+    EXPECT_EQ(r[5].volume, 0.0f);
+    EXPECT_EQ(r[5].lokey, 5);
+    EXPECT_EQ(r[5].hikey, 127);
+
+    // Each level inherits from the nearest one the file has.
+    r = parse("<global> volume=-6 lovel=20\n<region> sample=a.wav\n"
+              "<master> tune=3\n<region>\n<group> hivel=90\n<region>\n"
+              "<global> volume=-1\n<region>\n<master>\n<region>");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_FLOAT_EQ(r[0].volume, -6.0f);
+    EXPECT_EQ(r[0].lovel, 20);
+    EXPECT_EQ(std::make_tuple(r[1].tune, r[1].lovel), std::make_tuple(3, 20));
+    EXPECT_EQ(std::make_tuple(r[2].tune, r[2].hivel, r[2].lovel), std::make_tuple(3, 90, 20));
+    EXPECT_FLOAT_EQ(r[3].volume, -6.0f); // a new <global> leaves the group as it was
+    EXPECT_EQ(r[4].hivel, 90);
+}
+
+TEST_F(SfzLoaderTest, DefinesApplyEverywhereLongestNameFirst)
+{
+    sfz("d.sfz", "<region> lokey=$KEY hivel=$VEL lovel=$V\n#define $KEY 48\n#define $V 7\n#define $VEL 99\n"
+                 "#define $KEY 50\n#define $EMPTY");
+    juce::StringArray lines;
+    SfzLoader::Defines defines;
+    ASSERT_TRUE(SfzLoader::readWithIncludes(file("d.sfz"), lines, defines, 0));
+    EXPECT_EQ(lines.size(), 1);
+    EXPECT_EQ(defines.size(), 3u);
+    const auto r = parse(lines.joinIntoString("\n"), defines);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(std::make_tuple(r[0].lokey, r[0].hivel, r[0].lovel), std::make_tuple(50, 99, 7));
+}
+
+TEST_F(SfzLoaderTest, IncludesNestAtMostEightLevels)
+{
+    sfz("self.sfz", "<region> sample=a.wav\n#include \"self.sfz\"");
+    juce::StringArray lines;
+    SfzLoader::Defines defines;
+    ASSERT_TRUE(SfzLoader::readWithIncludes(file("self.sfz"), lines, defines, 0));
+    EXPECT_EQ(lines.size(), 9);
+
+    // Backslashes and another spelling of the name, as libraries made elsewhere have them.
+    sfz("top.sfz", "#include \"Parts\\COMMON.sfz\"\n#include \"missing.sfz\"\n<region> key=1");
+    sfz("parts/common.sfz", "<region> key=2");
+    lines.clear();
+    ASSERT_TRUE(SfzLoader::readWithIncludes(file("top.sfz"), lines, defines, 0));
+    EXPECT_EQ(lines, juce::StringArray("<region> key=2", "<region> key=1"));
+    EXPECT_FALSE(SfzLoader::readWithIncludes(file("nothing.sfz"), lines, defines, 0));
+}
+
+TEST_F(SfzLoaderTest, RunawayExpansionFailsAsUnreadable)
+{
+    // Each define doubles the line: forty of them would give four trillion bytes.
+    juce::String defines;
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto name = [](int n) { return "$k" + juce::String(n).paddedLeft('0', 2); };
+        defines << "#define " << name(i) << " " << name(i + 1) << name(i + 1) << "\n";
+    }
+    sfz("bomb.sfz", defines + "<region> sample=$k00\n");
+    EXPECT_EQ(load("bomb.sfz").message, "Could not read the .sfz (or its #include chain).");
+
+    // A file without end.
+    sfz("endless.sfz", "<region> sample=a.wav\n#include \"/dev/zero\"");
+    EXPECT_EQ(load("endless.sfz").message, "Could not read the .sfz (or its #include chain).");
+
+    // A file that includes itself four times would expand to 4^9 copies.
+    juce::String text = "// " + juce::String::repeatedString("x", 4000) + "\n<region> sample=a.wav\n";
+    for (int i = 0; i < 4; ++i)
+        text << "#include \"wide.sfz\"\n";
+    sfz("wide.sfz", text);
+    EXPECT_EQ(load("wide.sfz").message, "Could not read the .sfz (or its #include chain).");
+}
+
+TEST_F(SfzLoaderTest, ChoosesOneArticulation)
+{
+    struct Case
+    {
+        const char* text;
+        int chosen;
+        int count;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"<region> sw_last=24 <region> sw_last=36 sw_default=36 <region> sw_last=36 <region>", 36, 2, "key 36"},
+        {"<region> sw_last=40 sw_default=12 <region> sw_last=30", 30, 2, "key 30"},
+        {"<region> sw_last=30", 30, 1, "key 30"},
+        {"<region> <region> sw_default=5", -1, 1, "default"},
+    };
+    for (const auto& c : cases)
+    {
+        int count = 0;
+        juce::String label;
+        EXPECT_EQ(SfzLoader::chooseArticulation(parse(c.text), count, label), c.chosen) << c.text;
+        EXPECT_EQ(count, c.count) << c.text;
+        EXPECT_EQ(label, c.label) << c.text;
+    }
+
+    wav("a.wav", 220);
+    wav("b.wav", 440);
+    sfz("ks.sfz", "<region> sample=a.wav sw_last=24 lokey=1 hikey=1\n<region> sample=b.wav sw_last=36 sw_default=36"
+                  " lokey=2 hikey=2\n<region> sample=a.wav lokey=3 hikey=3\n<region> sample=b.wav sw_default=36");
+    const auto result = load("ks.sfz");
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.articulationLabel, "key 36");
+    ASSERT_EQ(voice.zones.size(), 2u);
+    EXPECT_EQ(voice.zones[0].loKey, 2);
+    EXPECT_EQ(voice.zones[1].loKey, 3);
+}
+
+TEST_F(SfzLoaderTest, BuildsZonesThatShareTheirAudio)
+{
+    wav("Samples/Sine 440.wav", 440.0, 8000);
+    wav("other.wav", 220.0, 4000);
+    sfz("piano.sfz", "<control> default_path=Samples\\\n"
+                     "<region> sample=sine 440.WAV lokey=48 hikey=59\n"
+                     "<region> sample=Sine 440.wav xfin_lokey=60 xfin_hikey=64 lokey=60 hikey=72 "
+                     "loop_mode=loop_continuous loop_end=0 loop_start=100 transpose=2 tune=-30 volume=-3 offset=-5\n"
+                     "<region> sample=../other.wav pitch_keycenter=50 loop_mode=loop_sustain loop_start=300 "
+                     "loop_end=200 transpose=2147483647 tune=2147483647 offset=12\n"
+                     "<region> sample=../other.wav lokey=70 hikey=60\n"
+                     "<region> sample=gone.wav\n");
+    voice.name = "old";
+    const auto result = load("piano.sfz");
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_TRUE(result.message.isEmpty());
+    EXPECT_EQ(result.name, "piano");
+    EXPECT_EQ(voice.name, "piano");
+    EXPECT_EQ(result.regionCount, 3);
+    EXPECT_EQ(result.sampleCount, 2);
+    EXPECT_EQ(result.decodedBytes, (8000 + 4000) * 4);
+    EXPECT_EQ(result.articulationLabel, "default");
+    ASSERT_EQ(voice.zones.size(), 3u);
+    ASSERT_EQ(voice.samples.size(), 3u);
+
+    const auto& low = voice.zones[0];
+    EXPECT_EQ(std::make_tuple(low.loKey, low.hiKey, low.rootKey), std::make_tuple(48, 59, 48));
+    EXPECT_FALSE(low.loop);
+
+    const auto& high = voice.zones[1];
+    EXPECT_EQ(std::make_tuple(high.loKey, high.hiKey, high.rootKey), std::make_tuple(64, 72, 64));
+    EXPECT_TRUE(high.loop);
+    EXPECT_EQ(std::make_tuple(high.loopStart, high.loopEnd), std::make_tuple(int64_t(100), int64_t(8000)));
+    EXPECT_EQ(high.tuneCents, 170);
+    EXPECT_FLOAT_EQ(high.gainDb, -3.0f);
+    EXPECT_EQ(high.sampleStart, 0);
+
+    const auto& other = voice.zones[2];
+    EXPECT_EQ(other.rootKey, 50);
+    EXPECT_FALSE(other.loop); // the end lies before the start
+    EXPECT_EQ(std::make_tuple(other.loopStart, other.loopEnd), std::make_tuple(int64_t(300), int64_t(200)));
+    EXPECT_EQ(other.tuneCents, 2147483647);
+    EXPECT_EQ(other.sampleStart, 12);
+
+    // One decoded copy of the shared file, at its own pitch.
+    EXPECT_EQ(voice.samples[0].buffer.getReadPointer(0), voice.samples[1].buffer.getReadPointer(0));
+    EXPECT_NE(voice.samples[0].buffer.getReadPointer(0), voice.samples[2].buffer.getReadPointer(0));
+    const auto& sine = voice.samples[0];
+    EXPECT_EQ(sine.buffer.getNumSamples(), 8000);
+    EXPECT_EQ(sine.numChannels, 1);
+    EXPECT_DOUBLE_EQ(sine.sampleRate, kRate);
+    EXPECT_NEAR(Corvi::test::measurePitchHz(sine.buffer.getReadPointer(0), 8000, kRate), 440.0, 1.0);
+    EXPECT_NEAR(Corvi::test::measurePitchHz(voice.samples[2].buffer.getReadPointer(0), 4000, kRate), 220.0, 1.0);
+
+    // Absolute and parent-folder paths resolve as written.
+    SfzLoader::OpcodeSet set;
+    set.sample = file("other.wav").getFullPathName();
+    EXPECT_EQ(SfzLoader::resolveSample(set, file("Samples")), file("other.wav"));
+    set.sample = " ..\\other.wav ";
+    EXPECT_EQ(SfzLoader::resolveSample(set, file("Samples")), file("other.wav"));
+    set.sample = {};
+    EXPECT_EQ(SfzLoader::resolveSample(set, file("Samples")), juce::File());
+
+    // The audio outlives the instrument it was loaded into, in any copy.
+    PresetVoice copy = voice;
+    voice = PresetVoice();
+    EXPECT_NEAR(Corvi::test::measurePitchHz(copy.samples[1].buffer.getReadPointer(0), 8000, kRate), 440.0, 1.0);
+}
+
+TEST_F(SfzLoaderTest, FailuresReportTheirMessageAndKeepTheInstrument)
+{
+    wav("a.wav", 440.0);
+    ASSERT_TRUE(Corvi::test::writeBytes(file("noise.wav"), {1, 2, 3, 4, 5, 6, 7, 8}));
+    // 300000000 bytes of decoded audio claimed by a small file's header.
+    ASSERT_TRUE(Corvi::test::writeBytes(file("huge.wav"), wavBytes({0}, 1, 150000000)));
+    struct Case
+    {
+        const char* path;
+        const char* text;
+        juce::String message;
+    };
+    const Case cases[] = {
+        {"missing.sfz", nullptr, "File not found."},
+        {"empty.sfz", "<group> sample=a.wav", "No <region> found in the .sfz."},
+        {"joined.sfz", "<region>sample=a.wav", "No <region> found in the .sfz."},
+        {"switch.sfz", "<region> sample=a.wav sw_last=-5",
+         "Every region is behind a keyswitch this loader could not resolve."},
+        {"nofile.sfz", "<region> sample=b.wav <region>", "None of the .sfz's samples could be found on disk."},
+        {"huge.sfz", "<region> sample=huge.wav <region> sample=a.wav",
+         "Too large: 286.1 MB of samples, limit is 256 MB."},
+        {"inverted.sfz", "<region> sample=a.wav lovel=100 hivel=10 <region> sample=noise.wav",
+         "The .sfz produced no playable regions."},
+    };
+    PresetVoice before;
+    before.name = "kept";
+    before.zones.resize(2);
+    for (const auto& c : cases)
+    {
+        if (c.text != nullptr)
+            sfz(c.path, c.text);
+        voice = before;
+        const auto result = load(c.path);
+        EXPECT_FALSE(result.ok) << c.path;
+        EXPECT_EQ(result.message, c.message) << c.path;
+        EXPECT_EQ(voice.name, "kept") << c.path;
+        EXPECT_EQ(voice.zones.size(), 2u) << c.path;
+    }
+    sfz("huge.sfz", "<region> sample=huge.wav");
+    EXPECT_EQ(load("huge.sfz").decodedBytes, 300000000);
+}
+
+TEST_F(SfzLoaderTest, ReadsAiffFlacAndOggSamples)
+{
+    constexpr int kFrames = 22050;
+    ASSERT_TRUE(folder.createDirectory());
+    juce::AudioBuffer<float> sine(2, kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        for (int c = 0; c < 2; ++c)
+            sine.setSample(c, i, 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 330.0f * float(i) / 44100.0f));
+
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    const std::pair<juce::AudioFormat*, const char*> formats[] = {
+        {&aiff, "s.aiff"}, {&flac, "s.flac"}, {&ogg, "s.ogg"}};
+    juce::String text;
+    for (const auto& [format, name] : formats)
+    {
+        auto stream = std::make_unique<juce::FileOutputStream>(file(name));
+        ASSERT_TRUE(stream->openedOk());
+        std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(stream.get(), 44100.0, 2, 16, {}, 0));
+        ASSERT_NE(writer, nullptr) << name;
+        stream.release();
+        ASSERT_TRUE(writer->writeFromAudioSampleBuffer(sine, 0, kFrames)) << name;
+        text << "<region> sample=" << name << "\n";
+    }
+    sfz("formats.sfz", text);
+    const auto result = load("formats.sfz");
+    ASSERT_TRUE(result.ok) << result.message;
+    ASSERT_EQ(voice.samples.size(), 3u);
+    for (const auto& sample : voice.samples)
+    {
+        EXPECT_EQ(sample.numChannels, 2);
+        EXPECT_DOUBLE_EQ(sample.sampleRate, 44100.0);
+        ASSERT_GE(sample.buffer.getNumSamples(), kFrames / 2);
+        EXPECT_NEAR(Corvi::test::measurePitchHz(sample.buffer.getReadPointer(1), kFrames / 2, 44100.0), 330.0, 1.0);
+        EXPECT_NEAR(Corvi::test::toDb(Corvi::test::peakLevel(sample.buffer.getReadPointer(0) + 1000, 4000)), -6.0, 0.5);
+    }
+}
