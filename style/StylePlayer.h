@@ -96,7 +96,7 @@ public:
 
     std::function<bool(int element, int msb, int lsb, int program, bool percussion)> fullKitLoader;
     std::function<int(int msb, int lsb, int program)> kitNumberMap;
-    // Balance trims in dB per General MIDI program, written by the balance file loader.
+    // The balance file's GM trims in dB, as the audio thread reads them.
     std::array<std::atomic<float>, kPrograms> gmTrimDb{};
     StyleEnginePort& engine;
     BankProgramMap bankMap;
