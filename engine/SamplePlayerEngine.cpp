@@ -66,6 +66,12 @@ void SamplePlayerEngine::releaseResources()
         channel.release();
 }
 
+void SamplePlayerEngine::collectReleased()
+{
+    for (auto& channel : channels)
+        channel.collectReleased();
+}
+
 void SamplePlayerEngine::renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm)
 {
     if (numSamples <= 0)

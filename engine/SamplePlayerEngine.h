@@ -185,6 +185,9 @@ public:
     void clearKitBaseUnity();
     std::map<int, float> getKitBaseUnity() const;
 
+    /** Message thread (a timer): frees the instruments that blocks let go of. */
+    void collectReleased();
+
     /** The guard of everything a block shares with the message thread; the
         processor holds it while it swaps what blocks read (a song, a set). */
     BlockGuard& guard() { return blockGuard; }
