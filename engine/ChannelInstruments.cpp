@@ -37,10 +37,8 @@ void Channel::adoptInstrument(int number, std::shared_ptr<PresetVoice> voice, bo
 {
     if (number < 0 || voice == nullptr)
         return;
-    {
-        BlockGuard::Scope edit(*engineGuard);
-        presetPool[number] = voice;
-    }
+    BlockGuard::Scope edit(*engineGuard);
+    presetPool[number] = voice;
     if (! activate)
         return;
     clearPreset();
@@ -53,6 +51,7 @@ void Channel::adoptInstrument(int number, std::shared_ptr<PresetVoice> voice, bo
 
 void Channel::clearPreset()
 {
+    BlockGuard::Scope edit(*engineGuard);
     instrumentReady.store(false);
     resetRequests.fetch_add(1);
     replaceInstrument(nullptr);
@@ -158,6 +157,7 @@ void Channel::selectPooledPreset(int number)
 
 void Channel::adoptSfzVoice(std::shared_ptr<PresetVoice> voice)
 {
+    BlockGuard::Scope edit(*engineGuard);
     if (voice == nullptr)
         return;
     if (! sfzSelected.load())
@@ -169,6 +169,7 @@ void Channel::adoptSfzVoice(std::shared_ptr<PresetVoice> voice)
 
 void Channel::selectSfz(bool sfz)
 {
+    BlockGuard::Scope edit(*engineGuard);
     const auto source = sfz ? sfzInstrument : presetInstrument;
     if (source == nullptr)
         return;
@@ -180,6 +181,7 @@ void Channel::selectSfz(bool sfz)
 
 void Channel::dropSfz()
 {
+    BlockGuard::Scope edit(*engineGuard);
     if (presetInstrument != nullptr)
         selectSfz(false);
     else if (sfzSelected.load())
@@ -192,6 +194,18 @@ void Channel::dropSfz()
     }
     sfzSelected.store(false);
     sfzInstrument = nullptr;
+}
+
+juce::String Channel::getInstrumentName() const
+{
+    BlockGuard::Scope use(*engineGuard);
+    return use.entered() ? instrumentName : juce::String();
+}
+
+juce::String Channel::getKitName() const
+{
+    BlockGuard::Scope use(*engineGuard);
+    return use.entered() ? kitName : juce::String();
 }
 
 bool Channel::loadClickSample(const juce::File&)
