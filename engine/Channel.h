@@ -171,6 +171,10 @@ public:
         or, with none, silent. */
     void dropSfz();
     bool hasSfzInstrument() const { return sfzInstrument != nullptr; }
+    /** Message thread: the names shown for the channel. A block may change
+        them (a full kit from a style), so other threads read them here. */
+    juce::String getInstrumentName() const;
+    juce::String getKitName() const;
     /** The click layer is not played: always false. */
     bool loadClickSample(const juce::File& file);
 
