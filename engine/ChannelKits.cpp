@@ -29,6 +29,7 @@ PooledDrumKit Channel::composeDrumKit(const DrumKitRegistry& registry, const Dru
 
 void Channel::publishDrumKit(const PooledDrumKit& kit, int poolIndex, bool setName)
 {
+    BlockGuard::Scope edit(*engineGuard);
     drumKit.store(true);
     fullKit.store(false);
     for (auto& group : chokeGroup)
@@ -85,6 +86,7 @@ void Channel::loadDrumKit(const DrumKitRegistry& registry, const DrumKitParams& 
     if (! KitComposer::sourcesAnyKey(params))
         return;
     const auto kit = composeDrumKit(registry, params);
+    BlockGuard::Scope edit(*engineGuard);
     clearPreset();
     publishDrumKit(kit, -1, true);
 }
@@ -169,6 +171,7 @@ void Channel::applyDrumKitFx(const DrumKitFxParams& fx)
 
 void Channel::adoptFullKit(std::shared_ptr<PresetVoice> voice)
 {
+    BlockGuard::Scope edit(*engineGuard);
     if (voice == nullptr)
         return;
     clearPreset();
