@@ -18,15 +18,6 @@ public:
     // Message thread. Writes every field but dirty; dirty is left alone.
     bool save() const;
 
-    // Any thread: how every writer changes a field, so that the next save
-    // of the main window's timer picks the change up.
-    template <typename T>
-    void write(std::atomic<T>& field, T value)
-    {
-        if (field.exchange(value) != value)
-            dirty.exchange(true);
-    }
-
     std::atomic<bool> fingeredChord{false};
     std::atomic<bool> tempoSynced{false};
     std::atomic<int> pitchBendRange{kDefaultBendRange};

@@ -105,18 +105,6 @@ TEST_F(SettingsFiles, MasterRoundTripsAndAMissingFileOnlyClearsTheFlags)
     EXPECT_EQ(master.lowVelBoost.load(), 40);
 }
 
-TEST_F(SettingsFiles, MasterWritesMarkTheSettingsDirtyOnlyWhenTheyChange)
-{
-    auto& master = MasterSettings::get();
-    master.write(master.splitPoint, 60);
-    EXPECT_FALSE(master.dirty.load());
-    master.write(master.splitPoint, 48);
-    EXPECT_TRUE(master.dirty.exchange(false));
-    master.write(master.soloBaseUnityDb, 1.5f);
-    EXPECT_TRUE(master.dirty.load());
-    EXPECT_EQ(master.splitPoint.load(), 48);
-}
-
 TEST_F(SettingsFiles, ControllerMapTakesOnlyControllerNumbers)
 {
     auto& map = CcMap::get();
