@@ -63,6 +63,9 @@ public:
     void prepareToPlay(double sampleRate, int blockSize);
     /** Message thread (host release, no block running). */
     void releaseResources();
+    /** Audio thread, first thing in the block callback: blocks run on this
+        thread (renderBlock says so too, for callers that do not). */
+    void beginBlock() { blockGuard.markAudioThread(); }
     /** Audio thread. Adds the block into `out`, which the caller has cleared. */
     void renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm);
 

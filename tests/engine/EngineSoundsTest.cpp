@@ -199,7 +199,12 @@ TEST_F(EngineSoundsTest, AProgramChangeDuringAnEditIsDeferredToTheNextBlock)
     bool accepted = true;
     {
         BlockGuard::Scope edit(engine.guard());
-        std::thread audio([&] { accepted = engine.programChangeDrum(kSolo, 16); });
+        std::thread audio(
+            [&]
+            {
+                engine.beginBlock();
+                accepted = engine.programChangeDrum(kSolo, 16);
+            });
         audio.join();
     }
     EXPECT_FALSE(accepted);
