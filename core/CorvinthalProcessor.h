@@ -1,27 +1,53 @@
 #pragma once
 
+// The one audio processor of a plug-in instance. It owns every long-lived
+// object of the audio side and drives them from the block callback; the work
+// itself is in its collaborators: the keyboard router, the remote dispatcher
+// and the host state.
+
+#include "core/host/HostState.h"
+#include "core/play/DeferredNotes.h"
+#include "core/play/EngineBridge.h"
+#include "core/play/PlayState.h"
+#include "core/remote/RemoteDispatcher.h"
+#include "core/routing/KeyboardRouter.h"
+#include "core/settings/CorviFolderManager.h"
+#include "sources/DrumKitRegistry.h"
+#include "style/ChordZoneTracker.h"
+#include "style/StyleData.h"
+#include "style/StylePlayer.h"
+#include "style/StyleSequencer.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The one audio processor of a plug-in instance.
-class CorvinthalProcessor : public juce::AudioProcessor
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CorvinthalProcessor : public juce::AudioProcessor, public Corvi::PlayState, public Corvi::SetLink
 {
 public:
+    static constexpr int kEmittedReserve = 512;
+    static constexpr int kStyleSlots = 8;
+
     CorvinthalProcessor();
     ~CorvinthalProcessor() override;
 
-    // Host threads.
-    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    // Host, message thread (never during a block).
     void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
     // Audio thread.
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     // Message thread.
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
+    bool hasEditor() const override { return true; }
 
-    const juce::String getName() const override;
+    const juce::String getName() const override { return "Vesk Solvane"; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
@@ -33,12 +59,89 @@ public:
     const juce::String getProgramName(int) override { return {}; }
     void changeProgramName(int, const juce::String&) override {}
 
+    // Any thread.
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    // Message thread.
+    void applyProjectState(const juce::ValueTree& tree) { hostState.applyProjectState(tree); }
 
-    // The editor is made above this layer; the plug-in entry installs the factory.
+    // Message thread: re-reads everything that lives in the root folder.
+    void rescanFromFolderManager();
+    // Message thread: re-reads the settings files and pushes their values.
+    void reloadRootBackedSettings();
+    // Message thread: reads the crash settings file; true when one was read.
+    bool loadCrashSettings();
+
+    // Performance operations: message thread, or the audio thread through learned input.
+    void performVariation(int command) { remote.performVariation(command); }
+    void togglePlayStop() { remote.togglePlayStop(); }
+    void toggleSyncPlay() { remote.toggleSyncPlay(); }
+    void toggleHold() { remote.toggleHold(); }
+    void toggleStyleElement(int element) { remote.toggleStyleElement(element); }
+    void setSoloEnableMask(uint8_t mask) { remote.setSoloEnableMask(mask); }
+    void setStyleEnergy(int energy) { remote.setStyleEnergy(energy); }
+    void triggerCrash() { remote.triggerCrash(); }
+    void performRemote(Corvi::RemoteId id, int value) { remote.performRemote(id, value); }
+    void performRemoteRelease(Corvi::RemoteId id) { remote.performRemoteRelease(id); }
+    // Message thread.
+    void tapTempo();
+    void auditionDrumKey(int channel, int key) { remote.auditionDrumKey(channel, key); }
+    void editorNoteOn(int channel, int note, int velocity) { remote.editorNoteOn(channel, note, velocity); }
+    void editorNoteOff(int channel, int note) { remote.editorNoteOff(channel, note); }
+    void getSoundingNotes(int channel, uint32_t (&words)[4]) const { remote.getSoundingNotes(channel, words); }
+
+    // Directly mapped controllers. Audio thread.
+    bool isControllerClaimed(int number) const { return remote.isControllerClaimed(number); }
+    void handleControllerMessage(int number, int value) { remote.handleControllerMessage(number, value); }
+    void applyCcToTarget(int target, int value) { remote.applyCcToTarget(target, value); }
+
+    // Upward needs, installed by the plug-in entry: the editor, and the main
+    // window that a restore builds hidden when no editor is open.
     std::function<juce::AudioProcessorEditor*(CorvinthalProcessor&)> editorFactory;
+    std::function<std::unique_ptr<juce::Component>(CorvinthalProcessor&)> mainWindowFactory;
+
+    // Installed by the main window: called with the instrument or kit number after
+    // that preset was re-applied on every channel that plays it.
+    std::function<void(int presetNumber, bool isDrum)> presetReappliedFn;
+
+    Corvi::EngineBridge engineBridge;
+    std::array<std::array<int32_t, kStyleSlots>, 2> ignorePcPrograms;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+    Corvi::SharedDrumKits drumKits;
+    juce::MidiKeyboardState keyboardState;
+    juce::String currentStyleRef;
+    Corvi::StyleSequencer sequencer;
+    int32_t lastLoudnessSection = -1; // audio
+    Corvi::StylePlayer stylePlayer{engineBridge};
+    Corvi::ChordZoneTracker chordTracker;
+    // The loaded style: swapped whole; replaced styles stay until destruction so
+    // the audio thread never reads a freed one.
+    std::atomic<Corvi::StyleData*> currentStyle{nullptr};
+    std::vector<std::unique_ptr<Corvi::StyleData>> retiredStyles;
+    juce::Array<juce::File> styleFolders;
+    juce::String currentStylePath;
+    CorviFolderManager folderManager;
+    double songClockBeats = 0.0; // audio
+    bool wasRunning = false;     // audio
+    bool hostWasPlaying = false; // audio
+    juce::String comments;
+    int32_t autoCrashCounter = 0;                        // audio
+    std::vector<Corvi::EmittedStyleEvent> emittedEvents; // audio
 
 private:
+    double tempoForBlock();
+    void followHost();
+    void takeRestart();
+    void routeEvents(const juce::MidiBuffer& midi);
+    void playStyle(int numSamples);
+    void stopGate();
+    void crashGates();
+
+    Corvi::DeferredNotes deferredNotes{engineBridge};
+    Corvi::RemoteDispatcher remote{*this, deferredNotes, sequencer, chordTracker, stylePlayer, currentStyle};
+    Corvi::KeyboardRouter router{*this, chordTracker, stylePlayer, remote, deferredNotes};
+    Corvi::HostState hostState{*this, currentStyle, alive};
+    double sampleRate = 0.0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvinthalProcessor)
 };

@@ -59,12 +59,13 @@ void Channel::prepare(double rate, int block)
     notes.heldNotes.clear();
     bendPosition = 0.0f;
     const int frames = std::max(block, 1);
-    for (auto* buffer : {&mixBuffer, &kitBuffer, &kitDryBuffer})
+    for (auto* buffer : {&mixBuffer, &kitBuffer})
     {
         buffer->setSize(2, frames);
         buffer->clear();
     }
     renderer.prepare(frames);
+    chain.prepare(rate, frames);
 }
 
 void Channel::release()
@@ -663,15 +664,12 @@ void Channel::renderBlock(juce::AudioBuffer<float>& out, int numSamples, double 
 
 void Channel::finishBlock(juce::AudioBuffer<float>& out, int numSamples, SectionSendFx* sends)
 {
-    juce::ignoreUnused(sends);
-    // The insert chain and the kit bus take the buffers here; until they do,
-    // a kit reaches the mix dry.
-    if (drumKit.load() && ! bypassChain.load())
-        for (int c = 0; c < 2; ++c)
-            mixBuffer.addFrom(c, 0, kitBuffer, c, 0, numSamples);
-    const int outputs = std::min(2, out.getNumChannels());
-    for (int c = 0; c < outputs; ++c)
-        out.addFrom(c, 0, mixBuffer, c, 0, numSamples);
+    InsertChain::BlockSettings settings = InsertChain::fromLive(live);
+    settings.drumKit = drumKit.load();
+    settings.bypassChain = bypassChain.load();
+    settings.sweetener = sweetenerSettings.load();
+    settings.kitWet = drumBusWet.load();
+    chain.finishBlock(mixBuffer, kitBuffer, out, numSamples, sends, settings);
     notes.publishSounding(numSamples, soundingNotes);
 }
 } // namespace Corvi

@@ -14,6 +14,7 @@
 #include "base/Handover.h"
 #include "engine/BlockGuard.h"
 #include "engine/ChannelParams.h"
+#include "engine/effects/InsertChain.h"
 #include "engine/kits/PooledDrumKit.h"
 #include "engine/voice/DrumKeyParams.h"
 #include "engine/voice/NoteBook.h"
@@ -219,7 +220,10 @@ public:
     // ---- Render (audio thread) ----
     juce::AudioBuffer<float> mixBuffer;
     juce::AudioBuffer<float> kitBuffer;
-    juce::AudioBuffer<float> kitDryBuffer;
+    // The inserts, the kit bus, the output and the sends of a block.
+    InsertChain chain;
+    SweetenerSettings sweetenerSettings;
+    std::atomic<float> drumBusWet{0.0f}; // the kit's effects wet level, 0..1
 
 private:
     // The instrument is replaced; on the audio thread the old one is parked.

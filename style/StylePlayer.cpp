@@ -1,6 +1,7 @@
 #include "style/StylePlayer.h"
 
 #include "style/NoteTransposer.h"
+#include "style/StyleBalanceFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@ constexpr int kBendCentre = 8192;
 constexpr float kMaxControllerGain = 4.5f;
 constexpr int kNarrowRange = 10;
 constexpr int kTopMegaVoiceLow = 116;
-constexpr float kSilentTrimDb = -40.0f;
 
 bool isKitVariant(int lsb)
 {
@@ -484,12 +484,7 @@ void StylePlayer::applyBalanceTrim(int channel, int instrument)
 {
     if (channel < 0 || channel >= kElements)
         return;
-    const float trim = (instrument >= 0 && instrument < kPrograms) ? gmTrimDb[instrument].load() : 0.0f;
-    float gain = 1.0f;
-    if (trim <= kSilentTrimDb)
-        gain = 0.0f;
-    else if (trim != 0.0f)
-        gain = std::pow(10.0f, trim / 20.0f);
-    engine.setChannelBalanceGain(channel, gain);
+    const bool known = instrument >= 0 && instrument < kPrograms;
+    engine.setChannelBalanceGain(channel, known ? StyleBalanceFile::gainForTrim(gmTrimDb[instrument].load()) : 1.0f);
 }
 } // namespace Corvi

@@ -74,6 +74,9 @@ public:
 
     // Stores the balance trim of an instrument as the channel's balance gain. Audio or message thread.
     void applyBalanceTrim(int channel, int instrument);
+    // Re-reads the balance file, installs its role gains in the engine and applies the
+    // program trims to the style channels. Message thread, when a style is adopted.
+    void reloadBalanceFile();
 
     // Prepares the style channels for a new style. Message thread.
     void applyVoiceSetup(const StyleData& style);
@@ -97,7 +100,7 @@ public:
 
     std::function<bool(int element, int msb, int lsb, int program, bool percussion)> fullKitLoader;
     std::function<int(int msb, int lsb, int program)> kitNumberMap;
-    // Balance trims in dB per General MIDI program, written by the balance file loader.
+    // The balance file's GM trims in dB, as the audio thread reads them.
     std::array<std::atomic<float>, kPrograms> gmTrimDb{};
     StyleEnginePort& engine;
     BankProgramMap bankMap;

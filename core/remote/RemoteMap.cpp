@@ -203,6 +203,23 @@ void RemoteMap::save(const juce::File& file) const
     settings::writeTree(file, toTree(), false);
 }
 
+juce::File RemoteMap::settingsFile()
+{
+    return settings::rootFile("solvane_remote_map.xml");
+}
+
+void RemoteMap::startUp()
+{
+    const juce::File file = settingsFile();
+    if (file.existsAsFile())
+    {
+        load(file);
+        return;
+    }
+    seedFactoryDefaults();
+    save(file);
+}
+
 void RemoteMap::assign(RemoteId id, Kind sourceKind, int sourceNumber, int sourceMode)
 {
     const int target = indexOf(id);

@@ -74,6 +74,13 @@ public:
     void fromTree(const juce::ValueTree& tree);
     juce::ValueTree toTree() const;
 
+    // The learn map's settings file, "solvane_remote_map.xml" in the root
+    // folder, which the learn user interface saves after every change.
+    static juce::File settingsFile();
+    // Message thread, when a main window is built: loads the settings file,
+    // or, when there is none, seeds the factory map and writes it.
+    void startUp();
+
     // Message thread: every action unlearned with its default mode.
     void reset();
     // Message thread: learns the factory control notes 1..35.

@@ -9,6 +9,7 @@ struct Biquad
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float z1 = 0.0f, z2 = 0.0f;
 
+    // Audio thread: one sample through the section.
     float process(float x)
     {
         const float y = b0 * x + z1;
@@ -30,7 +31,7 @@ struct Biquad
     }
 };
 
-// Coefficient designs after the well-known audio equaliser cookbook; w0 = 2 pi f / fs, gainDb of the band.
+// Coefficient designs after the audio equaliser cookbook formulas; any thread. w0 = 2 pi f / fs.
 namespace BiquadDesign
 {
 Biquad peaking(double w0, double gainDb, double q);

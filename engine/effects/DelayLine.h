@@ -17,20 +17,21 @@ public:
     // Audio thread: zeroes every sample and moves the write index to 0.
     void clear();
 
+    // Audio thread: stores x and advances the write index.
     void write(float x)
     {
         data[static_cast<size_t>(writeIndex)] = x;
         writeIndex = (writeIndex + 1) & mask;
     }
 
-    // Four-point cubic read at a fractional distance behind the write index.
+    // Audio thread: four-point cubic read at a fractional distance behind the write index.
     float readCubic(float distance) const
     {
         const Position p = locate(distance);
         return voicemath::catmullRom(at(p.index - 1), at(p.index), at(p.index + 1), at(p.index + 2), p.fraction);
     }
 
-    // Linear read at a fractional distance behind the write index.
+    // Audio thread: linear read at a fractional distance behind the write index.
     float readLinear(float distance) const
     {
         const Position p = locate(distance);

@@ -57,13 +57,6 @@ float poleFor(float hz, double rate)
     return static_cast<float>(std::exp(-kTwoPi * std::clamp(static_cast<double>(hz), 20.0, 20000.0) / rate));
 }
 
-int bitsSet(int v)
-{
-    int n = 0;
-    for (; v != 0; v &= v - 1)
-        ++n;
-    return n;
-}
 } // namespace
 
 // ---- early reflections ----
@@ -334,15 +327,17 @@ void ReverbFx::diffuse(float (&ch)[kLines])
             line.write(ch[j]);
             ch[j] = line.readCubic(diffuserDelays[step][j]) * diffuserSigns[step][j];
         }
-        float mixed[kLines];
-        for (int r = 0; r < kLines; ++r)
-        {
-            float sum = 0.0f;
-            for (int c = 0; c < kLines; ++c)
-                sum += (bitsSet(r & c) % 2 == 0 ? ch[c] : -ch[c]);
-            mixed[r] = sum * kNorm;
-        }
-        std::copy(std::begin(mixed), std::end(mixed), std::begin(ch));
+        // Sylvester-ordered Hadamard matrix as in-place butterflies, scaled to keep the energy.
+        for (int span = 1; span < kLines; span <<= 1)
+            for (int base = 0; base < kLines; base += 2 * span)
+                for (int i = base; i < base + span; ++i)
+                {
+                    const float a = ch[i], b = ch[i + span];
+                    ch[i] = a + b;
+                    ch[i + span] = a - b;
+                }
+        for (float& x : ch)
+            x *= kNorm;
     }
 }
 

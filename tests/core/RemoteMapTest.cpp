@@ -172,3 +172,21 @@ TEST(RemoteMap, DescribesSources)
     EXPECT_EQ(map.describe(static_cast<RemoteId>(71)), "unassigned");
     EXPECT_EQ(map.describe(static_cast<RemoteId>(-1)), "unassigned");
 }
+
+TEST(RemoteMap, StartUpSeedsAndWritesTheFactoryMapOnlyWithoutAFile)
+{
+    Corvi::test::TempRoot root;
+    root.makeProcessRoot();
+    RemoteMap map;
+    map.startUp();
+    EXPECT_EQ(map.findAction(RemoteMap::note, 35), (int) RemoteId::syncPlay);
+    const auto file = root.file("solvane_remote_map.xml");
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_EQ(RemoteMap::settingsFile(), file);
+
+    ASSERT_TRUE(file.replaceWithText("<RemoteMap><A id=\"tempo\" k=\"2\" n=\"1\"/></RemoteMap>"));
+    RemoteMap again;
+    again.startUp();
+    EXPECT_EQ(again.findAction(RemoteMap::note, 35), -1) << "an existing file is taken as it is";
+    EXPECT_EQ(again.findAction(RemoteMap::controller, 1), (int) RemoteId::tempo);
+}

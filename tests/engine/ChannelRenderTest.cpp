@@ -1,3 +1,4 @@
+#include "engine/effects/SectionSendFx.h"
 #include "tests/engine/ChannelFixture.h"
 #include "tests/support/Measure.h"
 
@@ -248,5 +249,37 @@ TEST(ChannelRender, SoundingKeysIncludeTheDisplayGuard)
     EXPECT_EQ(sounding(), 1u);
     rig.render(kBlock);
     EXPECT_EQ(sounding(), 0u);
+}
+
+TEST(ChannelRender, SendsReceiveTheMixAtTheirLevels)
+{
+    ChannelRig rig;
+    rig.channel.live.reverbSend.store(0.5f);
+    rig.channel.live.chorusSend.store(0.0001f); // at the threshold: nothing
+    rig.channel.noteOn(60, 127, false, 1.0f);
+    SectionSendFx sends;
+    sends.prepare(kRate, kBlock);
+    juce::AudioBuffer<float> out(2, kBlock);
+    for (int b = 0; b < 40; ++b)
+    {
+        out.clear();
+        sends.clearSends(kBlock);
+        rig.channel.renderBlock(out, kBlock, 120.0, &sends);
+    }
+    EXPECT_NEAR(out.getSample(0, kBlock - 1), 0.19799, 1.0e-5);
+    EXPECT_NEAR(sends.reverbSendBuffer.getSample(1, kBlock - 1), 0.19799 * 0.5, 1.0e-5);
+    EXPECT_EQ(peakLevel(sends.chorusSendBuffer.getReadPointer(0), kBlock), 0.0);
+    EXPECT_EQ(peakLevel(sends.delaySendBuffer.getReadPointer(0), kBlock), 0.0);
+}
+
+TEST(ChannelRender, DrumKitReachesTheMixThroughTheKitBus)
+{
+    // With the kit's wet level at 0 the kit buffer passes unchanged; the
+    // voices of a kit ignore velocity shaping of melodic channels.
+    ChannelRig rig(0);
+    rig.channel.drumKit.store(true);
+    rig.channel.drumKeys[60].gain.store(0.5f);
+    rig.channel.noteOn(60, 127, false, 1.0f);
+    EXPECT_NEAR(sustainLevel(rig), 0.5 * 0.8 * 0.5 * 0.70710677, 1.0e-5);
 }
 } // namespace Corvi::test

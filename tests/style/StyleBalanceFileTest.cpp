@@ -1,5 +1,7 @@
 #include "style/StyleBalanceFile.h"
+#include "style/StylePlayer.h"
 
+#include "tests/style/RecordingEngine.h"
 #include "tests/support/TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -91,5 +93,28 @@ TEST(StyleBalanceFile, LinesAndTheirMistakes)
     EXPECT_FLOAT_EQ(roleGain(999), 1.0f);
     balance.parse("");
     EXPECT_NEAR(roleGain(36), 1.4125f, 0.001f); // the function keeps the trims it was made with
+}
+
+TEST(StyleBalanceFile, StylePlayerReloadsItOnEveryStyle)
+{
+    test::TempRoot root;
+    root.makeProcessRoot();
+    ASSERT_TRUE(root.file(StyleBalanceFile::kFileName).replaceWithText("025 Guitar=-6\nD036 Maracas=3\n"));
+    test::RecordingEngine engine;
+    StylePlayer player(engine);
+    player.stylePreset[2] = 25;
+    player.stylePreset[3] = 33;
+    player.stylePreset[0] = -1;
+    player.reloadBalanceFile();
+    EXPECT_NEAR(engine.balance[2], 0.501f, 0.001f);
+    EXPECT_FLOAT_EQ(engine.balance[3], 1.0f);
+    EXPECT_FLOAT_EQ(engine.balance[0], 1.0f);
+    ASSERT_TRUE(engine.roleGain);
+    EXPECT_NEAR(engine.roleGain(36), 1.4125f, 0.001f);
+
+    ASSERT_TRUE(root.file(StyleBalanceFile::kFileName).replaceWithText("025 Guitar=-40\n"));
+    player.reloadBalanceFile(); // an edit takes effect at the next style load
+    EXPECT_FLOAT_EQ(engine.balance[2], 0.0f);
+    EXPECT_FLOAT_EQ(engine.roleGain(36), 1.0f);
 }
 } // namespace Corvi

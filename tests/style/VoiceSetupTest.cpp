@@ -153,3 +153,40 @@ TEST_F(VoiceSetupTest, AudioThreadTakesTheNewMemoriesAtABlock)
 }
 } // namespace
 } // namespace Corvi
+
+#include "tests/support/TempRoot.h"
+
+namespace Corvi
+{
+namespace
+{
+using namespace Corvi::test;
+
+TEST(StyleBalance, VoiceSetupAndProgramChangesApplyTheTrims)
+{
+    TempRoot root;
+    root.makeProcessRoot();
+    ASSERT_TRUE(root.file("balance.veskv").replaceWithText("025 Steel=-6\n042 Cello=-99\nD036 Kick=-40\n"));
+
+    RecordingEngine engine;
+    StylePlayer player(engine);
+    StyleFixture f(480);
+    f.data().voiceSetup[11] = StyleVoiceSetup{0, 0, 25};
+    f.data().voiceSetup[12] = StyleVoiceSetup{0, 0, 42};
+    f.data().voiceSetup[13] = StyleVoiceSetup{0, 0, 50};
+    f.section(kMainA, 1920);
+    const StyleData& style = f.finish();
+    player.reloadBalanceFile();
+    player.applyVoiceSetup(style);
+    EXPECT_NEAR(engine.balance[3], std::pow(10.0f, -6.0f / 20.0f), 1e-5);
+    EXPECT_EQ(engine.balance[4], 0.0f) << "a trim at -99 dB is -40 and silences the program on style channels";
+    EXPECT_EQ(engine.balance[5], 1.0f);
+    const StyleEvent change{0, 0xC0, 13, 25, 0};
+    player.dispatchBlock({}, Chord{0, 0}, 0, 240, true);
+    EmittedStyleEvent e;
+    e.event = &change;
+    player.dispatchBlock({e}, Chord{0, 0}, 0, 240, true);
+    EXPECT_NEAR(engine.balance[5], std::pow(10.0f, -6.0f / 20.0f), 1e-5) << "and so does a program change";
+}
+} // namespace
+} // namespace Corvi

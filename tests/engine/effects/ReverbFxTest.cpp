@@ -138,6 +138,27 @@ TEST(ReverbFx, ModeChangeWhileRunningFadesInsteadOfJumping)
     EXPECT_LT(test::rmsLevel(l.data() + kBlock / 2, kBlock / 2), 0.1 * before); // silent after the reset
 }
 
+TEST(ReverbFx, PreDelayMovesBelowHalfAMillisecondChangeNothing)
+{
+    const auto render = [](float laterPreDelay)
+    {
+        ReverbFx reverb;
+        reverb.prepare(kRate, true);
+        std::vector<float> out;
+        for (int block = 0; block < 40; ++block)
+        {
+            auto l = test::sine(700.0, kBlock, 0.3f), r = l;
+            const float preDelay = block < 10 ? 0.5f : laterPreDelay;
+            reverb.process(l.data(), r.data(), kBlock, 0.5f, 0.5f, 1.0f, preDelay, 0.0f, 0.5f, 0.0f, 1.0f, 0.0f, 0.5f);
+            out.insert(out.end(), l.begin(), l.end());
+        }
+        return out;
+    };
+    const auto steady = render(0.5f);
+    EXPECT_EQ(render(0.5f + 0.002f), steady); // 0.35 ms
+    EXPECT_NE(render(0.5f + 0.004f), steady); // 0.7 ms
+}
+
 TEST(EarlyReflectionsFx, SilentUntilPrepared)
 {
     EarlyReflectionsFx er;

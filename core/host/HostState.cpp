@@ -1,0 +1,139 @@
+#include "core/host/HostState.h"
+
+namespace Corvi
+{
+namespace
+{
+bool onMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || mm->isThisTheMessageThread();
+}
+} // namespace
+
+HostState::HostState(SetLink& link, const std::atomic<StyleData*>& currentStyle,
+                     std::shared_ptr<std::atomic<bool>> alive)
+    : set(link), style(currentStyle), shared(std::make_shared<Shared>())
+{
+    shared->alive = std::move(alive);
+}
+
+void HostState::shutDown()
+{
+    std::lock_guard<std::recursive_mutex> guard(shared->lock);
+    *shared->alive = false;
+}
+
+void HostState::save(juce::MemoryBlock& dest)
+{
+    const juce::ValueTree tree = currentTree();
+    if (! tree.isValid() || ! mayWrite(tree))
+        return;
+    juce::MemoryOutputStream out(dest, false);
+    tree.writeToStream(out);
+}
+
+bool HostState::mayWrite(const juce::ValueTree& tree) const
+{
+    if (style.load() != nullptr)
+        return true;
+    return tree.getChildWithName(kGlobalState).getProperty(kStylePath).toString().isNotEmpty();
+}
+
+juce::ValueTree HostState::currentTree()
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(shared->lock);
+        if (shared->postedTree.isValid())
+            return shared->postedTree;
+    }
+    if (! onMessageThread())
+        return snapshotFromMessageThread();
+    juce::ValueTree tree = set.buildSetFn ? set.buildSetFn() : juce::ValueTree();
+    if (! tree.isValid())
+        tree = set.pendingTree;
+    std::lock_guard<std::recursive_mutex> guard(shared->lock);
+    shared->lastTree = tree;
+    return tree;
+}
+
+// The window's pages are read on the message thread only; a save from another
+// thread waits for it there. Should the message thread not answer in time,
+// the tree last seen there is written instead.
+juce::ValueTree HostState::snapshotFromMessageThread()
+{
+    struct Answer
+    {
+        juce::WaitableEvent done;
+        juce::ValueTree tree;
+    };
+    auto answer = std::make_shared<Answer>();
+    auto state = shared;
+    const bool posted = juce::MessageManager::callAsync(
+        [this, answer, state]
+        {
+            {
+                std::lock_guard<std::recursive_mutex> guard(state->lock);
+                if (*state->alive)
+                {
+                    answer->tree = currentTree();
+                }
+            }
+            answer->done.signal();
+        });
+    if (posted && answer->done.wait(kSnapshotWaitMs))
+        return answer->tree;
+    std::lock_guard<std::recursive_mutex> guard(shared->lock);
+    return shared->lastTree;
+}
+
+void HostState::restore(const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return;
+    juce::MemoryInputStream in(data, static_cast<size_t>(size), false);
+    const juce::ValueTree tree = juce::ValueTree::readFromStream(in);
+    if (! tree.isValid() || ! tree.hasType(kSetType))
+        return;
+
+    uint64_t serial = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(shared->lock);
+        // Behind a restore that is still waiting, a restore waits its turn too.
+        if (onMessageThread() && ! shared->postedTree.isValid())
+        {
+            applyProjectState(tree);
+            return;
+        }
+        shared->postedTree = tree;
+        serial = ++shared->postedSerial;
+    }
+    auto state = shared;
+    juce::MessageManager::callAsync(
+        [this, state, tree, serial]
+        {
+            std::lock_guard<std::recursive_mutex> guard(state->lock);
+            if (! *state->alive)
+                return;
+            if (state->postedSerial == serial)
+                state->postedTree = juce::ValueTree();
+            applyProjectState(tree);
+        });
+}
+
+void HostState::applyProjectState(const juce::ValueTree& tree)
+{
+    std::lock_guard<std::recursive_mutex> guard(shared->lock);
+    shared->lastTree = tree;
+    set.pendingTree = tree;
+    set.hostStateRestored = true;
+    if (set.applySetFn)
+    {
+        set.applySetFn(tree);
+        return;
+    }
+    if (hiddenWindowFactory)
+        hiddenWindowFactory().reset();
+    set.pendingTree = tree;
+}
+} // namespace Corvi

@@ -1,0 +1,82 @@
+#pragma once
+
+// The host's saved state is the set tree, in the framework's binary tree
+// encoding and nothing else. The main window builds and applies the tree
+// through the two callbacks it installs; while no main window exists the
+// processor keeps the last tree it was given or left with, and a restore
+// builds a hidden main window to apply it. Hosts call both directions on any
+// thread: the window is only ever touched on the message thread.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace Corvi
+{
+class StyleData;
+
+// What the processor and its main window share about the set.
+struct SetLink
+{
+    // Installed by the main window: applies a set tree to the whole system.
+    std::function<void(const juce::ValueTree&)> applySetFn;
+    // Installed by the main window: builds the current set tree.
+    std::function<juce::ValueTree()> buildSetFn;
+    // The tree kept while no main window exists. Message thread.
+    juce::ValueTree pendingTree;
+    // A host state was restored; never cleared.
+    std::atomic<bool> hostStateRestored{false};
+    // The first main window has done its first-start work.
+    bool uiInitialised = false;
+};
+
+class HostState
+{
+public:
+    static constexpr int kSnapshotWaitMs = 2000;
+    static inline const juce::Identifier kSetType{"CorviSet"};
+    static inline const juce::Identifier kGlobalState{"GlobalState"};
+    static inline const juce::Identifier kStylePath{"currentStylePath"};
+
+    using WindowFactory = std::function<std::unique_ptr<juce::Component>()>;
+
+    HostState(SetLink& link, const std::atomic<StyleData*>& currentStyle, std::shared_ptr<std::atomic<bool>> alive);
+
+    // Any thread: fills `dest` with the encoded set tree, or leaves it untouched.
+    void save(juce::MemoryBlock& dest);
+    // Any thread: decodes and applies a set tree, at once on the message thread, else posted.
+    void restore(const void* data, int size);
+    // Message thread: applies a tree the host gave back.
+    void applyProjectState(const juce::ValueTree& tree);
+
+    // Message thread: builds a main window that is never shown; installed by the plug-in.
+    WindowFactory hiddenWindowFactory;
+
+    // First thing the processor's destructor does: waits for a running restore,
+    // then turns every posted call into a no-op.
+    void shutDown();
+
+private:
+    struct Shared
+    {
+        std::recursive_mutex lock;
+        std::shared_ptr<std::atomic<bool>> alive;
+        // The newest restore that was posted and has not run yet.
+        juce::ValueTree postedTree;
+        uint64_t postedSerial = 0;
+        // The tree last saved or applied on the message thread.
+        juce::ValueTree lastTree;
+    };
+
+    juce::ValueTree currentTree();
+    juce::ValueTree snapshotFromMessageThread();
+    bool mayWrite(const juce::ValueTree& tree) const;
+
+    SetLink& set;
+    const std::atomic<StyleData*>& style;
+    std::shared_ptr<Shared> shared;
+};
+} // namespace Corvi

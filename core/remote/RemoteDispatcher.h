@@ -1,0 +1,99 @@
+#pragma once
+
+// The processor's performance operations: section commands, play and stop,
+// hold, synchronised play, style elements, solo selection, tap tempo, energy,
+// the crash cymbal, editor previews, the 71 learned remote actions and the five
+// directly mapped controllers. The main window calls them on the message
+// thread; learned notes and controllers reach them from the block callback, so
+// every value they write is a single atomic.
+
+#include "core/play/PerformanceEngine.h"
+#include "core/play/PlayState.h"
+#include "core/remote/RemoteMap.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace Corvi
+{
+class ChordZoneTracker;
+class StyleSequencer;
+class StylePlayer;
+class StyleData;
+
+class RemoteDispatcher
+{
+public:
+    static constexpr int kSectionCommands = 16;
+    static constexpr int kStyleElements = 8;
+    static constexpr int kPressValue = 64;
+    static constexpr int kTapSlots = 4;
+    static constexpr double kTapResetMs = 2000.0;
+    static constexpr double kTapMinMs = 200.0;
+    static constexpr float kMinBpm = 30.0f;
+    static constexpr float kMaxBpm = 300.0f;
+    static constexpr int kMaxTranspose = 11;
+    static constexpr int kMaxEnergy = 200;
+    static constexpr int kAuditionVelocity = 110;
+    static constexpr std::array<float, 5> kSteps{0.0f, 3.0f, 6.0f, 9.0f, 12.0f};
+
+    RemoteDispatcher(PlayState& state, PerformanceEngine& engine, StyleSequencer& sequencer, ChordZoneTracker& tracker,
+                     StylePlayer& stylePlayer, const std::atomic<StyleData*>& currentStyle);
+
+    // Message thread or audio thread.
+    void performVariation(int command);
+    // The section command without the recorder's copy (song playback). Either thread.
+    void performSection(int command);
+    void togglePlayStop();
+    void toggleSyncPlay();
+    void toggleHold();
+    void toggleStyleElement(int element);
+    void setSoloEnableMask(uint8_t mask);
+    void setStyleEnergy(int energy);
+    void triggerCrash();
+    void performRemote(RemoteId id, int value);
+    void performRemoteRelease(RemoteId id);
+
+    // Message thread: `nowMs` is the high-resolution millisecond counter.
+    void tapTempo(double nowMs);
+    void auditionDrumKey(int channel, int key);
+    void editorNoteOn(int channel, int note, int velocity);
+    void editorNoteOff(int channel, int note);
+    void getSoundingNotes(int channel, uint32_t (&words)[4]) const;
+
+    // Directly mapped controllers. Audio thread.
+    bool isControllerClaimed(int number) const;
+    void handleControllerMessage(int number, int value);
+    // Target 0..4 from a value 0..127; other targets do nothing. Either thread.
+    void applyCcToTarget(int target, int value);
+
+    // The rules shared by remote actions and mapped controllers (x in 0..1).
+    void setTempoFromControl(float x);
+    void setTransposeFromControl(float x);
+    void setSplitFromControl(float x);
+    void setMasterFromControl(float x);
+    void setMasterBoostFromControl(float x);
+    // The engine's master gain from the fader and the boost.
+    void pushMasterGain();
+
+    // Tap memory (message thread).
+    std::array<double, kTapSlots> tapTimes{};
+    int32_t tapCount = 0;
+
+private:
+    bool styleLoaded() const { return style.load() != nullptr; }
+    void setManualBpm(float bpm);
+    bool performToggle(RemoteId id);
+    void performPress(RemoteId id, float x);
+    void performValue(RemoteId id, float x);
+    void setChannelFader(int channel, float x);
+
+    PlayState& play;
+    PerformanceEngine& engine;
+    StyleSequencer& sequencer;
+    ChordZoneTracker& tracker;
+    StylePlayer& stylePlayer;
+    const std::atomic<StyleData*>& style;
+};
+} // namespace Corvi

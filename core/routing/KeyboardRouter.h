@@ -1,0 +1,79 @@
+#pragma once
+
+// Routes the block's MIDI events: learned notes and controllers become remote
+// actions, the control notes below 36 are dropped, and the keys go to the
+// chord zone, the bass zone or the right hand's solo slots with harmony on
+// solo slot 8, under the sustain pedal. It owns the per-note tables that
+// remember where each key sounds, so every release finds its voices.
+
+#include "core/play/PerformanceEngine.h"
+#include "core/play/PlayState.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <cstdint>
+
+namespace Corvi
+{
+class ChordZoneTracker;
+class RemoteDispatcher;
+class StylePlayer;
+
+class KeyboardRouter
+{
+public:
+    static constexpr int kKeys = 128;
+    static constexpr int kMaxHarmony = 3;
+    static constexpr int kLowestPlayedNote = 36;
+    static constexpr int kSustainController = 64;
+    static constexpr int kResetControllers = 121;
+    static constexpr int kAllSoundOff = 120;
+    static constexpr int kAllNotesOff = 123;
+    static constexpr int kPedalDownValue = 64;
+    static constexpr int kRightHandSlots = 7;
+    static constexpr int kWheelCentre = 8192;
+
+    KeyboardRouter(PlayState& state, ChordZoneTracker& tracker, StylePlayer& stylePlayer, RemoteDispatcher& remote,
+                   PerformanceEngine& engine);
+
+    // Reads the solo mask, harmony and piano mode once for the block. Audio thread.
+    void beginBlock();
+    // Routes one event. Audio thread.
+    void route(const juce::MidiMessage& message);
+
+    // The routing tables (audio thread).
+    std::array<uint8_t, kKeys> heldChannels{};
+    std::array<bool, kKeys> chordZoneHeld{};
+    std::array<std::array<int8_t, kMaxHarmony>, kKeys> harmonyNotes;
+    std::array<uint8_t, kKeys> harmonyCount{};
+    int32_t harmonyLeadNote = -1;
+    bool sustainDown = false;
+    std::array<uint8_t, kKeys> sustainedChannels{};
+    std::array<bool, kKeys> sustainedHarmony{};
+
+private:
+    void noteEvent(int note, int velocity, bool isOn);
+    void controller(int number, int value);
+    void silenceAll();
+    void sustainPedal(bool down);
+    void noteOn(int note, int velocity);
+    void noteOff(int note);
+    void rightHandOn(int note, int velocity);
+    void harmonyOn(int note, int velocity);
+    void releaseHarmony(int note);
+    void releaseSustained(int note);
+    void channelMessage(bool isProgram, int value);
+    uint8_t rightHandBits() const;
+    void writeLastInput(int number, int value, bool isNote);
+
+    PlayState& play;
+    ChordZoneTracker& zone;
+    StylePlayer& style;
+    RemoteDispatcher& remotes;
+    PerformanceEngine& engine;
+    uint8_t blockSoloMask = 0;
+    bool blockHarmony = false;
+    bool blockPiano = false;
+};
+} // namespace Corvi

@@ -1,0 +1,180 @@
+#include "core/CorvinthalProcessor.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+// Stands in for the main window: installs the two set callbacks, applies the
+// pending tree when built and leaves its snapshot when destroyed.
+struct WindowStandIn : juce::Component
+{
+    explicit WindowStandIn(CorvinthalProcessor& p) : processor(p)
+    {
+        processor.applySetFn = [this](const juce::ValueTree& tree) { apply(tree); };
+        processor.buildSetFn = [this]
+        {
+            builtOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+            auto snapshot = live.createCopy();
+            snapshot.setProperty("fromWindow", true, nullptr);
+            return snapshot;
+        };
+        if ((processor.hostStateRestored || processor.uiInitialised) && processor.pendingTree.isValid())
+            apply(processor.pendingTree);
+        processor.uiInitialised = true;
+    }
+    ~WindowStandIn() override
+    {
+        processor.pendingTree = processor.buildSetFn();
+        processor.applySetFn = nullptr;
+        processor.buildSetFn = nullptr;
+    }
+    void apply(const juce::ValueTree& tree)
+    {
+        live = tree.createCopy();
+        applied.push_back(tree["name"].toString());
+    }
+
+    CorvinthalProcessor& processor;
+    juce::ValueTree live{"CorviSet"};
+    static inline std::vector<juce::String> applied;
+    static inline bool builtOnMessageThread = false;
+};
+
+juce::ValueTree setNamed(const juce::String& name, const juce::String& stylePath = "styles/Pop.pst")
+{
+    juce::ValueTree set("CorviSet");
+    set.setProperty("name", name, nullptr);
+    juce::ValueTree global("GlobalState");
+    global.setProperty("currentStylePath", stylePath, nullptr);
+    set.appendChild(global, nullptr);
+    return set;
+}
+
+juce::MemoryBlock encode(const juce::ValueTree& tree)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out(block, false);
+    tree.writeToStream(out);
+    out.flush();
+    return block;
+}
+
+void restore(CorvinthalProcessor& p, const juce::MemoryBlock& bytes)
+{
+    p.setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
+}
+
+struct HostStateTest : ::testing::Test
+{
+    HostStateTest()
+    {
+        WindowStandIn::applied.clear();
+        processor->mainWindowFactory = [](CorvinthalProcessor& p) { return std::make_unique<WindowStandIn>(p); };
+    }
+    juce::MemoryBlock save()
+    {
+        juce::MemoryBlock block("untouched", 9);
+        processor->getStateInformation(block);
+        return block;
+    }
+    static bool untouched(const juce::MemoryBlock& b) { return b == juce::MemoryBlock("untouched", 9); }
+
+    std::unique_ptr<CorvinthalProcessor> processor = std::make_unique<CorvinthalProcessor>();
+};
+
+TEST_F(HostStateTest, NothingIsWrittenBeforeThereIsASet)
+{
+    EXPECT_TRUE(untouched(save()));
+}
+
+TEST_F(HostStateTest, WithoutAStyleOnlyASetNamingOneIsWritten)
+{
+    processor->pendingTree = setNamed("a", "");
+    EXPECT_TRUE(untouched(save()));
+    processor->pendingTree = juce::ValueTree("CorviSet");
+    EXPECT_TRUE(untouched(save()));
+
+    processor->currentStyle = new Corvi::StyleData();
+    EXPECT_EQ(save(), encode(processor->pendingTree));
+}
+
+TEST_F(HostStateTest, ForeignOrBrokenBytesChangeNothing)
+{
+    restore(*processor, encode(juce::ValueTree("GlobalState")));
+    const char junk[] = "\x07junk";
+    processor->setStateInformation(junk, sizeof(junk));
+    processor->setStateInformation(nullptr, 10);
+    EXPECT_FALSE(processor->pendingTree.isValid());
+    EXPECT_FALSE(processor->hostStateRestored.load());
+    EXPECT_TRUE(WindowStandIn::applied.empty());
+}
+
+TEST_F(HostStateTest, RestoreWithTheEditorClosedThenSaveGivesTheSameBytes)
+{
+    const auto bytes = encode(setNamed("song"));
+    restore(*processor, bytes);
+    EXPECT_EQ(WindowStandIn::applied, std::vector<juce::String>{"song"}) << "applied through a hidden window";
+    EXPECT_FALSE(processor->applySetFn);
+    EXPECT_EQ(save(), bytes);
+}
+
+TEST_F(HostStateTest, RestoreWithTheEditorOpenGoesThroughItsWindow)
+{
+    auto window = std::make_unique<WindowStandIn>(*processor);
+    restore(*processor, encode(setNamed("live")));
+    EXPECT_EQ(WindowStandIn::applied, std::vector<juce::String>{"live"});
+    EXPECT_TRUE(save() != encode(setNamed("live"))) << "an open window saves its own snapshot";
+    window.reset();
+    EXPECT_TRUE(processor->pendingTree["fromWindow"]);
+}
+
+TEST_F(HostStateTest, BackgroundRestoresKeepTheirOrderAndASaveSeesTheNewest)
+{
+    std::thread host(
+        [&]
+        {
+            restore(*processor, encode(setNamed("first")));
+            restore(*processor, encode(setNamed("second")));
+        });
+    host.join();
+    EXPECT_TRUE(WindowStandIn::applied.empty()) << "posted, not yet run";
+    EXPECT_EQ(save(), encode(setNamed("second")));
+
+    Corvi::test::pumpMessages();
+    EXPECT_EQ(WindowStandIn::applied, (std::vector<juce::String>{"first", "second"}));
+    EXPECT_EQ(save(), encode(setNamed("second")));
+}
+
+TEST_F(HostStateTest, APostedRestoreAfterDestructionDoesNothing)
+{
+    std::thread host([&] { restore(*processor, encode(setNamed("late"))); });
+    host.join();
+    processor.reset();
+    Corvi::test::pumpMessages();
+    EXPECT_TRUE(WindowStandIn::applied.empty());
+}
+
+TEST_F(HostStateTest, ASaveFromAnotherThreadReadsTheWindowOnTheMessageThread)
+{
+    auto window = std::make_unique<WindowStandIn>(*processor);
+    window->live = setNamed("open");
+    juce::MemoryBlock saved;
+    std::atomic<bool> done{false};
+    std::thread host(
+        [&]
+        {
+            processor->getStateInformation(saved);
+            done = true;
+        });
+    while (! done)
+        Corvi::test::pumpMessages(5);
+    host.join();
+    EXPECT_TRUE(WindowStandIn::builtOnMessageThread);
+    auto expected = setNamed("open");
+    expected.setProperty("fromWindow", true, nullptr);
+    EXPECT_EQ(saved, encode(expected));
+}
+} // namespace

@@ -1,0 +1,141 @@
+#include "base/VeskPaths.h"
+#include "core/CorvinthalProcessor.h"
+#include "core/settings/MasterSettings.h"
+#include "tests/support/Measure.h"
+#include "tests/support/TempRoot.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Set = juce::AudioChannelSet;
+
+void pointLocatorAt(const juce::File& root)
+{
+    CorviFolderManager manager;
+    manager.rootFolder = root;
+    ASSERT_TRUE(manager.saveLocator());
+}
+
+TEST(Processor, AcceptsStereoAndMonoOutputsOnly)
+{
+    CorvinthalProcessor p;
+    struct Case
+    {
+        juce::Array<Set> outputs;
+        bool accepted;
+    };
+    for (const auto& c : {Case{{Set::stereo()}, true}, Case{{Set::mono()}, true}, Case{{Set::create5point1()}, false},
+                          Case{{}, false}, Case{{Set::disabled()}, false}})
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses = c.outputs;
+        EXPECT_EQ(p.checkBusesLayoutSupported(layout), c.accepted) << c.outputs.size();
+    }
+    EXPECT_EQ(p.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ(p.getTotalNumInputChannels(), 0);
+}
+
+TEST(Processor, WithoutARootFolderItIsSilentAndCreatesNothing)
+{
+    const juce::File root = CorviFolderManager::defaultRootFolder();
+    ASSERT_FALSE(root.exists());
+    CorvinthalProcessor p;
+    p.prepareToPlay(48000.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+    p.processBlock(buffer, midi);
+    EXPECT_EQ(Corvi::test::peakLevel(buffer.getReadPointer(0), 256), 0.0f);
+    EXPECT_TRUE(midi.isEmpty());
+    EXPECT_FALSE(root.exists());
+    EXPECT_TRUE(p.styleFolders.isEmpty());
+}
+
+TEST(Processor, TheRescanReadsTheRootsSettings)
+{
+    Corvi::test::TempRoot root;
+    pointLocatorAt(root.folder());
+    ASSERT_TRUE(root.file("solvane_master.xml")
+                    .replaceWithText("<VeskMaster splitPoint=\"54\" tempoSynced=\"1\" fingeredChord=\"1\"/>"));
+    ASSERT_TRUE(root.file("solvane_cc_map.xml").replaceWithText("<VeskCcMap cc0=\"7\" cc4=\"200\"/>"));
+    CorvinthalProcessor p;
+    EXPECT_EQ(Corvi::VeskPaths::root(), root.folder());
+    EXPECT_EQ(p.chordTracker.splitPoint.load(), 54);
+    EXPECT_TRUE(p.tempoSynced.load());
+    EXPECT_FALSE(p.chordTracker.oneFinger.load());
+    EXPECT_EQ(p.ccNumbers[0].load(), 7);
+    EXPECT_EQ(p.ccNumbers[4].load(), -1) << "out of range";
+    EXPECT_EQ(p.styleFolders.size(), root.file("styles").isDirectory() ? 1 : 0);
+}
+
+TEST(Processor, DestructionSavesDirtyMasterSettingsOnly)
+{
+    Corvi::test::TempRoot root;
+    pointLocatorAt(root.folder());
+    const juce::File master = root.file("solvane_master.xml");
+    {
+        CorvinthalProcessor p;
+        Corvi::MasterSettings::get().dirty = false;
+    }
+    EXPECT_FALSE(master.exists());
+    {
+        CorvinthalProcessor p;
+        Corvi::MasterSettings::get().splitPoint = 50;
+        Corvi::MasterSettings::get().dirty = true;
+    }
+    EXPECT_TRUE(master.existsAsFile());
+    EXPECT_FALSE(Corvi::MasterSettings::get().dirty.load());
+}
+
+TEST(Processor, PrepareReservesTheStyleEventsOnce)
+{
+    CorvinthalProcessor p;
+    p.prepareToPlay(44100.0, 512);
+    p.emittedEvents.reserve(2048);
+    p.prepareToPlay(44100.0, 512);
+    EXPECT_GE(p.emittedEvents.capacity(), 2048u);
+}
+
+TEST(Processor, TempoFollowsTheHostOnlyWhenSynced)
+{
+    struct Head : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm(bpm);
+            info.setIsPlaying(playing);
+            return info;
+        }
+        double bpm = 96.0;
+        bool playing = false;
+    } head;
+
+    CorvinthalProcessor p;
+    p.prepareToPlay(48000.0, 64);
+    juce::AudioBuffer<float> buffer(2, 64);
+    juce::MidiBuffer midi;
+    auto tempoOfABlock = [&]
+    {
+        p.processBlock(buffer, midi);
+        return p.currentBpm.load();
+    };
+    p.manualBPM = 111.0f;
+    EXPECT_EQ(tempoOfABlock(), 111.0f) << "no play head";
+    p.tempoSynced = true;
+    EXPECT_EQ(tempoOfABlock(), 120.0f) << "synced, no host tempo, no style";
+
+    p.setPlayHead(&head);
+    EXPECT_EQ(tempoOfABlock(), 96.0f);
+    p.tempoSpeedMult = 1.5f;
+    tempoOfABlock();
+    EXPECT_DOUBLE_EQ(p.sequencer.blockBpm.load(), 144.0);
+    head.bpm = 0.0;
+    EXPECT_EQ(tempoOfABlock(), 120.0f) << "a host tempo of 0 counts as none";
+    p.tempoSynced = false;
+    head.bpm = 96.0;
+    EXPECT_EQ(tempoOfABlock(), 111.0f);
+    p.setPlayHead(nullptr);
+}
+} // namespace

@@ -1,0 +1,196 @@
+#include "engine/SamplePlayerEngine.h"
+#include "sources/DrumKitRegistry.h"
+#include "tests/engine/ChannelFixture.h"
+#include "tests/support/Measure.h"
+#include "tests/support/PrbBuilder.h"
+#include "tests/support/TempRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace Corvi;
+using namespace Corvi::test;
+
+namespace
+{
+constexpr int kSoloChannel = SamplePlayerEngine::kFirstSoloChannel;
+
+struct EngineRig
+{
+    SamplePlayerEngine engine;
+    juce::AudioBuffer<float> out{2, kBlock};
+
+    EngineRig() { engine.prepareToPlay(kRate, kBlock); }
+
+    void give(int channel, double hz)
+    {
+        engine.channels[static_cast<size_t>(channel)].adoptInstrument(1000 + channel, sineInstrument(hz, ZoneSpec{}),
+                                                                      true);
+    }
+
+    /** A constant that sounds at once and holds its level. */
+    void giveSteady(int channel)
+    {
+        auto& target = engine.channels[static_cast<size_t>(channel)];
+        target.adoptInstrument(2000 + channel, constantInstrument(), true);
+        ChannelParams params;
+        params.attackMs = 0.0f;
+        params.sustain = 1.0f;
+        target.applyParams(params);
+    }
+
+    juce::AudioBuffer<float>& render(int channels = 2, int samples = kBlock)
+    {
+        out.setSize(channels, samples, false, false, true);
+        out.clear();
+        engine.renderBlock(out, samples, 120.0);
+        return out;
+    }
+
+    double level(int channel = 0) { return rmsLevel(render().getReadPointer(channel), kBlock); }
+
+    /** The steady level of a held note: the attack is over after one block. */
+    double steadyLevel()
+    {
+        render();
+        return level();
+    }
+};
+} // namespace
+
+TEST(SamplePlayerEngine, StyleAndSoloChannelsSoundButChannelsEightToFifteenDoNot)
+{
+    EngineRig rig;
+    for (int channel : {0, 7, 8, 15, kSoloChannel, 23})
+        rig.give(channel, 440.0);
+    rig.engine.noteOn(8, 60, 127, false, 1.0f);
+    rig.engine.noteOn(15, 60, 127, false, 1.0f);
+    EXPECT_LT(rig.steadyLevel(), 1e-9);
+
+    for (int channel : {0, kSoloChannel})
+    {
+        rig.engine.allChannelsOff();
+        for (int i = 0; i < 3; ++i)
+            rig.render();
+        rig.engine.noteOn(channel, 60, 127, false, 1.0f);
+        EXPECT_GT(rig.steadyLevel(), 0.05) << channel;
+        const auto& bus = channel == 0 ? rig.engine.styleBus : rig.engine.soloBus;
+        const auto& other = channel == 0 ? rig.engine.soloBus : rig.engine.styleBus;
+        EXPECT_GT(rmsLevel(bus.getReadPointer(0), kBlock), 0.05);
+        EXPECT_LT(rmsLevel(other.getReadPointer(0), kBlock), 1e-9);
+    }
+}
+
+TEST(SamplePlayerEngine, GainsMultiplyWithUnityThresholds)
+{
+    EngineRig rig;
+    rig.giveSteady(0);
+    rig.engine.noteOn(0, 60, 127, false, 1.0f);
+    const double unity = rig.steadyLevel();
+    struct Case
+    {
+        std::atomic<float>* gain;
+        float value;
+        double expectedRatio;
+    };
+    const Case cases[] = {
+        {&rig.engine.masterGain, 0.5f, 0.5},       {&rig.engine.masterGain, 1.0000005f, 1.0},
+        {&rig.engine.styleBusGain, 0.5f, 0.5},     {&rig.engine.styleBaseUnityGain, 2.0f, 2.0},
+        {&rig.engine.styleBoostGain, 0.25f, 0.25}, {&rig.engine.soloBusGain, 0.0f, 1.0},
+    };
+    for (const auto& c : cases)
+    {
+        c.gain->store(c.value);
+        EXPECT_NEAR(rig.level() / unity, c.expectedRatio, 1e-3) << c.value;
+        c.gain->store(1.0f);
+    }
+    const float reference = rig.render().getReadPointer(0)[100];
+    const std::pair<float, bool> thresholds[] = {{1.0000005f, false}, {1.000002f, true}};
+    for (const auto& [master, applied] : thresholds)
+    {
+        rig.engine.masterGain.store(master);
+        EXPECT_EQ(rig.render().getReadPointer(0)[100] != reference, applied) << master;
+    }
+    rig.engine.masterGain.store(1.0f);
+    const std::pair<float, bool> busThresholds[] = {{1.00005f, false}, {1.0002f, true}};
+    for (const auto& [bus, applied] : busThresholds)
+    {
+        rig.engine.styleBusGain.store(bus);
+        EXPECT_EQ(rig.render().getReadPointer(0)[100] != reference, applied) << bus;
+    }
+    rig.engine.styleBusGain.store(1.0f);
+
+    rig.engine.setChannelBaseDb(0, -6.0f);
+    EXPECT_NEAR(rig.level() / unity, std::pow(10.0, -0.3), 1e-3);
+    rig.engine.setChannelBaseDb(0, -40.0f);
+    EXPECT_LT(rig.level(), 1e-9);
+    rig.engine.setChannelBaseDb(0, 0.0f);
+    rig.engine.setChannelVolumeDerived(0, -1.0f);
+    EXPECT_LT(rig.level(), 1e-9);
+    rig.engine.setChannelVolumeDerived(0, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(rig.engine.channelVolumeDerived[0].load(), 0.0f);
+    rig.engine.setChannelVolumeDerived(0, 0.5f);
+    rig.engine.setChannelFaderGain(0, 0.5f);
+    EXPECT_NEAR(rig.level() / unity, 0.25, 1e-3);
+}
+
+TEST(SamplePlayerEngine, OutputWidthsAndLongBlocks)
+{
+    EngineRig rig;
+    rig.give(0, 440.0);
+    rig.engine.channels[0].live.pan.store(-1.0f);
+    rig.engine.noteOn(0, 60, 127, false, 1.0f);
+    rig.render();
+    auto& mono = rig.render(1);
+    EXPECT_GT(rmsLevel(mono.getReadPointer(0), kBlock), 0.05) << "a mono output takes the left side";
+    auto& wide = rig.render(3);
+    EXPECT_LT(rmsLevel(wide.getReadPointer(1), kBlock), 1e-9);
+    EXPECT_LT(rmsLevel(wide.getReadPointer(2), kBlock), 1e-9) << "outputs past the second take the right side";
+
+    auto& longBlock = rig.render(2, 4 * kBlock);
+    EXPECT_GE(rig.engine.styleBus.getNumSamples(), 4 * kBlock);
+    EXPECT_GT(rmsLevel(longBlock.getReadPointer(0) + 3 * kBlock, kBlock), 0.05);
+}
+
+TEST(SamplePlayerEngine, PostedCallsRunInOrderAtTheNextBlockAndBadChannelsDoNothing)
+{
+    EngineRig rig;
+    rig.give(kSoloChannel, 440.0);
+    ASSERT_TRUE(rig.engine.postNoteOn(kSoloChannel, 60, 127, false, 1.0f));
+    ASSERT_TRUE(rig.engine.postNoteOff(kSoloChannel, 60, false));
+    ASSERT_TRUE(rig.engine.postNoteOn(kSoloChannel, 62, 127, false, 1.0f));
+    EXPECT_EQ(rig.engine.channels[kSoloChannel].activeVoiceCount(), 0) << "nothing happens before the block";
+    rig.render();
+    EXPECT_EQ(rig.engine.channels[kSoloChannel].activeVoiceCount(), 2);
+    EXPECT_FALSE(rig.engine.retuneNote(24, 60, 62));
+    EXPECT_FALSE(rig.engine.retuneNote(-1, 60, 62));
+    rig.engine.noteOn(24, 60, 127, false, 1.0f);
+    rig.engine.noteOn(-1, 60, 127, false, 1.0f);
+    rig.engine.setChannelFaderGain(99, 0.0f);
+    ASSERT_TRUE(rig.engine.postAllChannelsOff());
+    for (int i = 0; i < 4; ++i)
+        rig.render();
+    EXPECT_LT(rig.level(), 1e-9);
+}
+
+TEST(SamplePlayerEngine, TheDuckerCutsTheStyleBusWhereTheSoloSounds)
+{
+    EngineRig rig;
+    rig.give(0, 450.0);
+    rig.give(kSoloChannel, 450.0);
+    auto& ducker = rig.engine.ducker;
+    ducker.bands[0].depthDb.store(24.0f);
+    ducker.bands[0].thresholdDb.store(-60.0f);
+    ducker.bands[0].ratio.store(20.0f);
+    ducker.enabled.store(true);
+    rig.engine.noteOn(0, 60, 127, false, 1.0f);
+    rig.render();
+    rig.render();
+    const double alone = rmsLevel(rig.engine.styleBus.getReadPointer(0), kBlock);
+    rig.engine.noteOn(kSoloChannel, 60, 127, false, 1.0f);
+    for (int i = 0; i < 20; ++i)
+        rig.render();
+    const double ducked = rmsLevel(rig.engine.styleBus.getReadPointer(0), kBlock);
+    EXPECT_LT(toDb(ducked) - toDb(alone), -6.0);
+}
