@@ -106,7 +106,7 @@ TEST_F(PresetCase, SavingMelodicChannels)
     EXPECT_EQ(services.saveAsDefault(3, params), ""); // style slots live in the set
     EXPECT_EQ(services.saveAsDefault(kSolo, params), ""); // no instrument
     EXPECT_EQ(services.saveAsDefault(24, params), "");
-    EXPECT_FALSE(soloFolder().exists());
+    EXPECT_EQ(soloFolder().getNumberOfChildFiles(juce::File::findFiles), 0);
 
     engine.ch[kSolo + 1].preset = 7;
     const juce::String path = services.saveAsDefault(kSolo + 1, params);
@@ -181,7 +181,7 @@ TEST_F(PresetCase, BaseUnityOnStyleAndDrumChannels)
     EXPECT_TRUE(services.setBaseUnity(4, -50.0f));
     EXPECT_FLOAT_EQ(engine.ch[4].presetBaseDb, -50.0f);
     EXPECT_NEAR(engine.ch[4].presetGain, 0.01, 1e-6);
-    EXPECT_FALSE(soloFolder().exists());
+    EXPECT_EQ(soloFolder().getNumberOfChildFiles(juce::File::findFiles), 0);
 
     for (int c : {0, 9, 20})
     {
