@@ -2,7 +2,6 @@
 
 #include "core/settings/SettingsFile.h"
 #include "core/state/TreeFields.h"
-#include "engine/effects/DspMath.h"
 #include "style/StyleEnginePort.h"
 #include "style/StylePlayer.h"
 
@@ -12,8 +11,6 @@ namespace Corvi
 {
 namespace
 {
-constexpr float kMaxGainPct = 200.0f;
-constexpr float kPercent = 0.01f;
 constexpr int kAnyKit = -1;
 constexpr int kByteMask = 0xFF;
 constexpr int kMsbShift = 16;
@@ -21,18 +18,11 @@ constexpr int kLsbShift = 8;
 const juce::String kKitPrefix = "k";
 } // namespace
 
-float presetGainFor(float gainPct, float baseDb)
-{
-    const float db = std::clamp(baseDb, -KitUnityState::kRangeDb, KitUnityState::kRangeDb);
-    return std::clamp(gainPct, 0.0f, kMaxGainPct) * dbToGain(db) * kPercent;
-}
-
 juce::ValueTree KitUnityState::capture() const
 {
     juce::ValueTree tree(kType);
-    if (const auto map = engine.kitBaseUnity())
-        for (const auto& [kit, db] : *map)
-            tree.setProperty(state::indexedId(kKitPrefix, kit), state::storedNumber(db), nullptr);
+    for (const auto& [kit, db] : engine.kitBaseUnity())
+        tree.setProperty(state::indexedId(kKitPrefix, kit), state::storedNumber(db), nullptr);
     return tree;
 }
 
@@ -40,7 +30,7 @@ void KitUnityState::apply(const juce::ValueTree& tree)
 {
     if (! tree.isValid() || ! tree.hasType(kType))
         return;
-    auto map = std::make_shared<KitUnityMap>();
+    KitUnityMap map;
     for (int i = 0; i < tree.getNumProperties(); ++i)
     {
         const juce::Identifier id = tree.getPropertyName(i);
@@ -50,28 +40,25 @@ void KitUnityState::apply(const juce::ValueTree& tree)
         const auto db = state::finiteNumber(tree, id);
         if (kit < 0 || ! db.has_value())
             continue;
-        (*map)[kit] = std::clamp(static_cast<float>(*db), -kRangeDb, kRangeDb);
+        map[kit] = std::clamp(static_cast<float>(*db), -kRangeDb, kRangeDb);
     }
-    engine.publishKitBaseUnity(map);
-    levelChannels(*map, kAnyKit);
+    engine.clearKitBaseUnity();
+    for (const auto& [kit, db] : map)
+        engine.setKitBaseUnity(kit, db);
+    levelChannels(map, kAnyKit);
 }
 
 void KitUnityState::setTrim(int kitProgram, float db)
 {
-    const auto current = engine.kitBaseUnity();
-    auto map = current ? std::make_shared<KitUnityMap>(*current) : std::make_shared<KitUnityMap>();
-    (*map)[kitProgram] = std::clamp(db, -kRangeDb, kRangeDb);
-    engine.publishKitBaseUnity(map);
-    levelChannels(*map, kitProgram);
+    engine.setKitBaseUnity(kitProgram, std::clamp(db, -kRangeDb, kRangeDb));
+    levelChannels(engine.kitBaseUnity(), kitProgram);
 }
 
 float KitUnityState::trimOf(int kitProgram) const
 {
     const auto map = engine.kitBaseUnity();
-    if (map == nullptr)
-        return 0.0f;
-    const auto found = map->find(kitProgram);
-    return found == map->end() ? 0.0f : found->second;
+    const auto found = map.find(kitProgram);
+    return found == map.end() ? 0.0f : found->second;
 }
 
 void KitUnityState::levelChannels(const KitUnityMap& map, int onlyKit)
@@ -86,8 +73,7 @@ void KitUnityState::levelChannels(const KitUnityMap& map, int onlyKit)
         const auto found = map.find(kit);
         if (kit < 0 || found == map.end())
             continue;
-        const float pct = engine.channelPresetGainPct(channel);
-        engine.setChannelPresetLevel(channel, pct, found->second, presetGainFor(pct, found->second));
+        engine.setChannelPresetGain(channel, engine.channelPresetGainPct(channel), found->second);
     }
 }
 

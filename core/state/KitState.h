@@ -17,10 +17,6 @@ namespace Corvi
 class StyleEnginePort;
 class StylePlayer;
 
-// The linear preset gain of a gain percent (0..200) and a base unity in dB
-// (-40..40), both clamped.
-float presetGainFor(float gainPct, float baseDb);
-
 class KitUnityState
 {
 public:
@@ -32,11 +28,11 @@ public:
     explicit KitUnityState(SetStateEngine& engine) : engine(engine) {}
 
     juce::ValueTree capture() const;
-    // Replaces the engine's map as a whole and re-levels the drum channels
-    // whose kit it names; ignores an invalid tree or one of another type.
+    // Replaces the engine's map and re-levels the drum channels whose kit it
+    // names; ignores an invalid tree or one of another type.
     void apply(const juce::ValueTree& tree);
-    // The trim of one kit program (clamped to -40..40), published with the
-    // rest of the map; every drum channel playing that kit takes it.
+    // The trim of one kit program (clamped to -40..40); every drum channel
+    // playing that kit takes it.
     void setTrim(int kitProgram, float db);
     // The trim of a kit program; 0 when it has none.
     float trimOf(int kitProgram) const;

@@ -44,8 +44,8 @@ const juce::String kFinSwitch = "finS";
 struct BandField
 {
     const char* suffix;
-    std::atomic<float> Band::* member;
-    float BandDefaults::* factory;
+    std::atomic<float> Band::*member;
+    float BandDefaults::*factory;
     float low, high;
     bool movesFilter;
 };

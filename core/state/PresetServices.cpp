@@ -105,7 +105,7 @@ void PresetServices::reload(int number, bool isDrum)
 
 void PresetServices::levelMelodic(int channel, float db)
 {
-    engine.setChannelPresetLevel(channel, kFullGainPct, db, presetGainFor(kFullGainPct, db));
+    engine.setChannelPresetGain(channel, kFullGainPct, db);
 }
 
 bool PresetServices::setBaseUnity(int channel, float db)
@@ -128,8 +128,8 @@ bool PresetServices::setBaseUnity(int channel, float db)
     const int number = engine.presetNumber(channel);
     if (number < 0)
         return false;
-    const juce::String written = InstrumentPresetIO::writeBaseUnity(
-        soloFolder(), number, engine.displayName(number), engine.packFileName(number), db, false, false);
+    const juce::String written = InstrumentPresetIO::writeBaseUnity(soloFolder(), number, engine.displayName(number),
+                                                                    engine.packFileName(number), db, false, false);
     rescan();
     levelMelodic(channel, db);
     scheduleReload(number, false);

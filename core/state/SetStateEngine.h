@@ -11,7 +11,6 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,18 +52,20 @@ public:
     virtual void setStyleBaseUnityGain(float gain) = 0;
     virtual float channelPresetGainPct(int channel) const = 0;
     virtual float channelPresetBaseDb(int channel) const = 0;
-    // Stores the preset gain percent, the preset base-unity dB and the linear preset gain.
-    virtual void setChannelPresetLevel(int channel, float gainPct, float baseDb, float presetGain) = 0;
+    // Stores the preset gain percent and base-unity dB, and the linear preset gain made of them.
+    virtual void setChannelPresetGain(int channel, float gainPct, float baseDb) = 0;
 
     // Message thread: the effects the engine owns.
     virtual StyleDucker& ducker() = 0;
     virtual SectionSendFx& styleSends() = 0;
     virtual SectionSendFx& soloSends() = 0;
 
-    // Kit base unity, published whole: the audio thread reads it when a drum
-    // program change applies a kit's level. Message thread.
-    virtual std::shared_ptr<const KitUnityMap> kitBaseUnity() const = 0;
-    virtual void publishKitBaseUnity(std::shared_ptr<const KitUnityMap> map) = 0;
+    // Kit base unity. The audio thread reads it when a drum program change
+    // applies a kit's level; each change waits until no block uses it.
+    // Message thread.
+    virtual KitUnityMap kitBaseUnity() const = 0;
+    virtual void setKitBaseUnity(int kitProgram, float db) = 0;
+    virtual void clearKitBaseUnity() = 0;
 
     // Message thread: kits and SFZ instruments.
     virtual juce::String kitName(int channel) const = 0;

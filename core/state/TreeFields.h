@@ -20,10 +20,10 @@ namespace Corvi::state
 // What a read value passes before it is stored.
 enum class Rule : uint8_t
 {
-    Store,    // as read
-    Clamp,    // into low..high
-    Binary,   // 1 when above 0, else 0
-    NotBelow, // as read when above low, else low
+    Store,      // as read
+    Clamp,      // into low..high
+    Binary,     // 1 when above 0, else 0
+    NotBelow,   // as read when above low, else low
     BelowLimit, // ignored from high up, else clamped below at low
 };
 

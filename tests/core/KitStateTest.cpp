@@ -32,29 +32,20 @@ juce::ValueTree kitTree(std::initializer_list<std::pair<const char*, juce::var>>
 }
 } // namespace
 
-TEST(PresetGain, FollowsPercentAndClampedDb)
-{
-    EXPECT_FLOAT_EQ(presetGainFor(100.0f, 0.0f), 1.0f);
-    EXPECT_NEAR(presetGainFor(50.0f, 6.0f), 0.5 * std::pow(10.0, 0.3), 1e-5);
-    EXPECT_NEAR(presetGainFor(300.0f, 55.0f), 2.0 * 100.0, 1e-3);
-    EXPECT_FLOAT_EQ(presetGainFor(-5.0f, 0.0f), 0.0f);
-}
-
 TEST_F(KitCase, ApplyReadsNamesClampsAndRelevelsDrumChannels)
 {
     playKit(0, 8, 50.0f);
     playKit(1, 16);
     playKit(17, 8);
     engine.ch[2].kit = 8; // melodic channel: its kit number is stale
-    engine.publishKitBaseUnity(std::make_shared<KitUnityMap>(KitUnityMap{{99, 3.0f}}));
+    engine.kitMap = {{99, 3.0f}};
 
     kits.apply(kitTree({{"k8", 50.0}, {"k-3", 5.0}, {"k", -6.0}, {"x16", 2.0}, {"k24", "nan"}, {"k16777224", -2.5}}));
 
     const KitUnityMap expected{{0, -6.0f}, {8, 40.0f}, {16777224, -2.5f}};
-    ASSERT_NE(engine.kitMap, nullptr);
-    EXPECT_EQ(*engine.kitMap, expected);
+    EXPECT_EQ(engine.kitMap, expected);
     EXPECT_FLOAT_EQ(engine.ch[0].presetBaseDb, 40.0f);
-    EXPECT_NEAR(engine.ch[0].presetGain, 0.5 * 100.0, 1e-3);
+    EXPECT_FLOAT_EQ(engine.ch[0].gainPct, 50.0f);
     EXPECT_FLOAT_EQ(engine.ch[17].presetBaseDb, 40.0f);
     EXPECT_FLOAT_EQ(engine.ch[1].presetGain, 1.0f); // kit 16 has no entry
     EXPECT_FLOAT_EQ(engine.ch[2].presetGain, 1.0f);
@@ -68,27 +59,24 @@ TEST_F(KitCase, RoundTripAndIgnoredTrees)
     EXPECT_TRUE(saved["k8"].isDouble());
 
     kits.apply(kitTree({}));
-    EXPECT_TRUE(engine.kitMap->empty());
+    EXPECT_TRUE(engine.kitMap.empty());
     kits.apply(saved);
     EXPECT_TRUE(kits.capture().isEquivalentTo(saved));
 
     kits.apply({});
     kits.apply(juce::ValueTree("IgnorePc"));
-    EXPECT_EQ(engine.kitMap->size(), 2u);
+    EXPECT_EQ(engine.kitMap.size(), 2u);
 }
 
-TEST_F(KitCase, SetTrimPublishesANewMapAndTouchesOnlyThatKit)
+TEST_F(KitCase, SetTrimTouchesOnlyThatKit)
 {
     playKit(0, 8);
     playKit(1, 16);
     playKit(20, 8, 150.0f);
     kits.apply(kitTree({{"k16", 2.0}}));
-    const auto before = engine.kitMap;
 
     kits.setTrim(8, -60.0f);
 
-    EXPECT_NE(engine.kitMap, before); // published whole; the old map is untouched
-    EXPECT_EQ(before->size(), 1u);
     EXPECT_FLOAT_EQ(kits.trimOf(8), -40.0f);
     EXPECT_FLOAT_EQ(kits.trimOf(16), 2.0f);
     EXPECT_FLOAT_EQ(kits.trimOf(25), 0.0f);
@@ -142,8 +130,7 @@ TEST_F(IgnorePcCase, RoundTripRestoresTheKeptSounds)
     engine.log.clear();
     ignore.restoreSlots();
 
-    const std::vector<std::string> expected{"preloadKit 1 24", "publishKit 1 24", "fullKit 2 0 8",
-                                            "select 4 57"};
+    const std::vector<std::string> expected{"preloadKit 1 24", "publishKit 1 24", "fullKit 2 0 8", "select 4 57"};
     EXPECT_EQ(engine.log, expected);
     EXPECT_TRUE(engine.ch[1].drum && engine.ch[2].drum);
     EXPECT_FALSE(engine.ch[4].drum);

@@ -1,5 +1,5 @@
-#include "core/settings/CorviFolderManager.h"
 #include "core/state/PresetServices.h"
+#include "core/settings/CorviFolderManager.h"
 #include "sources/InstrumentPreset.h"
 #include "tests/core/SetEngineFake.h"
 #include "tests/support/MessagePump.h"
@@ -32,16 +32,15 @@ struct PresetCase : ::testing::Test
     {
         if (gainOnly)
         {
-            ASSERT_TRUE(InstrumentPresetIO::writeBaseUnity(soloFolder(), number, "Piano", "p.prb", baseDb, false,
-                                                           false)
+            ASSERT_TRUE(InstrumentPresetIO::writeBaseUnity(soloFolder(), number, "Piano", "p.prb", baseDb, false, false)
                             .isNotEmpty());
             return;
         }
         SlotParams params;
         params.baseUnityDb = baseDb;
         params.gainPercent = 70.0f;
-        ASSERT_TRUE(InstrumentPresetIO::write(soloFolder(), number, "Piano", false, "p.prb", params, false)
-                        .isNotEmpty());
+        ASSERT_TRUE(
+            InstrumentPresetIO::write(soloFolder(), number, "Piano", false, "p.prb", params, false).isNotEmpty());
     }
 
     test::TempRoot root;
@@ -103,7 +102,7 @@ TEST_F(PresetCase, SavingMelodicChannels)
 {
     SlotParams params;
     params.gainPercent = 90.0f;
-    EXPECT_EQ(services.saveAsDefault(3, params), ""); // style slots live in the set
+    EXPECT_EQ(services.saveAsDefault(3, params), "");     // style slots live in the set
     EXPECT_EQ(services.saveAsDefault(kSolo, params), ""); // no instrument
     EXPECT_EQ(services.saveAsDefault(24, params), "");
     EXPECT_EQ(soloFolder().getNumberOfChildFiles(juce::File::findFiles), 0);

@@ -67,11 +67,11 @@ TEST_F(SectionFxCase, ValuesAreClampedOrFolded)
         double expected;
     };
     const Case cases[] = {
-        {"chorusLevel", 3.0, 2.0},     {"delayFeedback", 1.0, 0.95}, {"delayDiv", -1, 0.0},
-        {"delayDiv", 9, 9.0},          {"reverbAlgo", 5, 1.0},       {"delayTimeSig", -2, 0.0},
-        {"chorusRateHz", 0.0, 0.01},   {"delayDampHz", 50.0, 200.0}, {"delayHpHz", 9000.0, 2000.0},
-        {"delaySmoothMs", 0.0, 1.0},   {"chorusCentre", 90.0, 50.0}, {"reverbErMix", -1.0, 0.0},
-        {"chorusLevel", "nan", 1.0},   {"delayDiv", "inf", 2.0},
+        {"chorusLevel", 3.0, 2.0},   {"delayFeedback", 1.0, 0.95}, {"delayDiv", -1, 0.0},
+        {"delayDiv", 9, 9.0},        {"reverbAlgo", 5, 1.0},       {"delayTimeSig", -2, 0.0},
+        {"chorusRateHz", 0.0, 0.01}, {"delayDampHz", 50.0, 200.0}, {"delayHpHz", 9000.0, 2000.0},
+        {"delaySmoothMs", 0.0, 1.0}, {"chorusCentre", 90.0, 50.0}, {"reverbErMix", -1.0, 0.0},
+        {"chorusLevel", "nan", 1.0}, {"delayDiv", "inf", 2.0},
     };
     for (const auto& c : cases)
     {
@@ -159,7 +159,7 @@ TEST_F(SfzCase, ApplyLoadsResolvesAndClears)
 
     juce::ValueTree tree(SfzState::kType);
     tree.appendChild(entry(6, brass, "brass.sfz"), nullptr);
-    tree.appendChild(entry(2, "/gone/strings.sfz", "strings.sfz"), nullptr); // moved set: found in root/sfz
+    tree.appendChild(entry(2, "/gone/strings.sfz", "strings.sfz"), nullptr);  // moved set: found in root/sfz
     tree.appendChild(entry(12, "/gone/strings.sfz", "strings.sfz"), nullptr); // unrendered channel still loads
     tree.appendChild(entry(30, brass, "brass.sfz"), nullptr);
     tree.appendChild(entry(-1, brass, "brass.sfz"), nullptr);

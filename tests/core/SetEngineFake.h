@@ -9,7 +9,9 @@
 #include "engine/effects/StyleDucker.h"
 #include "style/StyleEnginePort.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,7 @@ public:
     float styleBus = 1.0f, soloBus = 1.0f, styleBaseUnity = 1.0f;
     StyleDucker duck;
     SectionSendFx styleRack, soloRack;
-    std::shared_ptr<const KitUnityMap> kitMap;
+    KitUnityMap kitMap;
     InstrumentPresetMap soloMap, drumMap, styleMap;
     std::vector<std::string> log;
     juce::File failingSfz; // loading this file fails
@@ -64,17 +66,18 @@ public:
     void setStyleBaseUnityGain(float g) override { styleBaseUnity = g; }
     float channelPresetGainPct(int c) const override { return ch[size_t(c)].gainPct; }
     float channelPresetBaseDb(int c) const override { return ch[size_t(c)].presetBaseDb; }
-    void setChannelPresetLevel(int c, float pct, float db, float gain) override
+    void setChannelPresetGain(int c, float pct, float db) override
     {
         ch[size_t(c)].gainPct = pct;
         ch[size_t(c)].presetBaseDb = db;
-        ch[size_t(c)].presetGain = gain;
+        ch[size_t(c)].presetGain = pct * 0.01f * std::pow(10.0f, std::clamp(db, -40.0f, 40.0f) / 20.0f);
     }
     StyleDucker& ducker() override { return duck; }
     SectionSendFx& styleSends() override { return styleRack; }
     SectionSendFx& soloSends() override { return soloRack; }
-    std::shared_ptr<const KitUnityMap> kitBaseUnity() const override { return kitMap; }
-    void publishKitBaseUnity(std::shared_ptr<const KitUnityMap> map) override { kitMap = std::move(map); }
+    KitUnityMap kitBaseUnity() const override { return kitMap; }
+    void setKitBaseUnity(int kit, float db) override { kitMap[kit] = db; }
+    void clearKitBaseUnity() override { kitMap.clear(); }
     juce::String kitName(int c) const override { return ch[size_t(c)].kitName; }
     bool loadFullKitOnChannel(int c, int msb, int lsb, int program) override
     {
