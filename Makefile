@@ -6,7 +6,7 @@ export CCACHE_MAXSIZE ?= 20G
 
 RELEASE := build/release
 
-.PHONY: all deps test lint configure
+.PHONY: all deps test lint configure sanitize hosts
 
 all: configure
 	cmake --build $(RELEASE) --target VeskSolvane_Modules -j $(JOBS)
@@ -24,3 +24,12 @@ test: configure
 lint: deps
 	@tools/deps.sh lint
 	tools/lint.sh
+
+sanitize: deps
+	@test -f build/asan/build.ninja || cmake --preset asan
+	cmake --build build/asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+hosts: all
+	@tools/deps.sh hosts
+	tools/host_checks.sh

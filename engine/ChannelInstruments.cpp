@@ -6,8 +6,6 @@
 
 #include "engine/instruments/InstrumentDecoding.h"
 
-#include <juce_events/juce_events.h>
-
 namespace Corvi
 {
 std::shared_ptr<PresetVoice> Channel::decodeInstrument(const BlobReader& reader, int presetIndex)
@@ -29,7 +27,7 @@ void Channel::attachEngineState(BlockGuard& guard, std::atomic<bool>& sfzActiveF
 void Channel::replaceInstrument(std::shared_ptr<PresetVoice> next)
 {
     auto previous = instrument.exchange(std::move(next));
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    if (engineGuard->onAudioThread())
         retire(std::move(previous));
 }
 
@@ -37,10 +35,8 @@ void Channel::adoptInstrument(int number, std::shared_ptr<PresetVoice> voice, bo
 {
     if (number < 0 || voice == nullptr)
         return;
-    {
-        BlockGuard::Scope edit(*engineGuard);
-        presetPool[number] = voice;
-    }
+    BlockGuard::Scope edit(*engineGuard);
+    presetPool[number] = voice;
     if (! activate)
         return;
     clearPreset();
@@ -53,6 +49,7 @@ void Channel::adoptInstrument(int number, std::shared_ptr<PresetVoice> voice, bo
 
 void Channel::clearPreset()
 {
+    BlockGuard::Scope edit(*engineGuard);
     instrumentReady.store(false);
     resetRequests.fetch_add(1);
     replaceInstrument(nullptr);
@@ -158,6 +155,7 @@ void Channel::selectPooledPreset(int number)
 
 void Channel::adoptSfzVoice(std::shared_ptr<PresetVoice> voice)
 {
+    BlockGuard::Scope edit(*engineGuard);
     if (voice == nullptr)
         return;
     if (! sfzSelected.load())
@@ -169,6 +167,7 @@ void Channel::adoptSfzVoice(std::shared_ptr<PresetVoice> voice)
 
 void Channel::selectSfz(bool sfz)
 {
+    BlockGuard::Scope edit(*engineGuard);
     const auto source = sfz ? sfzInstrument : presetInstrument;
     if (source == nullptr)
         return;
@@ -180,6 +179,7 @@ void Channel::selectSfz(bool sfz)
 
 void Channel::dropSfz()
 {
+    BlockGuard::Scope edit(*engineGuard);
     if (presetInstrument != nullptr)
         selectSfz(false);
     else if (sfzSelected.load())
@@ -192,6 +192,18 @@ void Channel::dropSfz()
     }
     sfzSelected.store(false);
     sfzInstrument = nullptr;
+}
+
+juce::String Channel::getInstrumentName() const
+{
+    BlockGuard::Scope use(*engineGuard);
+    return use.entered() ? instrumentName : juce::String();
+}
+
+juce::String Channel::getKitName() const
+{
+    BlockGuard::Scope use(*engineGuard);
+    return use.entered() ? kitName : juce::String();
 }
 
 bool Channel::loadClickSample(const juce::File&)

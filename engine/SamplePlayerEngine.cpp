@@ -66,8 +66,15 @@ void SamplePlayerEngine::releaseResources()
         channel.release();
 }
 
+void SamplePlayerEngine::collectReleased()
+{
+    for (auto& channel : channels)
+        channel.collectReleased();
+}
+
 void SamplePlayerEngine::renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm)
 {
+    beginBlock();
     if (numSamples <= 0)
         return;
     runPostedCalls();
