@@ -15,6 +15,14 @@ namespace
 {
 constexpr int kSolo = 16;
 
+// Runs the message loop until `done` or about three seconds have passed.
+template <typename Done>
+void pumpUntil(Done done)
+{
+    for (int i = 0; i < 60 && ! done(); ++i)
+        test::pumpMessages(50);
+}
+
 struct PresetCase : ::testing::Test
 {
     PresetCase()
@@ -92,7 +100,7 @@ TEST_F(PresetCase, SavingAKitWritesItsFamilyFileAndReloadsLater)
     EXPECT_TRUE(soloFolder().getChildFile("016-Power.drm").existsAsFile());
     EXPECT_TRUE(reapplied.empty());
 
-    test::pumpMessages(700);
+    pumpUntil([this] { return reapplied.size() >= 3; });
     const std::vector<std::pair<int, bool>> expected{{16, true}, {8, true}, {0, true}};
     EXPECT_EQ(reapplied, expected);
     EXPECT_NE(std::find(engine.log.begin(), engine.log.end(), "reapplyDrum 8 0"), engine.log.end());
@@ -171,7 +179,7 @@ TEST_F(PresetCase, BaseUnityOnASoloChannelWritesTheClampedFile)
 
     EXPECT_FALSE(services.setBaseUnity(kSolo + 3, 1.0f)); // no instrument
     EXPECT_FALSE(services.setBaseUnity(-1, 1.0f));
-    test::pumpMessages(700);
+    pumpUntil([this] { return ! reapplied.empty(); });
     EXPECT_EQ(reapplied, (std::vector<std::pair<int, bool>>{{33, false}}));
 }
 
