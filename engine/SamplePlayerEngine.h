@@ -183,6 +183,10 @@ public:
     const FullKitMap& getFullKitMap() const { return fullKitMap; }
     juce::String getChannelFullKitKey(int channel) const;
 
+    /** Any thread: the channel's preset gain percent and base-unity dB, and
+        the linear preset gain made of them. */
+    void setPresetGain(int channel, float percent, float baseDb);
+
     /** Message thread: the kit base-unity trims by kit program number. */
     void setKitBaseUnityDb(int kitProgram, float db);
     void clearKitBaseUnity();
@@ -261,14 +265,15 @@ private:
                    float busGain);
     void sumInto(juce::AudioBuffer<float>& out, int numSamples) const;
 
-    void setPresetGain(int channel, float percent, float baseDb);
     void setPresetGainFrom(int channel, const SlotParams& params);
     void applyMelodicPreset(int channel, const InstrumentPreset& preset, bool defaultsWhenGainOnly);
     void restashPools();
     bool changeDrumProgram(int channel, int program);
     bool loadFullKit(int channel, int msb, int lsb, int program);
     float kitTrimOr(int kitProgram, float fallback) const;
-    const InstrumentPreset* drumPresetFor(const juce::String& family) const;
+    /** Audio thread safe (no allocation): the family of a program as its number. */
+    int drumFamilyNumber(int program, bool strict) const;
+    const InstrumentPreset* drumPresetFor(int familyNumber) const;
     std::shared_ptr<const DrumKitRegistry> currentRegistry() const;
 
     BlockGuard blockGuard;
@@ -286,5 +291,6 @@ private:
     FullKitCache fullKitCache;
     SharedDrumKits* drumKits = nullptr;
     std::map<int, juce::String> drumKitPCMap;
+    std::map<int, int> drumKitPCNumbers; // the same map by family number
 };
 } // namespace Corvi

@@ -1,5 +1,8 @@
 #include "style/formats/PstLoader.h"
 
+#include "base/BoundedReader.h"
+#include "style/formats/ByteText.h"
+
 #include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
 
@@ -110,6 +113,33 @@ TEST(PstLoader, DamagedCountsAndRangesAreTruncation)
     negative.forcedEventCount = -2;
     n.sections.push_back({"Main A", 0, 7680, {negative}});
     EXPECT_EQ(loadError(n.build()), truncated);
+}
+
+TEST(PstLoader, SectionsThatRepeatTracksCannotExhaustMemory)
+{
+    PstBuilder b;
+    std::vector<PstNote> notes(1000, {0, 10, 60, 100, 0});
+    b.sections.push_back({"Main A", 0, 7680, {trackWith(notes)}});
+    for (int i = 0; i < 2200; ++i)
+        b.sections.push_back({"Main A", 0, 7680, {}});
+    auto bytes = b.build();
+    BoundedReader header(bytes.data(), bytes.size());
+    header.seek(PstBuilder::kSectionTableOffset);
+    const uint32_t table = header.u32le();
+    for (size_t i = 0; i < b.sections.size(); ++i)
+    {
+        test::putU16le(bytes, table + i * 24 + 12, 0); // every record names track 0
+        test::putU16le(bytes, table + i * 24 + 14, 1);
+    }
+    EXPECT_EQ(loadError(bytes), "File is truncated or its table offsets are wrong.");
+
+    test::putU16le(bytes, table + 14, 0xFFFF); // a range past the track table is cut to it
+    for (size_t i = 1; i < b.sections.size(); ++i)
+        test::putU16le(bytes, table + i * 24 + 14, 0);
+    StyleData s;
+    juce::String error;
+    ASSERT_TRUE(load(bytes, s, error)) << error;
+    EXPECT_EQ(s.events.size(), 2000u);
 }
 
 TEST(PstLoader, EmptyContainerParsesWithoutEvents)
@@ -249,6 +279,38 @@ TEST(PstLoader, RulesGoToTheSectionsTheyName)
     EXPECT_EQ(rule.trailerByte2, 127);
     EXPECT_EQ(rule.drum, 0);
     EXPECT_EQ(s.section(StyleSection::MainA).casm[1].drum, 1);
+}
+
+TEST(PstLoader, PoolTextThatIsNotUtf8)
+{
+    struct Case
+    {
+        const char* bytes;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"Caf\xc3\xa9", "Caf\xc3\xa9"},
+        {"a\x80z", "a\xef\xbf\xbdz"},                               // a lone continuation byte
+        {"a\xc3", "a\xef\xbf\xbd"},                                 // cut short at the end
+        {"\xc0\x80", "\xef\xbf\xbd\xef\xbf\xbd"},                   // overlong
+        {"\xed\xa0\x80!", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd!"}, // a surrogate
+        {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(utf8Text(c.bytes, std::strlen(c.bytes)), juce::String::fromUTF8(c.utf8)) << c.bytes;
+
+    PstBuilder b;
+    b.name = "Bad\xff\xfe name";
+    b.sections.push_back({"Main A", 0, 7680, {trackWith({{0, 100, 40, 100, 0}})}});
+    test::PstCasmRecord rule;
+    rule.sectionList = "Main A,\xff\xfe\xc3,Main B";
+    b.casm = {rule};
+    StyleData s;
+    juce::String error;
+    ASSERT_TRUE(load(b.build(), s, error)) << error;
+    EXPECT_EQ(s.name, juce::String::fromUTF8("Bad\xef\xbf\xbd\xef\xbf\xbd name"));
+    EXPECT_EQ(s.section(StyleSection::MainA).casm.size(), 1u);
+    EXPECT_EQ(s.section(StyleSection::MainB).casm.size(), 1u);
 }
 
 TEST(PstLoader, FileEntryAndPeek)
