@@ -6,6 +6,8 @@
 
 #include "sources/SfzLoader.h"
 
+#include <cmath>
+
 namespace Corvi
 {
 namespace
@@ -14,13 +16,14 @@ constexpr float kUnityPercent = 100.0f;
 constexpr float kLargestPercent = 200.0f;
 constexpr float kLargestTrimDb = 40.0f;
 
-float presetGainFor(float percent, float baseDb)
+} // namespace
+
+float SamplePlayerEngine::presetGainFor(float percent, float baseDb)
 {
     const float pct = percent > 0.0f ? std::min(percent, kLargestPercent) : 0.0f;
     const float db = std::isnan(baseDb) ? 0.0f : std::clamp(baseDb, -kLargestTrimDb, kLargestTrimDb);
     return pct * std::pow(10.0f, db / 20.0f) * 0.01f;
 }
-} // namespace
 
 // ---- Sound library and presets ----------------------------------------------
 
@@ -118,8 +121,10 @@ std::shared_ptr<PresetVoice> SamplePlayerEngine::getOrDecodeInstrument(int numbe
     return decodedInstruments.getOrDecode(number, catalogue.instrumentFiles);
 }
 
-void SamplePlayerEngine::setPresetGain(int channel, float percent, float baseDb)
+void SamplePlayerEngine::setChannelPresetGain(int channel, float percent, float baseDb)
 {
+    if (! isChannel(channel))
+        return;
     const auto i = static_cast<size_t>(channel);
     channelPresetGainPct[i].store(percent);
     channelPresetBaseDb[i].store(baseDb);
@@ -128,7 +133,7 @@ void SamplePlayerEngine::setPresetGain(int channel, float percent, float baseDb)
 
 void SamplePlayerEngine::setPresetGainFrom(int channel, const SlotParams& params)
 {
-    setPresetGain(channel, params.gainPercent, params.baseUnityDb);
+    setChannelPresetGain(channel, params.gainPercent, params.baseUnityDb);
 }
 
 void SamplePlayerEngine::applyMelodicPreset(int channel, const InstrumentPreset& preset, bool defaultsWhenGainOnly)
@@ -158,7 +163,7 @@ void SamplePlayerEngine::selectChannelPreset(int channel, int number)
     const bool frozen = target.frozen.load();
     const bool style = target.styleChannel.load();
     if (! frozen && ! style)
-        setPresetGain(channel, kUnityPercent, 0.0f);
+        setChannelPresetGain(channel, kUnityPercent, 0.0f);
     stashVoiceFor(channel, number);
     if (frozen)
         return;
@@ -227,7 +232,7 @@ void SamplePlayerEngine::reapplyMelodicPreset(int number)
         stashVoiceFor(i, number);
         const auto preset = soloPresets.find(number);
         if (preset == soloPresets.end())
-            setPresetGain(i, kUnityPercent, 0.0f);
+            setChannelPresetGain(i, kUnityPercent, 0.0f);
         else
             applyMelodicPreset(i, preset->second, false);
     }
