@@ -6,15 +6,20 @@
 // and the host state.
 
 #include "core/host/HostState.h"
-#include "core/play/DeferredNotes.h"
 #include "core/play/EngineBridge.h"
 #include "core/play/PlayState.h"
 #include "core/remote/RemoteDispatcher.h"
 #include "core/routing/KeyboardRouter.h"
 #include "core/settings/CorviFolderManager.h"
+#include "core/songs/VeskSongPlayer.h"
+#include "core/songs/VeskSongRecorder.h"
+#include "engine/SamplePlayerEngine.h"
+#include "engine/effects/Finisher.h"
 #include "sources/DrumKitRegistry.h"
 #include "style/ChordZoneTracker.h"
+#include "style/PstLibrary.h"
 #include "style/StyleData.h"
+#include "style/StyleLoudness.h"
 #include "style/StylePlayer.h"
 #include "style/StyleSequencer.h"
 
@@ -71,6 +76,10 @@ public:
     void reloadRootBackedSettings();
     // Message thread: reads the crash settings file; true when one was read.
     bool loadCrashSettings();
+    // Message thread: scans the style folders into the style library.
+    void openStyleLibrary();
+    // Message thread: loads a song into the player (it does not start) and applies its set.
+    bool loadSongFile(const juce::File& file);
 
     // Performance operations: message thread, or the audio thread through learned input.
     void performVariation(int command) { remote.performVariation(command); }
@@ -104,14 +113,18 @@ public:
     // that preset was re-applied on every channel that plays it.
     std::function<void(int presetNumber, bool isDrum)> presetReappliedFn;
 
-    Corvi::EngineBridge engineBridge;
+    Corvi::Finisher finisher;
+    Corvi::SamplePlayerEngine engine;
     std::array<std::array<int32_t, kStyleSlots>, 2> ignorePcPrograms;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
     Corvi::SharedDrumKits drumKits;
     juce::MidiKeyboardState keyboardState;
+    Corvi::PstLibrary styleLibrary;
     juce::String currentStyleRef;
     Corvi::StyleSequencer sequencer;
+    Corvi::StyleLoudness loudness;
     int32_t lastLoudnessSection = -1; // audio
+    Corvi::EngineBridge engineBridge{engine, finisher};
     Corvi::StylePlayer stylePlayer{engineBridge};
     Corvi::ChordZoneTracker chordTracker;
     // The loaded style: swapped whole; replaced styles stay until destruction so
@@ -121,6 +134,9 @@ public:
     juce::Array<juce::File> styleFolders;
     juce::String currentStylePath;
     CorviFolderManager folderManager;
+    VeskSongRecorder songRecorder;
+    VeskSongRecorder::Setup loadedSongSetup;
+    VeskSongPlayer songPlayer;
     double songClockBeats = 0.0; // audio
     bool wasRunning = false;     // audio
     bool hostWasPlaying = false; // audio
@@ -129,17 +145,23 @@ public:
     std::vector<Corvi::EmittedStyleEvent> emittedEvents; // audio
 
 private:
-    double tempoForBlock();
-    void followHost();
+    void installStyleHooks();
+    void writeSoundLibraryReport(const juce::File& root);
+    void selectFirstSoloInstrument();
+    double tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
+    void followHost(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
+    void recordBlock(const juce::MidiBuffer& midi, double beatsPerSample);
+    void performSongCommands();
     void takeRestart();
     void routeEvents(const juce::MidiBuffer& midi);
     void playStyle(int numSamples);
     void stopGate();
     void crashGates();
+    void loudnessGate();
+    void measureLoudness(const juce::AudioBuffer<float>& buffer, int numSamples);
 
-    Corvi::DeferredNotes deferredNotes{engineBridge};
-    Corvi::RemoteDispatcher remote{*this, deferredNotes, sequencer, chordTracker, stylePlayer, currentStyle};
-    Corvi::KeyboardRouter router{*this, chordTracker, stylePlayer, remote, deferredNotes};
+    Corvi::RemoteDispatcher remote{*this, engineBridge, sequencer, chordTracker, stylePlayer, currentStyle};
+    Corvi::KeyboardRouter router{*this, chordTracker, stylePlayer, remote, engineBridge};
     Corvi::HostState hostState{*this, currentStyle, alive};
     double sampleRate = 0.0;
 
