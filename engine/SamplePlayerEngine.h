@@ -188,6 +188,10 @@ public:
     const FullKitMap& getFullKitMap() const { return fullKitMap; }
     juce::String getChannelFullKitKey(int channel) const;
 
+    /** Any thread: the channel's preset gain percent and base-unity dB, and
+        the linear preset gain made of them. */
+    void setPresetGain(int channel, float percent, float baseDb);
+
     /** Message thread: the kit base-unity trims by kit program number. */
     void setKitBaseUnityDb(int kitProgram, float db);
     void clearKitBaseUnity();
