@@ -148,7 +148,7 @@ void SamplePlayerEngine::applyDrumPresetGain(int channel, int program)
     baseDb = kitTrimOr(program, baseDb);
     if (target.styleChannel.load())
         percent = channelPresetGainPct[static_cast<size_t>(channel)].load();
-    setChannelPresetGain(channel, percent, baseDb);
+    setPresetGain(channel, percent, baseDb);
 }
 
 bool SamplePlayerEngine::publishDrumKitWithName(int channel, int program)
@@ -172,7 +172,7 @@ bool SamplePlayerEngine::publishDrumKitWithName(int channel, int program)
     channelFullKit[static_cast<size_t>(channel)].store(false);
     channelDrumProgram[static_cast<size_t>(channel)].store(program);
     if (kitBaseUnityDb.count(program) != 0)
-        setChannelPresetGain(channel, channelPresetGainPct[static_cast<size_t>(channel)].load(),
+        setPresetGain(channel, channelPresetGainPct[static_cast<size_t>(channel)].load(),
                              kitTrimOr(program, 0.0f));
     return true;
 }
@@ -218,7 +218,7 @@ void SamplePlayerEngine::reapplyDrumPreset(int presetNumber)
         if (preset != drumPresets.end())
             setPresetGainFrom(i, preset->second.params);
         else
-            setChannelPresetGain(i, 100.0f, 0.0f);
+            setPresetGain(i, 100.0f, 0.0f);
     }
 }
 
@@ -233,7 +233,7 @@ void SamplePlayerEngine::applyDrumKitToChannel(int channel, const DrumKitParams&
     channelFullKit[static_cast<size_t>(channel)].store(false);
     channelDrumProgram[static_cast<size_t>(channel)].store(kitProgram);
     if (kitBaseUnityDb.count(kitProgram) != 0)
-        setChannelPresetGain(channel, channelPresetGainPct[static_cast<size_t>(channel)].load(),
+        setPresetGain(channel, channelPresetGainPct[static_cast<size_t>(channel)].load(),
                              kitTrimOr(kitProgram, 0.0f));
 }
 
@@ -266,7 +266,7 @@ bool SamplePlayerEngine::loadFullKit(int channel, int msb, int lsb, int program)
     channelFullKit[i].store(true);
     const int id = KitFamilies::fullKitId(msb, lsb, program);
     channelDrumProgram[i].store(id);
-    setChannelPresetGain(channel, 100.0f, kitTrimOr(id, 0.0f));
+    setPresetGain(channel, 100.0f, kitTrimOr(id, 0.0f));
     return true;
 }
 

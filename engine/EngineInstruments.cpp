@@ -121,7 +121,7 @@ std::shared_ptr<PresetVoice> SamplePlayerEngine::getOrDecodeInstrument(int numbe
     return decodedInstruments.getOrDecode(number, catalogue.instrumentFiles);
 }
 
-void SamplePlayerEngine::setChannelPresetGain(int channel, float percent, float baseDb)
+void SamplePlayerEngine::setPresetGain(int channel, float percent, float baseDb)
 {
     if (! isChannel(channel))
         return;
@@ -133,7 +133,7 @@ void SamplePlayerEngine::setChannelPresetGain(int channel, float percent, float 
 
 void SamplePlayerEngine::setPresetGainFrom(int channel, const SlotParams& params)
 {
-    setChannelPresetGain(channel, params.gainPercent, params.baseUnityDb);
+    setPresetGain(channel, params.gainPercent, params.baseUnityDb);
 }
 
 void SamplePlayerEngine::applyMelodicPreset(int channel, const InstrumentPreset& preset, bool defaultsWhenGainOnly)
@@ -163,7 +163,7 @@ void SamplePlayerEngine::selectChannelPreset(int channel, int number)
     const bool frozen = target.frozen.load();
     const bool style = target.styleChannel.load();
     if (! frozen && ! style)
-        setChannelPresetGain(channel, kUnityPercent, 0.0f);
+        setPresetGain(channel, kUnityPercent, 0.0f);
     stashVoiceFor(channel, number);
     if (frozen)
         return;
@@ -232,7 +232,7 @@ void SamplePlayerEngine::reapplyMelodicPreset(int number)
         stashVoiceFor(i, number);
         const auto preset = soloPresets.find(number);
         if (preset == soloPresets.end())
-            setChannelPresetGain(i, kUnityPercent, 0.0f);
+            setPresetGain(i, kUnityPercent, 0.0f);
         else
             applyMelodicPreset(i, preset->second, false);
     }

@@ -111,9 +111,6 @@ public:
     void updateOutputGain(int channel);
     /** 10^(dB/20) above -40 dB, 0 at or below. */
     static float dbGain(float db);
-    /** Message thread (the audio thread inside a kit change): the channel's
-        preset gain pair and its linear preset gain. */
-    void setChannelPresetGain(int channel, float percent, float baseDb);
     /** clamp(percent, 0, 200) x 10^(clamp(baseDb, -40, 40) / 20) x 0.01. */
     static float presetGainFor(float percent, float baseDb);
 
