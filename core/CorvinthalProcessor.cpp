@@ -460,3 +460,12 @@ void CorvinthalProcessor::crashGates()
         autoCrashCounter = 0;
     }
 }
+
+// What a set's style path is resolved with.
+Corvi::GlobalState::Styles CorvinthalProcessor::styleOperations()
+{
+    Corvi::GlobalState::Styles styles;
+    styles.loaded = [this] { return currentStyle.load() != nullptr; };
+    styles.libraryHas = [this](const juce::String& key) { return styleLibrary.find(key) != nullptr; };
+    return styles;
+}
