@@ -114,6 +114,7 @@ void CorvinthalProcessor::rescanFromFolderManager()
 
     engine.setSoundLibraryFolders(sounds);
     writeSoundLibraryReport(root);
+    rescanInstrumentPresets();
     selectFirstSoloInstrument();
 
     styleFolders.clear();
