@@ -172,8 +172,7 @@ bool SamplePlayerEngine::publishDrumKitWithName(int channel, int program)
     channelFullKit[static_cast<size_t>(channel)].store(false);
     channelDrumProgram[static_cast<size_t>(channel)].store(program);
     if (kitBaseUnityDb.count(program) != 0)
-        setPresetGain(channel, channelPresetGainPct[static_cast<size_t>(channel)].load(),
-                             kitTrimOr(program, 0.0f));
+        setPresetGain(channel, channelPresetGainPct[static_cast<size_t>(channel)].load(), kitTrimOr(program, 0.0f));
     return true;
 }
 
@@ -233,8 +232,7 @@ void SamplePlayerEngine::applyDrumKitToChannel(int channel, const DrumKitParams&
     channelFullKit[static_cast<size_t>(channel)].store(false);
     channelDrumProgram[static_cast<size_t>(channel)].store(kitProgram);
     if (kitBaseUnityDb.count(kitProgram) != 0)
-        setPresetGain(channel, channelPresetGainPct[static_cast<size_t>(channel)].load(),
-                             kitTrimOr(kitProgram, 0.0f));
+        setPresetGain(channel, channelPresetGainPct[static_cast<size_t>(channel)].load(), kitTrimOr(kitProgram, 0.0f));
 }
 
 bool SamplePlayerEngine::loadFullKitOnChannel(int channel, int msb, int lsb, int program)
