@@ -6,7 +6,7 @@ export CCACHE_MAXSIZE ?= 20G
 
 RELEASE := build/release
 
-.PHONY: all deps test lint configure sanitize hosts
+.PHONY: all deps test lint configure sanitize hosts fuzz
 
 all: configure
 	cmake --build $(RELEASE) --target VeskSolvane_Modules -j $(JOBS)
@@ -33,3 +33,14 @@ sanitize: deps
 hosts: all
 	@tools/deps.sh hosts
 	tools/host_checks.sh
+
+# libFuzzer on every reader, FUZZ_SECONDS each, FUZZ_PARALLEL targets at a time.
+FUZZ_SECONDS ?= 300
+FUZZ_PARALLEL ?= 2
+FUZZ_TARGETS := prb pst rawstyle sfz preset set hoststate song balance settings
+
+fuzz: deps
+	@tools/deps.sh fuzz
+	@test -f build/fuzz/build.ninja || cmake --preset fuzz
+	cmake --build build/fuzz --target vesk_fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_PARALLEL=$(FUZZ_PARALLEL) tools/run_fuzz.sh $(FUZZ_TARGETS)
