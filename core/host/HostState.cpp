@@ -1,5 +1,7 @@
 #include "core/host/HostState.h"
 
+#include "core/songs/TreeStreamCheck.h"
+
 namespace Corvi
 {
 namespace
@@ -89,7 +91,7 @@ juce::ValueTree HostState::snapshotFromMessageThread()
 
 void HostState::restore(const void* data, int size)
 {
-    if (data == nullptr || size <= 0)
+    if (data == nullptr || size <= 0 || ! isSafeTreeStream(data, static_cast<size_t>(size)))
         return;
     juce::MemoryInputStream in(data, static_cast<size_t>(size), false);
     const juce::ValueTree tree = juce::ValueTree::readFromStream(in);

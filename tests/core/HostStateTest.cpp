@@ -112,6 +112,24 @@ TEST_F(HostStateTest, ForeignOrBrokenBytesChangeNothing)
     EXPECT_TRUE(WindowStandIn::applied.empty());
 }
 
+TEST_F(HostStateTest, StateThatWouldExhaustTheReaderIsRefused)
+{
+    // A set claiming two billion properties, and sets nested far deeper than any stack.
+    juce::MemoryBlock huge("CorviSet\0\x04\xFF\xFF\xFF\x7F", 14);
+    juce::MemoryBlock deep;
+    for (int level = 0; level < 200000; ++level)
+        deep.append("CorviSet\0\x00\x01\x01", 12);
+    for (const auto* bytes : {&huge, &deep})
+    {
+        restore(*processor, *bytes);
+        EXPECT_FALSE(processor->pendingTree.isValid());
+        EXPECT_FALSE(processor->hostStateRestored.load());
+    }
+    EXPECT_TRUE(WindowStandIn::applied.empty());
+    restore(*processor, encode(setNamed("after")));
+    EXPECT_EQ(WindowStandIn::applied, std::vector<juce::String>{"after"}) << "a good state still restores";
+}
+
 TEST_F(HostStateTest, RestoreWithTheEditorClosedThenSaveGivesTheSameBytes)
 {
     const auto bytes = encode(setNamed("song"));
