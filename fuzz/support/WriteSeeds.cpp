@@ -129,16 +129,18 @@ void settingsSeeds(Seeds& seeds)
 void processorSeeds(Seeds& seeds)
 {
     auto& processor = Corvi::fuzz::processor();
-    juce::MemoryBlock state;
-    processor.getStateInformation(state);
-    seeds.add("hoststate", "default.state", state.getData(), state.getSize());
-
     juce::ValueTree set("CorviSet");
+    set.setProperty("name", "Seed", nullptr);
     for (auto part : {processor.captureGlobalState(), processor.captureMixerState(), processor.captureSectionFxState(),
                       processor.captureSfzState(), processor.captureCrashState(), processor.captureKitUnityState(),
                       processor.captureIgnorePcState()})
         set.appendChild(part, nullptr);
     seeds.add("set", "default.cset", set.toXmlString());
+
+    // A host stores the project's set in the framework's tree encoding.
+    juce::MemoryOutputStream state;
+    set.writeToStream(state);
+    seeds.add("hoststate", "project.state", state.getData(), state.getDataSize());
 
     auto recorder = std::make_unique<VeskSongRecorder>();
     VeskSongRecorder::Setup setup;
