@@ -7,7 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Corvi::StyleBalanceFile balance;
-    balance.parse(juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(size)));
+    // The text as the file loader gives it.
+    balance.parse(juce::String::createStringFromData(data, static_cast<int>(size)));
     auto inRange = [](float db) {
         return std::isfinite(db) && db >= Corvi::StyleBalanceFile::kMinTrimDb &&
                db <= Corvi::StyleBalanceFile::kMaxTrimDb;

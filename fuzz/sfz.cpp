@@ -13,6 +13,7 @@ void writeSample(const juce::File& file)
     juce::AudioBuffer<float> buffer(1, kFrames);
     for (int i = 0; i < kFrames; ++i)
         buffer.setSample(0, i, 0.5f * std::sin(0.05f * static_cast<float>(i)));
+    file.getParentDirectory().createDirectory();
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::OutputStream> stream(file.createOutputStream().release());
     std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), 44100.0, 1, 16, {}, 0));
