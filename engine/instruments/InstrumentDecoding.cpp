@@ -1,5 +1,9 @@
 #include "engine/instruments/InstrumentDecoding.h"
 
+#include "base/Utf8Text.h"
+
+#include <cstring>
+
 namespace Corvi
 {
 namespace
@@ -45,7 +49,7 @@ std::shared_ptr<PresetVoice> decodeInstrument(const BlobReader& reader, int pres
         return nullptr;
     const auto& preset = reader.presets[static_cast<size_t>(presetIndex)];
     auto voice = std::make_shared<PresetVoice>();
-    voice->name = juce::String::fromUTF8(preset.name);
+    voice->name = utf8Text(preset.name, std::strlen(preset.name));
     for (const auto& region : preset.regions)
         appendDecodedZone(*voice, reader, region, zoneFromRegion(region));
     if (voice->zones.empty())

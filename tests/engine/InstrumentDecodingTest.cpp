@@ -150,3 +150,15 @@ TEST(FullKitCache, KitsPlayAnOctaveDownAndUnusedOnesAreDroppedInKeyOrder)
     EXPECT_FALSE(unused[1].expired());
     EXPECT_EQ(cache.getOrDecode(map, 126, 0, 1), first) << "a kit in use stays";
 }
+
+TEST(InstrumentDecoding, APresetNameThatIsNotUtf8ReadsWithReplacementCharacters)
+{
+    PrbBuilder builder;
+    builder.addPreset("Pad \xE2\x82").addRegion(test::sinePcm(220.0, 48000.0, 100));
+    test::TempRoot root;
+    BlobReader reader;
+    ASSERT_TRUE(reader.open(writePack(root.file("a.prb"), builder)));
+    const auto voice = decodeInstrument(reader, 0);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->name, juce::String(juce::CharPointer_UTF8("Pad \xEF\xBF\xBD\xEF\xBF\xBD")));
+}
