@@ -14,6 +14,7 @@ namespace
 {
 constexpr size_t kHeaderSize = 96;
 constexpr int kVersion = 5;
+constexpr uint8_t kMaxDataByte = 127;
 constexpr int32_t kDefaultPpqn = 1920;
 constexpr int32_t kDefaultTimeSig = 4;
 constexpr uint64_t kSectionRecord = 24;
@@ -236,6 +237,11 @@ public:
 private:
     void append(StyleSectionData& section, int64_t tick, uint8_t status, uint8_t channel, uint8_t d1, uint8_t d2)
     {
+        // A MIDI data byte has its top bit clear: a key or controller past 127
+        // drops the event (its note-off too), a value past it is the largest.
+        if (d1 > kMaxDataByte)
+            return;
+        d2 = std::min(d2, kMaxDataByte);
         section.eventIndices.push_back(style.events.size());
         style.events.push_back({static_cast<uint32_t>(tick), status, channel, d1, d2});
     }

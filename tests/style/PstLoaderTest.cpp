@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 namespace Corvi
 {
 namespace
@@ -355,3 +358,23 @@ TEST(PstLoader, FileEntryAndPeek)
     EXPECT_FALSE(Pst::peek(file).ok);
 }
 } // namespace Corvi
+
+TEST(PstLoader, DataBytesPastMidiRangeNeverReachTheBand)
+{
+    PstBuilder b;
+    auto t = trackWith({{0, 480, 200, 100, 64}, {480, 480, 62, 100, 250}});
+    t.events.push_back({0, 0xB0, 7, 240});   // a value past 127 is the largest
+    t.events.push_back({10, 0xB0, 140, 20}); // no controller 140: dropped
+    b.sections.push_back({"Main A", 0, 7680, {t}});
+    StyleData s;
+    juce::String error;
+    ASSERT_TRUE(load(b.build(), s, error)) << error;
+
+    std::vector<std::tuple<uint8_t, uint8_t, uint8_t>> read;
+    for (const auto& e : s.events)
+        read.emplace_back(e.status, e.data1, e.data2);
+    std::sort(read.begin(), read.end());
+    const std::vector<std::tuple<uint8_t, uint8_t, uint8_t>> expected = {
+        {0x80, 62, 127}, {0x90, 62, 100}, {0xB0, 7, 127}};
+    EXPECT_EQ(read, expected) << "the key-200 note is dropped with its note-off";
+}
