@@ -484,7 +484,7 @@ void StyleSequencer::renderBlock(int numSamples, std::vector<EmittedStyleEvent>&
         if (bar > 0 && f - d < kHalfTick)
             f += bar;
         f = std::min(f, length);
-        const int n = std::clamp(static_cast<int>(std::floor((f - d) / t)), 1, numSamples - w);
+        const int n = static_cast<int>(std::clamp(std::floor((f - d) / t), 1.0, double(numSamples - w)));
         double j = d + n * t;
         if (w + n < numSamples)
             j = std::max(f, j);

@@ -382,3 +382,18 @@ TEST(StyleSequencer, SurvivesRandomCommandsOnOddStyles)
 }
 } // namespace
 } // namespace Corvi
+
+TEST(StyleSequencer, ABarOfNoTicksOverASectionOfManySamplesStillPlays)
+{
+    // One tick a beat and an eighth-note bar of one beat: a bar of zero ticks,
+    // so a block's step runs to the end of a section millions of samples away.
+    StyleFixture f(1, 1, 8);
+    f.section(kMainA, 20'000'000).note(kMainA, 0, 12, 60, 100, 1);
+    Band band(f.finish());
+    band.seq.start();
+    band.block();
+    band.block();
+    ASSERT_FALSE(band.notes.empty());
+    EXPECT_EQ(band.notes.front().key, 60);
+    EXPECT_TRUE(band.seq.isPlaying());
+}
