@@ -1,20 +1,10 @@
 #include "engine/BlockGuard.h"
 
-#include <juce_events/juce_events.h>
-
 namespace Corvi
 {
-namespace
-{
-bool onMessageThread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
-} // namespace
-
 BlockGuard::Scope::Scope(BlockGuard& g) : guard(g)
 {
-    if (onMessageThread())
+    if (! guard.onAudioThread())
     {
         guard.acquire();
         held = true;

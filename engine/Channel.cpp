@@ -1,6 +1,7 @@
 #include "engine/Channel.h"
 
 #include "engine/voice/VoiceMath.h"
+#include "engine/voice/VoiceStart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +43,6 @@ bool zonePlayable(const PresetVoice& inst, int zone)
            inst.samples[static_cast<size_t>(zone)].buffer.getNumSamples() > 0;
 }
 
-double glideCoefficient(float portamentoMs, double sampleRate)
-{
-    const double samples = std::max(sampleRate, 1.0) * std::max(portamentoMs / 1000.0, 0.001);
-    return 1.0 - std::exp(-5.0 / std::max(samples, 1.0));
-}
 } // namespace
 
 void Channel::prepare(double rate, int block)
@@ -332,110 +328,66 @@ void Channel::beginVoice(Voice& voice, const PresetVoice* inst, int note, int ve
     if (inst == nullptr || zoneIndex < 0 || zoneIndex >= static_cast<int>(inst->samples.size()) ||
         zoneIndex >= static_cast<int>(inst->zones.size()))
         return;
-    const Region& zone = inst->zones[static_cast<size_t>(zoneIndex)];
-    const SampleData& sample = inst->samples[static_cast<size_t>(zoneIndex)];
-    const double fs = sampleRate;
-    const bool drum = drumKit.load();
-    const bool drumNote = drum && note >= 0 && note < kKeys;
-
     if (voice.instrument != heldInstrument)
     {
         retire(std::move(voice.instrument));
         voice.instrument = heldInstrument;
     }
     voice.startOrder = voices.nextStartOrder();
-    const double rememberedPitch = voice.currentPitch;
-    voice.active = true;
-    voice.note = note;
-    voice.velocity = velocity;
     voice.zoneIndex = zoneIndex;
+    const auto z = static_cast<size_t>(zoneIndex);
+    startVoiceOn(voice, inst->zones[z], inst->samples[z], note, velocity, glide, startSettings(note), variationRandom);
+}
 
-    const float x = velocity / 127.0f;
-    voice.velocityGain = drum ? x : x * (1.4f - 0.7f * x);
-    voice.zoneGain = zone.gainDb > -100.0f ? std::pow(10.0f, zone.gainDb / 20.0f) : 0.0f;
-    voice.layerGain = 1.0f;
-    voice.cutoffVariation = 1.0f;
+EnvelopeTimes Channel::ampTimes() const
+{
+    return {live.attackMs.load(), live.holdMs.load(), live.decayMs.load(), live.sustain.load()};
+}
 
-    voice.takeZone(zone, sample);
-    voice.position = zone.sampleStart;
-    voice.targetPitch = (note - voice.rootKey) + voice.tuneCents / 100.0;
+EnvelopeTimes Channel::filterTimes() const
+{
+    return {live.fEnvAMs.load(), live.fEnvHMs.load(), live.fEnvDMs.load(), live.fEnvS.load()};
+}
 
-    if (drumNote)
+EnvelopeTimes Channel::pitchTimes() const
+{
+    return {live.pEnvAMs.load(), live.pEnvHMs.load(), live.pEnvDMs.load(), live.pEnvS.load()};
+}
+
+VoiceStartSettings Channel::startSettings(int note) const
+{
+    VoiceStartSettings s;
+    s.sampleRate = sampleRate;
+    s.drumKit = drumKit.load();
+    s.amp = ampTimes();
+    s.ampCurveK = live.ampCurveK.load();
+    s.filter = filterTimes();
+    s.pitch = pitchTimes();
+    s.ampLfo = {live.ampLfoRate.load(), live.ampLfoDelay.load()};
+    s.filterLfo = {live.filtLfoRate.load(), live.filtLfoDelay.load()};
+    s.pitchLfo = {live.pitchLfoRate.load(), live.pitchLfoDelay.load()};
+    s.portamentoMs = live.portamentoTime.load();
+    s.scoop = scoopNext;
+    s.scoopDepth = live.glideDepth.load();
+    s.scoopTimeMs = live.glideTimeMs.load();
+    s.scoopShapeK = live.glideShapeK.load();
+    if (! s.drumKit)
     {
-        const DrumKeyParams& key = drumKeys[static_cast<size_t>(note)];
-        voice.targetPitch += key.pitch.load();
-        const float r = key.roundRobinAmt.load() / 100.0f;
-        if (r > 0.0f)
-        {
-            const float d1 = variationRandom.bipolar();
-            const float d2 = variationRandom.bipolar();
-            const float d3 = variationRandom.bipolar();
-            voice.targetPitch += d1 * r * 14.0f / 100.0f;
-            voice.zoneGain *= std::pow(10.0f, d2 * r * 1.6f / 20.0f);
-            const double frames = std::max<double>(sample.buffer.getNumSamples() - zone.sampleStart, 0.0);
-            voice.position += (d3 + 1.0f) / 2.0f * r * std::min(frames * 0.25, fs * 1.8 * 0.001);
-        }
+        s.pitchOffset = scaleTuneCents[static_cast<size_t>(note % kPitchClasses)].load() / 100.0;
+        s.variation = live.variationAmount.load() / 100.0f;
+        return s;
     }
-    else if (! drum)
-    {
-        voice.targetPitch += scaleTuneCents[static_cast<size_t>(note % kPitchClasses)].load() / 100.0;
-        const float w = live.variationAmount.load() / 100.0f;
-        if (w > 0.0f)
-        {
-            const float d = variationRandom.bipolar();
-            voice.targetPitch += d * 0.6f * w * 4.0f / 100.0f;
-            voice.cutoffVariation = std::exp2(d * w * 150.0f / 1200.0f);
-        }
-    }
-
-    const float portamento = live.portamentoTime.load();
-    if (glide && portamento > kMinPortamentoMs && ! drum)
-    {
-        voice.currentPitch = rememberedPitch;
-        voice.glideCoeff = glideCoefficient(portamento, fs);
-        voice.gliding = true;
-    }
-    else
-    {
-        voice.currentPitch = voice.targetPitch;
-        voice.gliding = false;
-    }
-
-    voice.scooping = false;
-    voice.scoopOffset = 0.0f;
-    if (scoopNext && ! drum)
-    {
-        voice.scoopStart = -std::clamp(live.glideDepth.load(), 0.0f, 12.0f);
-        voice.scoopProgress = 0.0f;
-        const double t = std::clamp(live.glideTimeMs.load(), 1.0f, 500.0f) * fs / 1000.0;
-        voice.scoopStep = t > 1.0 ? static_cast<float>(1.0 / t) : 1.0f;
-        voice.scoopShapeK = live.glideShapeK.load();
-        voice.scoopOffset = voice.scoopStart;
-        voice.scooping = voice.scoopStart < 0.0f;
-    }
-
-    std::fill(&voice.svfState[0][0], &voice.svfState[0][0] + 4, 0.0f);
-    std::fill(&voice.highPassState[0][0], &voice.highPassState[0][0] + 4, 0.0f);
-
-    float attack = live.attackMs.load();
-    float decay = live.decayMs.load();
-    float sustainLevel = live.sustain.load();
-    if (drumNote)
-    {
-        const DrumKeyParams& key = drumKeys[static_cast<size_t>(note)];
-        const auto pick = [](float own, float fallback) { return own >= 0.0f ? own : fallback; };
-        attack = pick(key.attackMs.load(), attack);
-        decay = pick(key.decayMs.load(), decay);
-        sustainLevel = pick(key.sustain.load(), sustainLevel);
-    }
-    voice.ampEnv.curveK = live.ampCurveK.load();
-    voice.ampEnv.noteOn(attack, live.holdMs.load(), decay, sustainLevel, fs);
-    voice.filterEnv.noteOn(live.fEnvAMs.load(), live.fEnvHMs.load(), live.fEnvDMs.load(), live.fEnvS.load(), fs);
-    voice.pitchEnv.noteOn(live.pEnvAMs.load(), live.pEnvHMs.load(), live.pEnvDMs.load(), live.pEnvS.load(), fs);
-
-    voice.ampLfo.start(live.ampLfoRate.load(), live.ampLfoDelay.load(), fs);
-    voice.filterLfo.start(live.filtLfoRate.load(), live.filtLfoDelay.load(), fs);
-    voice.pitchLfo.start(live.pitchLfoRate.load(), live.pitchLfoDelay.load(), fs);
+    if (note < 0 || note >= kKeys)
+        return s;
+    // A drum key's own times and level replace the channel's where set.
+    const DrumKeyParams& key = drumKeys[static_cast<size_t>(note)];
+    const auto own = [](float value, float channel) { return value >= 0.0f ? value : channel; };
+    s.amp.attackMs = own(key.attackMs.load(), s.amp.attackMs);
+    s.amp.decayMs = own(key.decayMs.load(), s.amp.decayMs);
+    s.amp.sustain = own(key.sustain.load(), s.amp.sustain);
+    s.pitchOffset = key.pitch.load();
+    s.roundRobin = key.roundRobinAmt.load() / 100.0f;
+    return s;
 }
 
 void Channel::fastRelease(Voice& voice, float ms)
@@ -535,12 +487,9 @@ void Channel::returnToHeld(const PresetVoice* inst)
     if (! retrigStolen)
         return;
     voice->ampEnv.curveK = live.ampCurveK.load();
-    voice->ampEnv.noteOn(live.attackMs.load(), live.holdMs.load(), live.decayMs.load(), live.sustain.load(),
-                         sampleRate);
-    voice->filterEnv.noteOn(live.fEnvAMs.load(), live.fEnvHMs.load(), live.fEnvDMs.load(), live.fEnvS.load(),
-                            sampleRate);
-    voice->pitchEnv.noteOn(live.pEnvAMs.load(), live.pEnvHMs.load(), live.pEnvDMs.load(), live.pEnvS.load(),
-                           sampleRate);
+    ampTimes().startOn(voice->ampEnv, sampleRate);
+    filterTimes().startOn(voice->filterEnv, sampleRate);
+    pitchTimes().startOn(voice->pitchEnv, sampleRate);
     voice->position = own->zones[static_cast<size_t>(zone)].sampleStart;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/voice/VoiceMath.h"
 #include "engine/voice/VoicePool.h"
 #include "engine/voice/VoiceRenderer.h"
+#include "engine/voice/VoiceStart.h"
 #include "model/PresetVoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -263,6 +264,10 @@ private:
     void releaseAll();
     void fastRelease(Voice& voice, float ms);
     void beginVoice(Voice& voice, const PresetVoice* inst, int note, int velocity, int zone, bool glide);
+    VoiceStartSettings startSettings(int note) const;
+    EnvelopeTimes ampTimes() const;
+    EnvelopeTimes filterTimes() const;
+    EnvelopeTimes pitchTimes() const;
     BlockValues blockValues() const;
     void ensureCapacity(juce::AudioBuffer<float>& buffer, int numSamples);
     void finishBlock(juce::AudioBuffer<float>& out, int numSamples, SectionSendFx* sends);

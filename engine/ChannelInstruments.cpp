@@ -6,8 +6,6 @@
 
 #include "engine/instruments/InstrumentDecoding.h"
 
-#include <juce_events/juce_events.h>
-
 namespace Corvi
 {
 std::shared_ptr<PresetVoice> Channel::decodeInstrument(const BlobReader& reader, int presetIndex)
@@ -29,7 +27,7 @@ void Channel::attachEngineState(BlockGuard& guard, std::atomic<bool>& sfzActiveF
 void Channel::replaceInstrument(std::shared_ptr<PresetVoice> next)
 {
     auto previous = instrument.exchange(std::move(next));
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    if (engineGuard->onAudioThread())
         retire(std::move(previous));
 }
 

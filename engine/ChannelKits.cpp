@@ -163,10 +163,25 @@ void Channel::setDrumKeyFxSend(int key, float value)
 
 void Channel::applyDrumKitFx(const DrumKitFxParams& fx)
 {
+    auto& bus = chain.drumBus;
     live.pan.exchange(clampValue(fx.pan, -1.0f, 1.0f));
+    sweetenerSettings.store(fx.sweetener);
+    bus.eqEnabled.exchange(fx.eqEnabled);
+    bus.satEnabled.exchange(fx.satEnabled);
+    bus.compEnabled.exchange(fx.compEnabled);
     live.reverbSend.exchange(fx.revEnabled ? clampValue(fx.revWet * fx.revWetBase, 0.0f, 1.0f) : 0.0f);
     live.delaySend.exchange(fx.delEnabled ? clampValue(fx.delWet, 0.0f, 1.0f) : 0.0f);
     live.chorusSend.exchange(clampValue(fx.chorusSend, 0.0f, 1.0f));
+    for (size_t band = 0; band < fx.eq.size(); ++band)
+        bus.eq[band].exchange(clampValue(fx.eq[band], -60.0f, 20.0f));
+    bus.satDrive.exchange(clampValue(fx.satDrive, 0.0f, 1.0f));
+    bus.satMix.exchange(clampValue(fx.satMix, 0.0f, 1.0f));
+    bus.compThreshDb.exchange(clampValue(fx.compThreshDb, -60.0f, 0.0f));
+    bus.compRatio.exchange(clampValue(fx.compRatio, 1.0f, 20.0f));
+    bus.compAttackMs.exchange(clampValue(fx.compAttackMs, 0.1f, 200.0f));
+    bus.compReleaseMs.exchange(clampValue(fx.compReleaseMs, 5.0f, 2000.0f));
+    bus.compMakeupDb.exchange(clampValue(fx.compMakeupDb, 0.0f, 24.0f));
+    drumBusWet.exchange(clampValue(fx.fxWet, 0.0f, 1.0f));
 }
 
 void Channel::adoptFullKit(std::shared_ptr<PresetVoice> voice)

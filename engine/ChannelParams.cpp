@@ -3,6 +3,8 @@
 #include "engine/voice/VoiceMath.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Corvi
 {
@@ -10,11 +12,20 @@ namespace
 {
 constexpr float kMsPerSecond = 1000.0f;
 
-// lo below lo, else the smaller of x and hi (a NaN stays NaN only above lo).
+// lo below lo, else the smaller of x and hi; a value that is not a number
+// counts as below.
 template <typename T>
 T clampTo(T x, T lo, T hi)
 {
-    return x < lo ? lo : std::min(x, hi);
+    return ! (x >= lo) ? lo : std::min(x, hi);
+}
+
+// A value stored without a range must still be a number: a non-finite one
+// (a set file may spell "nan") would poison the voices, so it takes the
+// field's default.
+float finiteOr(float x, float fallback)
+{
+    return std::isfinite(x) ? x : fallback;
 }
 
 float sendLevel(bool enabled, float level)
@@ -120,34 +131,35 @@ ChannelParams slotParamsToChannelParams(const SlotParams& s)
 
 void LiveParams::apply(const ChannelParams& p)
 {
+    static const ChannelParams kDefaults;
     velCurve.exchange(clampTo(p.velCurve, -1.0f, 1.0f));
     pan.exchange(clampTo(p.pan, -1.0f, 1.0f));
-    attackMs.exchange(p.attackMs);
-    holdMs.exchange(p.holdMs);
-    decayMs.exchange(p.decayMs);
-    sustain.exchange(p.sustain);
-    releaseMs.exchange(p.releaseMs);
+    attackMs.exchange(finiteOr(p.attackMs, kDefaults.attackMs));
+    holdMs.exchange(finiteOr(p.holdMs, kDefaults.holdMs));
+    decayMs.exchange(finiteOr(p.decayMs, kDefaults.decayMs));
+    sustain.exchange(finiteOr(p.sustain, kDefaults.sustain));
+    releaseMs.exchange(finiteOr(p.releaseMs, kDefaults.releaseMs));
     ampCurveK.exchange(clampTo(p.ampCurveK, -20.0f, 20.0f));
     filterType.exchange(clampTo(p.filterType, 0, 3));
     filterCutoffHz.exchange(clampTo(p.filterCutoffHz, 20.0f, 20000.0f));
     variationAmount.exchange(clampTo(p.variationAmount, 0, 100));
     filterReson.exchange(clampTo(p.filterReson, 0.0f, 1.0f));
-    filterKeytrack.exchange(p.filterKeytrack);
-    fEnvAMs.exchange(p.fEnvAMs);
-    fEnvHMs.exchange(p.fEnvHMs);
-    fEnvDMs.exchange(p.fEnvDMs);
-    fEnvS.exchange(p.fEnvS);
-    fEnvRMs.exchange(p.fEnvRMs);
+    filterKeytrack.exchange(finiteOr(p.filterKeytrack, kDefaults.filterKeytrack));
+    fEnvAMs.exchange(finiteOr(p.fEnvAMs, kDefaults.fEnvAMs));
+    fEnvHMs.exchange(finiteOr(p.fEnvHMs, kDefaults.fEnvHMs));
+    fEnvDMs.exchange(finiteOr(p.fEnvDMs, kDefaults.fEnvDMs));
+    fEnvS.exchange(finiteOr(p.fEnvS, kDefaults.fEnvS));
+    fEnvRMs.exchange(finiteOr(p.fEnvRMs, kDefaults.fEnvRMs));
     fEnvAmount.exchange(clampTo(p.fEnvAmount, 0.0f, 1.0f));
-    pEnvAMs.exchange(p.pEnvAMs);
-    pEnvHMs.exchange(p.pEnvHMs);
-    pEnvDMs.exchange(p.pEnvDMs);
-    pEnvS.exchange(p.pEnvS);
-    pEnvRMs.exchange(p.pEnvRMs);
+    pEnvAMs.exchange(finiteOr(p.pEnvAMs, kDefaults.pEnvAMs));
+    pEnvHMs.exchange(finiteOr(p.pEnvHMs, kDefaults.pEnvHMs));
+    pEnvDMs.exchange(finiteOr(p.pEnvDMs, kDefaults.pEnvDMs));
+    pEnvS.exchange(finiteOr(p.pEnvS, kDefaults.pEnvS));
+    pEnvRMs.exchange(finiteOr(p.pEnvRMs, kDefaults.pEnvRMs));
     glideMode.exchange(clampTo(p.glideMode, 0, 4));
     glideDepth.exchange(clampTo(p.glideDepth, 0.0f, 12.0f));
     glideTimeMs.exchange(clampTo(p.glideTimeMs, 0.0f, 500.0f));
-    glideShapeK.exchange(p.glideShapeK);
+    glideShapeK.exchange(finiteOr(p.glideShapeK, kDefaults.glideShapeK));
     glideEveryN.exchange(clampTo(p.glideEveryN, 2, 16));
     glideOdds.exchange(clampTo(p.glideOdds, 2, 16));
     glideVelMin.exchange(clampTo(p.glideVelMin, 1, 127));
@@ -157,19 +169,19 @@ void LiveParams::apply(const ChannelParams& p)
     monoHoldStolen.exchange(p.monoHoldStolen);
     monoRetrigNew.exchange(p.monoRetrigNew);
     monoRetrigStolen.exchange(p.monoRetrigStolen);
-    portamentoTime.exchange(std::max(p.portamentoTime, 0.0f));
+    portamentoTime.exchange(clampTo(p.portamentoTime, 0.0f, std::numeric_limits<float>::max()));
     octaveOffset.exchange(clampTo(p.octaveOffset, -3, 3));
-    ampLfoRate.exchange(p.ampLfoRate);
+    ampLfoRate.exchange(finiteOr(p.ampLfoRate, kDefaults.ampLfoRate));
     ampLfoDepth.exchange(clampTo(p.ampLfoDepth, 0.0f, 1.0f));
-    ampLfoDelay.exchange(p.ampLfoDelay);
+    ampLfoDelay.exchange(finiteOr(p.ampLfoDelay, kDefaults.ampLfoDelay));
     ampLfoEnabled.exchange(p.ampLfoEnabled);
-    filtLfoRate.exchange(p.filtLfoRate);
+    filtLfoRate.exchange(finiteOr(p.filtLfoRate, kDefaults.filtLfoRate));
     filtLfoDepth.exchange(clampTo(p.filtLfoDepth, 0.0f, 1.0f));
-    filtLfoDelay.exchange(p.filtLfoDelay);
+    filtLfoDelay.exchange(finiteOr(p.filtLfoDelay, kDefaults.filtLfoDelay));
     filtLfoEnabled.exchange(p.filtLfoEnabled);
-    pitchLfoRate.exchange(p.pitchLfoRate);
+    pitchLfoRate.exchange(finiteOr(p.pitchLfoRate, kDefaults.pitchLfoRate));
     pitchLfoDepth.exchange(0.0f);
-    pitchLfoDelay.exchange(p.pitchLfoDelay);
+    pitchLfoDelay.exchange(finiteOr(p.pitchLfoDelay, kDefaults.pitchLfoDelay));
     for (int band = 0; band < kEqBands; ++band)
     {
         eqGain[band].exchange(clampTo(p.eqGain[band], -24.0f, 24.0f));
@@ -196,9 +208,9 @@ void LiveParams::apply(const ChannelParams& p)
 void LiveParams::setNormalisedCorners(float hpNorm, float lpNorm)
 {
     const auto corner = [](float norm)
-    { return std::clamp(voicemath::normToHz(std::clamp(norm, 0.0f, 1.0f)), kOpenHighPassHz, kOpenLowPassHz); };
-    const float a = corner(hpNorm);
-    const float b = corner(lpNorm);
+    { return clampTo(voicemath::normToHz(clampTo(norm, 0.0f, 1.0f)), kOpenHighPassHz, kOpenLowPassHz); };
+    const float a = corner(finiteOr(hpNorm, 0.0f));
+    const float b = corner(finiteOr(lpNorm, 1.0f));
     highPassHz.exchange(std::min(a, b));
     lowPassHz.exchange(std::max(a, b));
 }

@@ -188,7 +188,9 @@ struct LiveParams
     std::atomic<float> highPassHz{kOpenHighPassHz};
     std::atomic<float> lowPassHz{kOpenLowPassHz};
 
-    // Any thread: clamps the record and stores it value by value.
+    // Any thread: clamps the record and stores it value by value. A value
+    // that is not a finite number is clamped as if below its range, or, in a
+    // field without a range, replaced by the field's default.
     void apply(const ChannelParams& params);
     // Any thread: the slot's normalised corners, ordered low to high.
     void setNormalisedCorners(float hpNorm, float lpNorm);

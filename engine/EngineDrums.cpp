@@ -41,6 +41,17 @@ void SamplePlayerEngine::rescanFullKitMap(const juce::File& drumsFolder)
 void SamplePlayerEngine::populateDefaultDrumKitPCMap()
 {
     drumKitPCMap = KitFamilies::defaultProgramMap();
+    drumKitPCNumbers.clear();
+    for (const auto& [program, family] : drumKitPCMap)
+        drumKitPCNumbers[program] = family.getIntValue();
+}
+
+int SamplePlayerEngine::drumFamilyNumber(int program, bool strict) const
+{
+    if (strict)
+        return 0;
+    const auto found = drumKitPCNumbers.find(program);
+    return found != drumKitPCNumbers.end() ? found->second : KitFamilies::nearestFamilyNumber(program);
 }
 
 juce::String SamplePlayerEngine::drumFamilyFor(int program, bool strict) const
@@ -67,14 +78,14 @@ DrumKitParams SamplePlayerEngine::resolveDrumKitParams(int program, bool strict)
     if (registry == nullptr)
         return {};
     const auto family = drumFamilyFor(program, strict);
-    const auto* preset = drumPresetFor(family);
+    const auto* preset = drumPresetFor(family.getIntValue());
     return DrumProgramResolver::resolve(*registry, family, strict,
                                         preset != nullptr ? &preset->params.drumKit : nullptr);
 }
 
-const InstrumentPreset* SamplePlayerEngine::drumPresetFor(const juce::String& family) const
+const InstrumentPreset* SamplePlayerEngine::drumPresetFor(int familyNumber) const
 {
-    const auto found = drumPresets.find(family.getIntValue());
+    const auto found = drumPresets.find(familyNumber);
     return found != drumPresets.end() ? &found->second : nullptr;
 }
 
@@ -129,7 +140,7 @@ void SamplePlayerEngine::applyDrumPresetGain(int channel, int program)
     const auto& target = channels[static_cast<size_t>(channel)];
     float percent = 100.0f;
     float baseDb = 0.0f;
-    if (const auto* preset = drumPresetFor(drumFamilyFor(program, target.strictDrumKeys.load())))
+    if (const auto* preset = drumPresetFor(drumFamilyNumber(program, target.strictDrumKeys.load())))
     {
         percent = preset->params.gainPercent;
         baseDb = preset->params.baseUnityDb;

@@ -74,6 +74,7 @@ void SamplePlayerEngine::collectReleased()
 
 void SamplePlayerEngine::renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm)
 {
+    beginBlock();
     if (numSamples <= 0)
         return;
     runPostedCalls();

@@ -63,6 +63,9 @@ public:
     void prepareToPlay(double sampleRate, int blockSize);
     /** Message thread (host release, no block running). */
     void releaseResources();
+    /** Audio thread, first thing in the block callback: blocks run on this
+        thread (renderBlock says so too, for callers that do not). */
+    void beginBlock() { blockGuard.markAudioThread(); }
     /** Audio thread. Adds the block into `out`, which the caller has cleared. */
     void renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm);
 
@@ -265,7 +268,9 @@ private:
     bool changeDrumProgram(int channel, int program);
     bool loadFullKit(int channel, int msb, int lsb, int program);
     float kitTrimOr(int kitProgram, float fallback) const;
-    const InstrumentPreset* drumPresetFor(const juce::String& family) const;
+    /** Audio thread safe (no allocation): the family of a program as its number. */
+    int drumFamilyNumber(int program, bool strict) const;
+    const InstrumentPreset* drumPresetFor(int familyNumber) const;
     std::shared_ptr<const DrumKitRegistry> currentRegistry() const;
 
     BlockGuard blockGuard;
@@ -283,5 +288,6 @@ private:
     FullKitCache fullKitCache;
     SharedDrumKits* drumKits = nullptr;
     std::map<int, juce::String> drumKitPCMap;
+    std::map<int, int> drumKitPCNumbers; // the same map by family number
 };
 } // namespace Corvi

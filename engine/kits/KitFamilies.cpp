@@ -11,18 +11,18 @@ namespace
 {
 struct NearestRow
 {
-    const char* family;
+    int family;
     std::vector<int> programs;
 };
 
 const std::array<NearestRow, 5>& nearestRows()
 {
     static const std::array<NearestRow, 5> rows{{
-        {"024", {4, 27, 56, 57, 60, 64, 67, 68, 69, 70, 71, 112}},
-        {"016", {16, 17, 66, 87, 88, 90}},
-        {"025", {58, 59, 61}},
-        {"032", {74, 78}},
-        {"040", {41, 42, 75, 76}},
+        {24, {4, 27, 56, 57, 60, 64, 67, 68, 69, 70, 71, 112}},
+        {16, {16, 17, 66, 87, 88, 90}},
+        {25, {58, 59, 61}},
+        {32, {74, 78}},
+        {40, {41, 42, 75, 76}},
     }};
     return rows;
 }
@@ -30,24 +30,35 @@ const std::array<NearestRow, 5>& nearestRows()
 constexpr int kByteMask = 0xFF;
 // The effects kit has no family of its own: it plays the electronic one.
 constexpr int kSfxProgram = 56;
+constexpr int kElectronicFamily = 24;
 } // namespace
 
 std::map<int, juce::String> defaultProgramMap()
 {
     std::map<int, juce::String> map;
     for (const auto& family : kDrumFamilies)
-        map[family.number] = juce::String(family.number).paddedLeft('0', 3);
-    map[kSfxProgram] = "024";
+        map[family.number] = familyCode(family.number);
+    map[kSfxProgram] = familyCode(kElectronicFamily);
     return map;
 }
 
-juce::String nearestFamily(int program)
+int nearestFamilyNumber(int program)
 {
     for (const auto& row : nearestRows())
         for (int p : row.programs)
             if (p == program)
                 return row.family;
-    return "000";
+    return 0;
+}
+
+juce::String nearestFamily(int program)
+{
+    return familyCode(nearestFamilyNumber(program));
+}
+
+juce::String familyCode(int familyNumber)
+{
+    return juce::String(familyNumber).paddedLeft('0', 3);
 }
 
 int fullKitId(int msb, int lsb, int program)

@@ -22,8 +22,13 @@ inline constexpr int kFullKitBit = 1 << 24;
     their own family, program 56 plays family "024". */
 std::map<int, juce::String> defaultProgramMap();
 
-/** The family of a program that the program map lacks (negative ones included). */
+/** The family of a program that the program map lacks (negative ones included),
+    as its code and as its number. */
 juce::String nearestFamily(int program);
+int nearestFamilyNumber(int program);
+
+/** The three-digit code of a family number ("008"). */
+juce::String familyCode(int familyNumber);
 
 /** 16777216 + 65536 x msb + 256 x lsb + program, each number modulo 256. */
 int fullKitId(int msb, int lsb, int program);

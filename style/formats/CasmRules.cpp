@@ -84,7 +84,7 @@ void readSegment(const uint8_t* data, const BoundedReader& file, const Chunk& se
         {
             const auto entry = ruleFromChunk(data + rule->contentStart, rule->end - rule->contentStart, ctb2);
             for (auto id : sections)
-                style.section(id).casm.push_back(entry);
+                addRule(style.section(id), entry);
         }
         p = rule->end;
     }
@@ -299,6 +299,12 @@ uint64_t readChunk(const uint8_t* data, size_t size, uint64_t position, StyleDat
     return casm->contentStart + file.sub(position + 4, 4).u32be();
 }
 
+void addRule(StyleSectionData& section, const CasmEntry& rule)
+{
+    if (section.casm.size() < kMaxRulesPerSection)
+        section.casm.push_back(rule);
+}
+
 void finalise(StyleData& style)
 {
     pruneDuplicateSources(style);
@@ -359,12 +365,16 @@ void computeChordalDestinations(StyleData& style)
     {
         if (! section.present)
             continue;
+        std::array<std::optional<bool>, 256> chordalSource; // per source channel byte
         for (const auto& rule : section.casm)
         {
             const auto dest = static_cast<size_t>(rule.destination());
             if (rule.primarySource != 1 || rule.isDrumLike() || style.chordalDestinations[dest])
                 continue;
-            if (looksChordal(noteOnTicks(style, section, rule.sourceChannel)))
+            auto& chordal = chordalSource[rule.sourceChannel];
+            if (! chordal)
+                chordal = looksChordal(noteOnTicks(style, section, rule.sourceChannel));
+            if (*chordal)
                 style.chordalDestinations[dest] = true;
         }
     }
@@ -464,6 +474,8 @@ void pruneIdenticalDrumSources(StyleData& style)
         if (! section.present || rules.size() < 2)
             continue;
         std::array<std::optional<Fingerprint>, kStyleSourceChannels> cache;
+        // Whether one channel's pattern doubles another's, worked out once per pair.
+        std::array<std::array<std::optional<bool>, kStyleSourceChannels>, kStyleSourceChannels> doubles;
         auto fingerprint = [&](const CasmEntry& r) -> const Fingerprint*
         {
             if (r.sourceChannel >= kStyleSourceChannels)
@@ -487,7 +499,12 @@ void pruneIdenticalDrumSources(StyleData& style)
                 if (! rb.isDrumLike() || rb.primarySource != 1 || ! sameDestination(rules[a], rb))
                     continue;
                 const auto* fb = fingerprint(rb);
-                if (fb != nullptr && similarity(*fa, *fb, tolerance) >= kDrumSimilarityLimit)
+                if (fb == nullptr)
+                    continue;
+                auto& same = doubles[rules[a].sourceChannel][rb.sourceChannel];
+                if (! same)
+                    same = similarity(*fa, *fb, tolerance) >= kDrumSimilarityLimit;
+                if (*same)
                     silence(rb);
             }
         }

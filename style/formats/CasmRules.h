@@ -25,6 +25,12 @@ uint64_t readChunk(const uint8_t* data, size_t size, uint64_t position, StyleDat
 // beyond `size` read as 0.
 CasmEntry ruleFromChunk(const uint8_t* content, size_t size, bool sff2);
 
+// A section keeps at most this many rules; real styles have one or two per
+// part, and the passes below are quadratic in the rules of a section.
+constexpr size_t kMaxRulesPerSection = 256;
+// Appends a rule to a section unless the section is full.
+void addRule(StyleSectionData& section, const CasmEntry& rule);
+
 // The six passes, in this order.
 void finalise(StyleData& style);
 

@@ -24,6 +24,7 @@ constexpr uint64_t kVoiceRecord = 24;
 constexpr size_t kVoiceNameBytes = 8;
 constexpr int kMaxChannel = 15;
 constexpr int64_t kMaxTick = std::numeric_limits<int32_t>::max();
+constexpr uint64_t kMaxEvents = uint64_t(1) << 22; // far above any real style
 const char* const kTruncated = "File is truncated or its table offsets are wrong.";
 
 struct Header
@@ -142,6 +143,29 @@ bool readTracks(BoundedReader file, const Header& h, std::vector<Track>& tracks)
     return true;
 }
 
+// The number of events the section walk would make. Sections may name the same
+// tracks again and again, so a small damaged file could otherwise ask for more
+// events than memory holds.
+uint64_t eventsToRead(BoundedReader file, const Header& h, const std::vector<Track>& tracks)
+{
+    std::vector<uint64_t> prefix(tracks.size() + 1, 0);
+    for (size_t i = 0; i < tracks.size(); ++i)
+        prefix[i + 1] = prefix[i] + 2 * uint64_t(tracks[i].noteCount) + uint64_t(tracks[i].eventCount);
+    const uint8_t* pool = file.sub(h.poolOffset, h.poolSize).cursor();
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < h.sections; ++i)
+    {
+        auto rec = file.sub(h.sectionOffset + i * kSectionRecord, kSectionRecord);
+        if (lookupSection(poolString(pool, h.poolSize, rec.u32le())) == StyleSection::None)
+            continue;
+        rec.skip(8);
+        const size_t first = std::min<size_t>(rec.u16le(), tracks.size());
+        const size_t last = std::min<size_t>(first + rec.u16le(), tracks.size());
+        total += prefix[last] - prefix[first];
+    }
+    return total;
+}
+
 void applyTrackVoices(const std::vector<Track>& tracks, StyleData& style, std::array<bool, 16>& drumChannel)
 {
     for (const auto& t : tracks)
@@ -201,9 +225,9 @@ public:
             section.present = true;
             section.startTick = static_cast<int32_t>(std::min(cursor, kMaxTick));
             section.endTick = static_cast<int32_t>(std::min(cursor + length, kMaxTick));
-            for (uint32_t k = 0; k < trackCount; ++k)
-                if (firstTrack + k < tracks.size())
-                    readTrack(tracks[firstTrack + k], cursor, length, section);
+            const auto lastTrack = std::min<size_t>(size_t(firstTrack) + trackCount, tracks.size());
+            for (size_t k = firstTrack; k < lastTrack; ++k)
+                readTrack(tracks[k], cursor, length, section);
             cursor = int64_t(section.endTick) + int64_t(style.timeSigNumerator) * style.ppqn;
         }
     }
@@ -298,7 +322,7 @@ void readCasm(BoundedReader file, const Header& h, const std::array<bool, 16>& d
                 continue;
             const auto id = lookupSection(piece);
             if (id != StyleSection::None)
-                style.section(id).casm.push_back(entry);
+                CasmRules::addRule(style.section(id), entry);
         }
     }
 }
@@ -369,7 +393,7 @@ bool loadFromBytes(const void* data, size_t size, StyleData& style, juce::String
 
     const Header h = readHeader(file);
     std::vector<Track> tracks;
-    if (! tablesInside(h, size) || ! readTracks(file, h, tracks))
+    if (! tablesInside(h, size) || ! readTracks(file, h, tracks) || eventsToRead(file, h, tracks) > kMaxEvents)
     {
         error = kTruncated;
         return false;

@@ -14,12 +14,22 @@ TEST(BlockGuard, AudioSideIsRefusedWhileTheMessageThreadEditsAndNests)
         BlockGuard::Scope edit(guard);
         BlockGuard::Scope nested(guard);
         EXPECT_TRUE(edit.entered() && nested.entered());
-        std::thread audio([&] { audioEntered = BlockGuard::Scope(guard).entered(); });
+        std::thread audio(
+            [&]
+            {
+                guard.markAudioThread();
+                audioEntered = BlockGuard::Scope(guard).entered();
+            });
         audio.join();
         EXPECT_FALSE(audioEntered);
     }
     EXPECT_FALSE(guard.busy());
-    std::thread audio([&] { audioEntered = BlockGuard::Scope(guard).entered(); });
+    std::thread audio(
+        [&]
+        {
+            guard.markAudioThread();
+            audioEntered = BlockGuard::Scope(guard).entered();
+        });
     audio.join();
     EXPECT_TRUE(audioEntered);
 }
@@ -31,6 +41,7 @@ TEST(BlockGuard, MessageThreadWaitsForARunningBlock)
     std::thread audio(
         [&]
         {
+            guard.markAudioThread();
             BlockGuard::Scope use(guard);
             ASSERT_TRUE(use.entered());
             inBlock = true;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Corvi::test
 {
 namespace
@@ -270,6 +272,29 @@ TEST(ChannelNotes, LegatoNeverMovesAVoiceOfAReplacedInstrument)
     EXPECT_TRUE(old->ampEnv.isReleasing());
 }
 
+TEST(ChannelNotes, MonoReturnLooksTheZoneUpInTheVoicesOwnInstrument)
+{
+    ChannelRig rig; // one zone over every key
+    rig.channel.live.mono.store(true);
+    rig.channel.noteOn(60, 100, false, 1.0f);
+    rig.channel.noteOn(62, 100, false, 1.0f); // legato on the same voice
+    const auto* voice = voiceOf(rig.channel, 62);
+    ASSERT_NE(voice, nullptr);
+    const auto playing = voice->instrument;
+    // The new instrument would give key 60 its second zone, which the
+    // sounding voice's instrument does not have.
+    auto other = std::make_shared<PresetVoice>();
+    addZone(*other, ZoneSpec{0, 50, 40}, 100, [](int) { return 0.1f; });
+    addZone(*other, ZoneSpec{51, 127, 70}, 100, [](int) { return 0.1f; });
+    install(rig.channel, other);
+    rig.channel.noteOff(62, false);
+    EXPECT_EQ(voice->sourceNote, 60);
+    EXPECT_EQ(voice->zoneIndex, 0);
+    EXPECT_EQ(voice->instrument, playing);
+    rig.render(kBlock);
+    EXPECT_TRUE(voice->isHeld());
+}
+
 TEST(ChannelNotes, NoteOffsLeaveTheMonoListAfterAModeSwitch)
 {
     ChannelRig rig;
@@ -368,6 +393,17 @@ TEST(ChannelNotes, BadInputIsDropped)
     rig.channel.live.octaveOffset.store(3);
     rig.channel.noteOn(100, 100, false, 1.0f); // plays 136
     EXPECT_EQ(rig.channel.activeVoiceCount(), 0);
+    // A tuning that is not a number ends the voice instead of reading at a
+    // position that is not one.
+    auto once = std::make_shared<PresetVoice>();
+    addZone(*once, ZoneSpec{0, 127, 60}, 4000, [](int) { return 0.5f; });
+    ChannelRig bent(16, once);
+    bent.channel.scaleTuneCents[0].store(std::numeric_limits<float>::quiet_NaN());
+    bent.channel.noteOn(60, 100, false, 1.0f);
+    const auto audio = bent.render(kBlock);
+    EXPECT_EQ(bent.channel.activeVoiceCount(), 0);
+    EXPECT_TRUE(std::isfinite(audio.getSample(0, 0)));
+
     ChannelRig empty(16, std::make_shared<PresetVoice>());
     empty.channel.noteOn(60, 100, false, 1.0f);
     EXPECT_EQ(empty.channel.activeVoiceCount(), 0);

@@ -1,4 +1,8 @@
 #include "engine/Channel.h"
+#include "tests/engine/ChannelFixture.h"
+#include "tests/support/Measure.h"
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -106,5 +110,35 @@ TEST(ChannelParams, NormalisedCornersAreOrdered)
     ch.live.setNormalisedCorners(0.0f, 1.0f);
     EXPECT_EQ(ch.live.highPassHz.load(), 20.0f);
     EXPECT_EQ(ch.live.lowPassHz.load(), 20000.0f);
+}
+
+TEST(ChannelParams, ValuesThatAreNotNumbersCannotReachTheVoices)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    SlotParams slot;
+    for (float* field :
+         {&slot.attack, &slot.decay, &slot.sustain, &slot.release, &slot.pan, &slot.filterCutoff, &slot.filterReson,
+          &slot.filterKeytrack, &slot.fEnvA, &slot.fEnvS, &slot.fEnvAmount, &slot.ampLfoRate, &slot.ampLfoDepth,
+          &slot.glideShapeK, &slot.portamentoTime, &slot.velCurve, &slot.ampCurveK, &slot.reverbWet})
+        *field = nan;
+    slot.pEnvS = inf;
+    slot.ampLfoEnabled = true;
+    slot.reverbEnabled = true;
+    slot.playMode = 1;
+    test::ChannelRig rig;
+    rig.channel.applyParams(slotParamsToChannelParams(slot));
+    rig.channel.live.setNormalisedCorners(nan, nan);
+    EXPECT_EQ(rig.channel.live.sustain.load(), 0.8f);
+    EXPECT_EQ(rig.channel.live.pan.load(), -1.0f);
+    EXPECT_EQ(rig.channel.live.reverbSend.load(), 0.0f);
+    EXPECT_EQ(rig.channel.live.pEnvS.load(), 0.0f);
+    rig.channel.noteOn(60, 100, false, 1.0f);
+    rig.channel.noteOn(64, 100, false, 1.0f);
+    const auto audio = rig.render(test::kBlock * 20);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            ASSERT_TRUE(std::isfinite(audio.getSample(c, i))) << c << " " << i;
+    EXPECT_GT(test::peakLevel(audio.getReadPointer(0), audio.getNumSamples()), 0.01);
 }
 } // namespace Corvi

@@ -176,6 +176,20 @@ TEST(ChannelRender, FilterRoutingFollowsTheChannel)
     }
 }
 
+TEST(ChannelRender, TransparentResonantFilterIsSkipped)
+{
+    // At 18 kHz and up, flat and unmodulated, the low-pass does not run (its
+    // state stays at rest); just below it runs.
+    for (const float cutoff : {20000.0f, 17999.0f})
+    {
+        ChannelRig rig(2, sineInstrument(440.0, ZoneSpec{0, 127, 69}));
+        rig.channel.live.filterCutoffHz.store(cutoff);
+        rig.channel.noteOn(69, 100, false, 1.0f);
+        rig.render(kBlock);
+        EXPECT_EQ(rig.channel.voices[0].svfState[0][1] != 0.0f, cutoff < 18000.0f) << cutoff;
+    }
+}
+
 TEST(ChannelRender, NormalisedPairSilencesWhenItCrosses)
 {
     ChannelRig rig;

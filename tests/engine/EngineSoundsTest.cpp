@@ -199,7 +199,12 @@ TEST_F(EngineSoundsTest, AProgramChangeDuringAnEditIsDeferredToTheNextBlock)
     bool accepted = true;
     {
         BlockGuard::Scope edit(engine.guard());
-        std::thread audio([&] { accepted = engine.programChangeDrum(kSolo, 16); });
+        std::thread audio(
+            [&]
+            {
+                engine.beginBlock();
+                accepted = engine.programChangeDrum(kSolo, 16);
+            });
         audio.join();
     }
     EXPECT_FALSE(accepted);
@@ -240,4 +245,27 @@ TEST_F(EngineSoundsTest, FullKitsAndPresetReapplication)
     EXPECT_FLOAT_EQ(engine.channelPresetGainPct[kSolo + 1].load(), 40.0f);
     engine.reapplyDrumPreset(0);
     EXPECT_FLOAT_EQ(engine.channelPresetGainPct[kSolo].load(), 100.0f) << "a full kit is no family kit";
+}
+
+TEST_F(EngineSoundsTest, LibraryQueriesAndASinglePack)
+{
+    library();
+    instrument("Keys/012-Electric_Piano.prb", "EP");
+    engine.setSoundLibraryFolders(sounds);
+    EXPECT_EQ(engine.getPackCategories(0), juce::StringArray("Keys"));
+    EXPECT_TRUE(engine.getPackCategories(1).isEmpty());
+    EXPECT_EQ(engine.getPackInstruments(0, "Keys").getFirst(), std::make_pair(12, juce::String("Electric Piano")));
+    EXPECT_TRUE(engine.getPackInstruments(1, "Keys").isEmpty());
+    EXPECT_EQ(engine.getInstrumentPack(99), 0);
+    EXPECT_EQ(engine.getInstrumentName(99), "");
+    EXPECT_FALSE(engine.getInstrumentFile(99).exists());
+    EXPECT_TRUE(engine.getLibraryReport().isEmpty());
+
+    engine.selectChannelPreset(kSolo, 0);
+    EXPECT_FALSE(engine.loadBlob(root.file("missing.prb")));
+    EXPECT_EQ(engine.getBlobPresetCount(), 0);
+    EXPECT_FALSE(channel(kSolo).instrumentReady.load()) << "opening a pack clears every channel";
+    ASSERT_TRUE(engine.loadBlob(engine.getInstrumentFile(5)));
+    EXPECT_EQ(engine.getBlobPresetCount(), 1);
+    EXPECT_TRUE(engine.blobLoaded.load());
 }

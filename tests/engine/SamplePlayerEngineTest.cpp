@@ -194,3 +194,21 @@ TEST(SamplePlayerEngine, TheDuckerCutsTheStyleBusWhereTheSoloSounds)
     const double ducked = rmsLevel(rig.engine.styleBus.getReadPointer(0), kBlock);
     EXPECT_LT(toDb(ducked) - toDb(alone), -6.0);
 }
+TEST(SamplePlayerEngine, ASendFeedsTheBusRackAndItsReturnStaysOnThatBus)
+{
+    EngineRig rig;
+    auto blip = std::make_shared<PresetVoice>();
+    addZone(*blip, ZoneSpec{}, 200, [](int i) { return i < 100 ? 0.5f : -0.5f; });
+    rig.engine.channels[0].adoptInstrument(1, blip, true);
+    rig.engine.channels[0].live.delaySend.store(1.0f);
+    rig.engine.noteOn(0, 60, 127, false, 1.0f);
+    double echo = 0.0;
+    for (int i = 0; i < 200; ++i)
+    {
+        rig.render();
+        if (i > 4)
+            echo = std::max(echo, peakLevel(rig.engine.styleBus.getReadPointer(0), kBlock));
+        EXPECT_LT(peakLevel(rig.engine.soloBus.getReadPointer(0), kBlock), 1e-9);
+    }
+    EXPECT_GT(echo, 0.01) << "the blip ended at once: what follows is the delay's return";
+}

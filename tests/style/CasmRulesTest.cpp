@@ -98,6 +98,16 @@ TEST(CasmRules, ChunkStructure)
     EXPECT_EQ(bare.drum, 0);
 }
 
+TEST(CasmRules, ASectionHoldsAtMostItsShareOfRules)
+{
+    CasmBuilder casm;
+    casm.segment("Main A");
+    for (int i = 0; i < 300; ++i)
+        casm.ctab(rule(uint8_t(i % 16), uint8_t(i % 16)));
+    const auto s = styleWith(casm);
+    EXPECT_EQ(mainA(s).size(), CasmRules::kMaxRulesPerSection);
+}
+
 TEST(CasmRules, DuplicateSourcesAndNormalisation)
 {
     CasmBuilder casm;

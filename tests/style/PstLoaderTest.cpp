@@ -1,5 +1,7 @@
 #include "style/formats/PstLoader.h"
 
+#include "base/BoundedReader.h"
+
 #include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
 
@@ -110,6 +112,33 @@ TEST(PstLoader, DamagedCountsAndRangesAreTruncation)
     negative.forcedEventCount = -2;
     n.sections.push_back({"Main A", 0, 7680, {negative}});
     EXPECT_EQ(loadError(n.build()), truncated);
+}
+
+TEST(PstLoader, SectionsThatRepeatTracksCannotExhaustMemory)
+{
+    PstBuilder b;
+    std::vector<PstNote> notes(1000, {0, 10, 60, 100, 0});
+    b.sections.push_back({"Main A", 0, 7680, {trackWith(notes)}});
+    for (int i = 0; i < 2200; ++i)
+        b.sections.push_back({"Main A", 0, 7680, {}});
+    auto bytes = b.build();
+    BoundedReader header(bytes.data(), bytes.size());
+    header.seek(PstBuilder::kSectionTableOffset);
+    const uint32_t table = header.u32le();
+    for (size_t i = 0; i < b.sections.size(); ++i)
+    {
+        test::putU16le(bytes, table + i * 24 + 12, 0); // every record names track 0
+        test::putU16le(bytes, table + i * 24 + 14, 1);
+    }
+    EXPECT_EQ(loadError(bytes), "File is truncated or its table offsets are wrong.");
+
+    test::putU16le(bytes, table + 14, 0xFFFF); // a range past the track table is cut to it
+    for (size_t i = 1; i < b.sections.size(); ++i)
+        test::putU16le(bytes, table + i * 24 + 14, 0);
+    StyleData s;
+    juce::String error;
+    ASSERT_TRUE(load(bytes, s, error)) << error;
+    EXPECT_EQ(s.events.size(), 2000u);
 }
 
 TEST(PstLoader, EmptyContainerParsesWithoutEvents)

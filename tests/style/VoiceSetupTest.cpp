@@ -115,6 +115,33 @@ TEST_F(VoiceSetupTest, GivesEachElementItsVoiceKitAndLevel)
     EXPECT_NEAR(engine.boostGain, std::pow(10.0f, 0.24f * 80.0f / 20.0f), 1e-4);
 }
 
+TEST_F(VoiceSetupTest, PercussionKitsShadowedSourcesAndIgnoredSlots)
+{
+    StyleFixture f(480);
+    f.data().voiceSetup[9] = StyleVoiceSetup{126, 0, 5};
+    f.data().voiceSetup[2] = StyleVoiceSetup{0, 0, 10};
+    f.data().voiceSetup[12] = StyleVoiceSetup{0, 0, 20, 64};
+    f.data().voiceSetup[11] = StyleVoiceSetup{0, 0, 30};
+    f.section(kMainA, 1920);
+    f.rule(kMainA, StyleFixture::fixed(9, 9)).rule(kMainA, StyleFixture::transposing(2, 12));
+    f.data().buildVoiceManifest();
+    player.ignoreProgramChanges[3] = true;
+    player.kitNumberMap = [](int msb, int, int program) { return msb == 126 && program == 5 ? 36 : -1; };
+    const StyleData& style = f.finish();
+    player.applyVoiceSetup(style);
+
+    EXPECT_TRUE(engine.logged("preloadKit 0 36")) << "the kit number map picks the percussion kit to preload";
+    EXPECT_TRUE(engine.logged("publishKit 0 0")) << "bank 126 on the drum element sets up kit 0";
+    EXPECT_TRUE(engine.logged("select 4 20"));
+    EXPECT_FALSE(engine.logged("select 4 10")) << "a source below 8 gives way to a voiced source above";
+    EXPECT_FALSE(engine.logged("select 3 30"));
+    EXPECT_FALSE(engine.logged("clear 3")) << "a slot that ignores program changes keeps its sound";
+
+    player.refreshLevels(style);
+    EXPECT_FLOAT_EQ(engine.volume[4], 64 / 127.0f);
+    EXPECT_FLOAT_EQ(engine.volume[3], 100 / 127.0f) << "an unset volume counts as 100";
+}
+
 TEST_F(VoiceSetupTest, SlotOverridesBelongToOneStyle)
 {
     StyleFixture first = makeStyle("/styles/one.sty");
