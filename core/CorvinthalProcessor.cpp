@@ -1,10 +1,13 @@
 #include "core/CorvinthalProcessor.h"
 
+#include "base/FileSave.h"
 #include "base/VeskPaths.h"
+#include "core/play/AudioThread.h"
 #include "core/settings/CcMap.h"
 #include "core/settings/MasterSettings.h"
 #include "core/settings/SearchHistory.h"
 #include "core/settings/StyleFavorites.h"
+#include "engine/macros/GlobalMacros.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +23,29 @@ constexpr uint8_t kSystemExclusive = 0xF0;
 const char* const kSoundsFolder = "sounds_gm";
 const char* const kDrumsFolder = "drums";
 const char* const kStylesFolder = "styles";
+const char* const kSoundReportName = "solvane_sound_library.txt";
+constexpr int kMaxBendRange = 12;
+constexpr float kSoloBaseUnityRangeDb = 24.0f;
+constexpr float kMaxSoloBaseUnityGain = 16.0f;
+constexpr int kMaxLoudnessSection = 31;
+constexpr float kGainFloor = 0.000001f;
+constexpr float kGainFloorDb = -100.0f;
+constexpr int kFactoryKitMsb = 127;
+constexpr std::array<int, 10> kFactoryKitPrograms{0, 1, 8, 16, 24, 25, 32, 40, 48, 56};
+constexpr int kSfxKitMsb = 126;
+constexpr int kSfxFallbackProgram = 36;
+constexpr std::array<int, 12> kSfxFallbackFrom{35, 37, 38, 64, 65, 66, 67, 72, 73, 74, 75, 76};
+
+template <size_t N>
+bool isOneOf(int value, const std::array<int, N>& list)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+float gainDb(float gain)
+{
+    return std::max(20.0f * std::log10(std::max(gain, kGainFloor)), kGainFloorDb);
+}
 
 bool isUsableTempo(double bpm)
 {
@@ -32,6 +58,8 @@ CorvinthalProcessor::CorvinthalProcessor()
 {
     for (auto& slots : ignorePcPrograms)
         slots.fill(-1);
+    engine.setDrumKitRegistry(&drumKits);
+    installStyleHooks();
     chordTracker.onSyncStart = [this] { sequencer.start(); };
     chordTracker.onSyncStop = [this] { sequencer.stop(); };
     hostState.hiddenWindowFactory = [this]() -> std::unique_ptr<juce::Component>
@@ -54,17 +82,22 @@ bool CorvinthalProcessor::isBusesLayoutSupported(const BusesLayout& layouts) con
     return out == juce::AudioChannelSet::stereo() || out == juce::AudioChannelSet::mono();
 }
 
-void CorvinthalProcessor::prepareToPlay(double newSampleRate, int)
+void CorvinthalProcessor::prepareToPlay(double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
+    engine.prepareToPlay(newSampleRate, maximumBlockSize);
     sequencer.prepareToPlay(newSampleRate);
+    loudness.prepare(newSampleRate);
+    finisher.prepare(newSampleRate, maximumBlockSize);
     if (emittedEvents.capacity() < static_cast<size_t>(kEmittedReserve))
         emittedEvents.reserve(static_cast<size_t>(kEmittedReserve));
-    deferredNotes.discard();
 }
 
 void CorvinthalProcessor::releaseResources()
 {
+    loudness.commitPending();
+    loudness.save();
+    engine.releaseResources();
     sequencer.stop();
 }
 
@@ -72,14 +105,73 @@ void CorvinthalProcessor::rescanFromFolderManager()
 {
     Corvi::VeskPaths::rootRef() = folderManager.rootFolder;
     const juce::File root = folderManager.rootFolder;
-    drumKits.rescan(root.getChildFile(kSoundsFolder).getChildFile(kDrumsFolder));
+    const juce::File sounds = root.getChildFile(kSoundsFolder);
+    const juce::File drums = sounds.getChildFile(kDrumsFolder);
+    drumKits.collect();
+    drumKits.rescan(drums);
+    engine.rescanFullKitMap(drums);
+
+    engine.setSoundLibraryFolders(sounds);
+    writeSoundLibraryReport(root);
+    selectFirstSoloInstrument();
 
     styleFolders.clear();
     const juce::File styles = root.getChildFile(kStylesFolder);
     if (styles.isDirectory())
         styleFolders.add(styles);
+    openStyleLibrary();
 
     reloadRootBackedSettings();
+}
+
+// Called on the audio thread at a style's drum program changes.
+void CorvinthalProcessor::installStyleHooks()
+{
+    stylePlayer.fullKitLoader = [this](int channel, int msb, int lsb, int program, bool force)
+    {
+        if (engine.getFullKitMap().resolve(msb, lsb, program) == nullptr)
+            return false;
+        if (msb == kFactoryKitMsb && lsb == 0 && isOneOf(program, kFactoryKitPrograms) && ! force)
+            return false;
+        return engine.loadFullKitOnChannel(channel, msb, lsb, program);
+    };
+    stylePlayer.kitNumberMap = [this](int msb, int lsb, int program)
+    {
+        if (msb != kSfxKitMsb || lsb != 0 || ! isOneOf(program, kSfxFallbackFrom))
+            return -1;
+        return engine.getFullKitMap().find(kSfxKitMsb, 0, kSfxFallbackProgram) != nullptr ? kSfxFallbackProgram : -1;
+    };
+}
+
+void CorvinthalProcessor::writeSoundLibraryReport(const juce::File& root)
+{
+    const juce::String& report = engine.getLibraryReport();
+    if (report.isEmpty() || ! root.isDirectory())
+        return;
+    const juce::String crlf = report.replace("\r\n", "\n").replace("\r", "\n").replace("\n", "\r\n");
+    Corvi::saveTextFile(root.getChildFile(kSoundReportName), crlf); // a report that cannot be written is let go
+}
+
+void CorvinthalProcessor::selectFirstSoloInstrument()
+{
+    const juce::Array<int> numbers = engine.getInstrumentFlags();
+    if (numbers.isEmpty())
+        return;
+    const int first = engine.hasInstrumentFlag(0) ? 0 : numbers.getFirst();
+    for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
+        engine.selectChannelPreset(ch, first);
+}
+
+void CorvinthalProcessor::openStyleLibrary()
+{
+    const juce::File root = folderManager.rootFolder;
+    if (root.isDirectory())
+    {
+        styleLibrary.openRootFolder(root);
+        return;
+    }
+    juce::StringArray rejected; // no root: an empty library and no report
+    styleLibrary.openFolder(root.getChildFile(kStylesFolder), rejected);
 }
 
 void CorvinthalProcessor::reloadRootBackedSettings()
@@ -94,6 +186,14 @@ void CorvinthalProcessor::reloadRootBackedSettings()
     chordTracker.oneFinger = ! master.fingeredChord.load();
     chordTracker.splitPoint = std::clamp(master.splitPoint.load(), 0, kMaxKey);
     tempoSynced = master.tempoSynced.load();
+
+    const float bend = static_cast<float>(std::clamp(master.pitchBendRange.load(), 1, kMaxBendRange));
+    for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
+        engine.channels[static_cast<size_t>(ch)].bendRange = bend;
+    const float unityDb = std::clamp(master.soloBaseUnityDb.load(), -kSoloBaseUnityRangeDb, kSoloBaseUnityRangeDb);
+    engine.soloBaseUnityGain = std::min(std::pow(10.0f, unityDb / 20.0f), kMaxSoloBaseUnityGain);
+
+    Corvi::GlobalMacros::get().loadZestor();
 
     Corvi::StyleFavorites::get().load();
     Corvi::SearchHistory::get().load();
@@ -127,23 +227,32 @@ void CorvinthalProcessor::setStateInformation(const void* data, int sizeInBytes)
     hostState.restore(data, sizeInBytes);
 }
 
-// The block, in order: the queued message-thread notes, the on-screen keyboard,
-// the tempo and host follow, the routing of every event, the style, the crash
-// gates and the render.
+// The block, in order: the recorder's command, the on-screen keyboard, the
+// tempo and host follow, the recorder and the song player, the routing of
+// every event, the style, the crash and loudness gates, the render, the
+// loudness measurement and the finisher.
 void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const Corvi::DeferredNotes::BlockScope inBlock;
-    deferredNotes.drain();
+    const Corvi::AudioThread::BlockScope inBlock;
     const int n = buffer.getNumSamples();
-    pendingPerformCode.exchange(-1);
+    const int command = pendingPerformCode.exchange(-1);
+    if (command >= 0 && command <= kMaxKey)
+        songRecorder.pushCommand(songClockBeats, command);
 
     const juce::ScopedNoDenormals noDenormals;
     keyboardState.processNextMidiBuffer(midi, 0, n, true);
     chordTracker.beginBlock();
 
-    const double bpm = tempoForBlock();
-    followHost();
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+    if (auto* head = getPlayHead())
+        position = head->getPosition();
+    const double bpm = tempoForBlock(position);
+    followHost(position);
     const double beatsPerSample = bpm / 60.0 / std::max(sampleRate, 1.0);
+
+    recordBlock(midi, beatsPerSample);
+    songPlayer.renderBlock(midi, n, std::max(sampleRate, 1.0), bpm);
+    performSongCommands();
     songClockBeats += n * beatsPerSample;
 
     router.beginBlock();
@@ -152,20 +261,24 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     playStyle(n);
     stopGate();
     crashGates();
+    loudnessGate();
 
+    engine.styleLevelFactor = 1.0f;
     if (! buffer.hasBeenCleared())
         buffer.clear();
+    engine.renderBlock(buffer, n, bpm);
+    measureLoudness(buffer, n);
+    finisher.process(buffer);
     midi.clear();
 }
 
-double CorvinthalProcessor::tempoForBlock()
+double CorvinthalProcessor::tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
 {
     double tempo = manualBPM.load();
     std::optional<double> hostTempo;
-    if (auto* head = getPlayHead())
-        if (const auto position = head->getPosition())
-            if (const auto b = position->getBpm(); b && isUsableTempo(*b))
-                hostTempo = *b;
+    if (position)
+        if (const auto b = position->getBpm(); b && isUsableTempo(*b))
+            hostTempo = *b;
     if (hostTempo)
     {
         if (tempoSynced.load())
@@ -182,18 +295,14 @@ double CorvinthalProcessor::tempoForBlock()
     return effective;
 }
 
-void CorvinthalProcessor::followHost()
+void CorvinthalProcessor::followHost(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
 {
     if (! dawStartFollow.load())
     {
         hostWasPlaying = false;
         return;
     }
-    bool playing = false;
-    if (auto* head = getPlayHead())
-        if (const auto position = head->getPosition())
-            playing = position->getIsPlaying();
-    if (playing)
+    if (position && position->getIsPlaying())
     {
         if (! hostWasPlaying && currentStyle.load() != nullptr && ! sequencer.isPlaying())
             sequencer.start();
@@ -203,6 +312,27 @@ void CorvinthalProcessor::followHost()
     if (hostWasPlaying && sequencer.isPlaying())
         sequencer.stop();
     hostWasPlaying = false;
+}
+
+void CorvinthalProcessor::recordBlock(const juce::MidiBuffer& midi, double beatsPerSample)
+{
+    if (songRecorder.state.load() == VeskSongRecorder::idle)
+        return;
+    for (const auto meta : midi)
+    {
+        if (meta.numBytes < 1)
+            continue;
+        songRecorder.push(meta.samplePosition * beatsPerSample + songClockBeats, meta.data[0],
+                          meta.numBytes > 1 ? meta.data[1] : 0, meta.numBytes > 2 ? meta.data[2] : 0);
+    }
+}
+
+// A played-back song performs its recorded section commands, once each; they
+// are not recorded again.
+void CorvinthalProcessor::performSongCommands()
+{
+    for (const auto& c : songPlayer.blockCommands())
+        remote.performSection(c.command);
 }
 
 void CorvinthalProcessor::takeRestart()
@@ -252,6 +382,50 @@ void CorvinthalProcessor::stopGate()
     wasRunning = running;
 }
 
+void CorvinthalProcessor::loudnessGate()
+{
+    const int section = sequencer.getCurrentSection();
+    if (section == lastLoudnessSection)
+        return;
+    const int measured = section < 0 ? -1 : std::min(section, kMaxLoudnessSection);
+    if (loudness.currentSection() != measured)
+    {
+        loudness.commitPending();
+        loudness.beginSection(measured);
+    }
+    lastLoudnessSection = section;
+}
+
+// The style is measured only while it plays alone.
+void CorvinthalProcessor::measureLoudness(const juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    if (buffer.getNumChannels() < 1)
+        return;
+    int soloVoices = 0;
+    for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
+        soloVoices += engine.channels[static_cast<size_t>(ch)].activeVoiceCount();
+    const bool styleAlone = sequencer.isPlaying() && soloVoices == 0;
+    const float compensation =
+        gainDb(engine.masterGain.load()) + gainDb(engine.styleBusGain.load()) + gainDb(engine.styleLevelFactor.load());
+    loudness.process(buffer.getReadPointer(0), buffer.getNumChannels() > 1 ? buffer.getReadPointer(1) : nullptr,
+                     numSamples, styleAlone, compensation);
+}
+
+bool CorvinthalProcessor::loadSongFile(const juce::File& file)
+{
+    VeskSongRecorder::Setup setup;
+    std::vector<VeskSongRecorder::Event> events;
+    if (! VeskSongRecorder::loadFromFile(file, setup, events))
+        return false;
+    songPlayer.load(setup, std::move(events));
+    loadedSongSetup = setup;
+    if (setup.setTree.isValid() && applySetFn)
+        applySetFn(setup.setTree);
+    if (setup.splitPoint > 0)
+        chordTracker.splitPoint = std::min(setup.splitPoint, kMaxKey);
+    return true;
+}
+
 void CorvinthalProcessor::crashGates()
 {
     sequencer.transitionCount.exchange(0);
@@ -279,4 +453,13 @@ void CorvinthalProcessor::crashGates()
         remote.triggerCrash();
         autoCrashCounter = 0;
     }
+}
+
+// What a set's style path is resolved with.
+Corvi::GlobalState::Styles CorvinthalProcessor::styleOperations()
+{
+    Corvi::GlobalState::Styles styles;
+    styles.loaded = [this] { return currentStyle.load() != nullptr; };
+    styles.libraryHas = [this](const juce::String& key) { return styleLibrary.find(key) != nullptr; };
+    return styles;
 }

@@ -6,15 +6,22 @@
 // and the host state.
 
 #include "core/host/HostState.h"
-#include "core/play/DeferredNotes.h"
 #include "core/play/EngineBridge.h"
 #include "core/play/PlayState.h"
 #include "core/remote/RemoteDispatcher.h"
 #include "core/routing/KeyboardRouter.h"
 #include "core/settings/CorviFolderManager.h"
+#include "core/songs/VeskSongPlayer.h"
+#include "core/songs/VeskSongRecorder.h"
+#include "core/state/SetState.h"
+#include "engine/SamplePlayerEngine.h"
+#include "engine/effects/Finisher.h"
+#include "model/DrumFamilies.h"
 #include "sources/DrumKitRegistry.h"
 #include "style/ChordZoneTracker.h"
+#include "style/PstLibrary.h"
 #include "style/StyleData.h"
+#include "style/StyleLoudness.h"
 #include "style/StylePlayer.h"
 #include "style/StyleSequencer.h"
 
@@ -71,6 +78,10 @@ public:
     void reloadRootBackedSettings();
     // Message thread: reads the crash settings file; true when one was read.
     bool loadCrashSettings();
+    // Message thread: scans the style folders into the style library.
+    void openStyleLibrary();
+    // Message thread: loads a song into the player (it does not start) and applies its set.
+    bool loadSongFile(const juce::File& file);
 
     // Performance operations: message thread, or the audio thread through learned input.
     void performVariation(int command) { remote.performVariation(command); }
@@ -95,6 +106,50 @@ public:
     void handleControllerMessage(int number, int value) { remote.handleControllerMessage(number, value); }
     void applyCcToTarget(int target, int value) { remote.applyCcToTarget(target, value); }
 
+    // The processor's children of a set. Message thread.
+    juce::ValueTree captureGlobalState() const { return setState.global.capture(); }
+    void applyGlobalState(const juce::ValueTree& tree) { setState.global.apply(tree); }
+    juce::ValueTree captureMixerState() const { return setState.mixer.capture(); }
+    void applyMixerState(const juce::ValueTree& tree) { setState.mixer.apply(tree); }
+    juce::ValueTree captureSectionFxState() const { return setState.sectionFx.capture(); }
+    void applySectionFxState(const juce::ValueTree& tree) { setState.sectionFx.apply(tree); }
+    juce::ValueTree captureSfzState() const { return setState.sfz.capture(); }
+    void applySfzState(const juce::ValueTree& tree) { setState.sfz.apply(tree); }
+    juce::ValueTree captureCrashState() const { return crash.toTree(Corvi::CrashSettings::kSetType); }
+    void applyCrashState(const juce::ValueTree& tree) { crash.apply(tree, Corvi::CrashSettings::kSetType); }
+    static float readCrashGainPct(const juce::ValueTree& tree, float current)
+    {
+        return Corvi::CrashSettings::readCrashGainPct(tree, current);
+    }
+    juce::ValueTree captureKitUnityState() const { return setState.kitUnity.capture(); }
+    void applyKitUnityState(const juce::ValueTree& tree) { setState.kitUnity.apply(tree); }
+    juce::ValueTree captureIgnorePcState() const { return setState.ignorePc.capture(); }
+    void applyIgnorePcState(const juce::ValueTree& tree) { setState.ignorePc.apply(tree); }
+    void restoreIgnorePcSlots() { setState.ignorePc.restoreSlots(); }
+    static juce::Identifier ignPcId(const char* letter, int index) { return Corvi::ignPcId(letter, index); }
+    void applyStyleLevelsState(const juce::ValueTree& tree) { setState.applyStyleLevels(tree); }
+
+    // Instrument preset and kit services of the sound pages. Message thread.
+    juce::Array<juce::File> allInstrumentPresetsFolders() const { return setState.presets.soloFolders(); }
+    juce::Array<juce::File> allStyleInstrumentPresetsFolders() const { return setState.presets.styleFolders(); }
+    juce::File getInstrumentPresetsFolder(int) const { return setState.presets.soloFolder(); }
+    static juce::String drumFamilyName(int program) { return Corvi::drumFamilyName(program); }
+    void rescanInstrumentPresets() { setState.presets.rescan(); }
+    bool getPresetParamsForChannel(int channel, Corvi::SlotParams& out) const
+    {
+        return setState.presets.presetParamsFor(channel, out);
+    }
+    juce::String saveChannelAsDefault(int channel, const Corvi::SlotParams& params)
+    {
+        return setState.presets.saveAsDefault(channel, params);
+    }
+    void schedulePresetReload(int number, bool isDrum) { setState.presets.scheduleReload(number, isDrum); }
+    bool setInstrumentBaseUnity(int channel, float db) { return setState.presets.setBaseUnity(channel, db); }
+    float getInstrumentBaseUnity(int channel) const { return setState.presets.baseUnity(channel); }
+    int resetAllSoloBaseUnity() { return setState.presets.resetAllSoloBaseUnity(); }
+    juce::Array<Corvi::PresetServices::FullKitLabel> getFullKitList() const { return setState.presets.fullKitList(); }
+    void clearAllSfz() { setState.presets.clearAllSfz(); }
+
     // Upward needs, installed by the plug-in entry: the editor, and the main
     // window that a restore builds hidden when no editor is open.
     std::function<juce::AudioProcessorEditor*(CorvinthalProcessor&)> editorFactory;
@@ -104,14 +159,18 @@ public:
     // that preset was re-applied on every channel that plays it.
     std::function<void(int presetNumber, bool isDrum)> presetReappliedFn;
 
-    Corvi::EngineBridge engineBridge;
+    Corvi::Finisher finisher;
+    Corvi::SamplePlayerEngine engine;
     std::array<std::array<int32_t, kStyleSlots>, 2> ignorePcPrograms;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
     Corvi::SharedDrumKits drumKits;
     juce::MidiKeyboardState keyboardState;
+    Corvi::PstLibrary styleLibrary;
     juce::String currentStyleRef;
     Corvi::StyleSequencer sequencer;
+    Corvi::StyleLoudness loudness;
     int32_t lastLoudnessSection = -1; // audio
+    Corvi::EngineBridge engineBridge{engine, finisher};
     Corvi::StylePlayer stylePlayer{engineBridge};
     Corvi::ChordZoneTracker chordTracker;
     // The loaded style: swapped whole; replaced styles stay until destruction so
@@ -121,6 +180,9 @@ public:
     juce::Array<juce::File> styleFolders;
     juce::String currentStylePath;
     CorviFolderManager folderManager;
+    VeskSongRecorder songRecorder;
+    VeskSongRecorder::Setup loadedSongSetup;
+    VeskSongPlayer songPlayer;
     double songClockBeats = 0.0; // audio
     bool wasRunning = false;     // audio
     bool hostWasPlaying = false; // audio
@@ -129,18 +191,28 @@ public:
     std::vector<Corvi::EmittedStyleEvent> emittedEvents; // audio
 
 private:
-    double tempoForBlock();
-    void followHost();
+    void installStyleHooks();
+    Corvi::GlobalState::Styles styleOperations();
+    void writeSoundLibraryReport(const juce::File& root);
+    void selectFirstSoloInstrument();
+    double tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
+    void followHost(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
+    void recordBlock(const juce::MidiBuffer& midi, double beatsPerSample);
+    void performSongCommands();
     void takeRestart();
     void routeEvents(const juce::MidiBuffer& midi);
     void playStyle(int numSamples);
     void stopGate();
     void crashGates();
+    void loudnessGate();
+    void measureLoudness(const juce::AudioBuffer<float>& buffer, int numSamples);
 
-    Corvi::DeferredNotes deferredNotes{engineBridge};
-    Corvi::RemoteDispatcher remote{*this, deferredNotes, sequencer, chordTracker, stylePlayer, currentStyle};
-    Corvi::KeyboardRouter router{*this, chordTracker, stylePlayer, remote, deferredNotes};
+    Corvi::RemoteDispatcher remote{*this, engineBridge, sequencer, chordTracker, stylePlayer, currentStyle};
+    Corvi::KeyboardRouter router{*this, chordTracker, stylePlayer, remote, engineBridge};
     Corvi::HostState hostState{*this, currentStyle, alive};
+    Corvi::SetState setState{{*this, remote, engineBridge, engineBridge, engine, finisher, sequencer, stylePlayer,
+                              ignorePcPrograms, comments, currentStylePath, folderManager, alive, presetReappliedFn,
+                              styleOperations()}};
     double sampleRate = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvinthalProcessor)

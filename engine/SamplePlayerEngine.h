@@ -183,6 +183,10 @@ public:
     const FullKitMap& getFullKitMap() const { return fullKitMap; }
     juce::String getChannelFullKitKey(int channel) const;
 
+    /** Any thread: the channel's preset gain percent and base-unity dB, and
+        the linear preset gain made of them. */
+    void setPresetGain(int channel, float percent, float baseDb);
+
     /** Message thread: the kit base-unity trims by kit program number. */
     void setKitBaseUnityDb(int kitProgram, float db);
     void clearKitBaseUnity();
@@ -261,7 +265,6 @@ private:
                    float busGain);
     void sumInto(juce::AudioBuffer<float>& out, int numSamples) const;
 
-    void setPresetGain(int channel, float percent, float baseDb);
     void setPresetGainFrom(int channel, const SlotParams& params);
     void applyMelodicPreset(int channel, const InstrumentPreset& preset, bool defaultsWhenGainOnly);
     void restashPools();

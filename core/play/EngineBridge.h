@@ -1,56 +1,75 @@
 #pragma once
 
-// Binds the performance code and the style player to the sound engine. Until
-// an engine is bound every call is silent: the processor then runs, routes and
-// keeps its state, and produces no sound.
+// Binds the performance code and the style player to the sample player engine
+// and the finisher. Note calls made inside the block callback play at once;
+// made anywhere else they go through the engine's queue, in order, for the
+// next block.
 
 #include "core/play/PerformanceEngine.h"
 #include "style/StyleEnginePort.h"
 
+#include <array>
+#include <atomic>
+
 namespace Corvi
 {
+class Finisher;
+class SamplePlayerEngine;
+
 class EngineBridge : public PerformanceEngine, public StyleEnginePort
 {
 public:
-    // PerformanceEngine and StyleEnginePort note interface; audio thread.
-    void noteOn(int, int, int, bool, float) override {}
-    void noteOff(int, int, bool) override {}
-    void allNotesOff(int) override {}
-    void pitchBend(int, float) override {}
-    bool programChangeDrum(int, int) override { return false; }
+    EngineBridge(SamplePlayerEngine& engine, Finisher& finisher);
 
-    // PerformanceEngine mixer; any thread.
-    void setMasterGain(float) override {}
-    void setStyleBusGain(float) override {}
-    void setSoloBusGain(float) override {}
-    void setStyleBoostGain(float) override {}
-    void setChannelFader(int, float) override {}
-    void setGlobalTransposeSemis(int) override {}
-    void setVelocityBias(int, float) override {}
-    void toggleFinisher() override {}
-    void soundingNotes(int, uint32_t (&)[4]) const override {}
+    // Either thread (queued off the block callback).
+    void noteOn(int channel, int note, int velocity, bool editorPreview, float gain) override;
+    void noteOff(int channel, int note, bool editorPreview) override;
+    void allNotesOff(int channel) override;
+    void pitchBend(int channel, float bend) override;
+    // Audio thread; a call from elsewhere is refused.
+    bool programChangeDrum(int channel, int program) override;
 
-    // StyleEnginePort; threads as that interface says.
-    bool retuneNote(int, int, int) override { return false; }
-    void selectChannelPooledPreset(int, int) override {}
-    bool kitPoolHolds(int, int) const override { return false; }
-    bool holdsUserKit(int) const override { return false; }
-    InstrumentKeyRange instrumentRange(int) const override { return {}; }
-    void setStrictDrumKeys(int, bool) override {}
-    void setChannelVolumeDerived(int, float) override {}
-    void setControllerVolumeGain(int, float) override {}
-    void setExpressionGain(int, float) override {}
-    void setChannelBalanceGain(int, float) override {}
-    void setForcePoly(int, bool) override {}
-    void setDrumChannel(int, bool) override {}
-    void setMonoPlay(int, bool, bool, bool) override {}
-    void setStyleLevelFactor(float) override {}
-    int instrumentCount() const override { return 0; }
-    void preloadChannelPreset(int, int) override {}
-    void selectChannelPreset(int, int) override {}
-    bool preloadDrumKit(int, int) override { return false; }
-    bool publishDrumKitWithName(int, int) override { return false; }
-    void clearChannel(int) override {}
-    void setBalanceRoleGainFn(std::function<float(int)>) override {}
+    // Any thread.
+    void setMasterGain(float gain) override;
+    void setStyleBusGain(float gain) override;
+    void setSoloBusGain(float gain) override;
+    void setStyleBoostGain(float gain) override;
+    void setChannelFader(int channel, float gain) override;
+    void setGlobalTransposeSemis(int semis) override;
+    void setVelocityBias(int channel, float bias) override;
+    void toggleFinisher() override;
+    void soundingNotes(int channel, uint32_t (&words)[4]) const override;
+
+    // The style player's calls, on the threads its interface names.
+    bool retuneNote(int channel, int oldKey, int newKey) override;
+    void selectChannelPooledPreset(int channel, int number) override;
+    bool kitPoolHolds(int channel, int program) const override;
+    bool holdsUserKit(int channel) const override;
+    InstrumentKeyRange instrumentRange(int channel) const override;
+    void setStrictDrumKeys(int channel, bool on) override;
+    void setChannelVolumeDerived(int channel, float volume) override;
+    void setControllerVolumeGain(int channel, float gain) override;
+    void setExpressionGain(int channel, float gain) override;
+    void setChannelBalanceGain(int channel, float gain) override;
+    void setForcePoly(int channel, bool on) override;
+    void setDrumChannel(int channel, bool on) override;
+    void setMonoPlay(int channel, bool holdStolen, bool retrigNew, bool retrigStolen) override;
+    void setStyleLevelFactor(float gain) override;
+    int instrumentCount() const override;
+    void preloadChannelPreset(int channel, int number) override;
+    void selectChannelPreset(int channel, int number) override;
+    bool preloadDrumKit(int channel, int kit) override;
+    bool publishDrumKitWithName(int channel, int kit) override;
+    void clearChannel(int channel) override;
+    void setBalanceRoleGainFn(std::function<float(int)> roleGain) override;
+
+private:
+    // A style channel's part gain is its controller volume times its expression.
+    void updatePartGain(int channel);
+
+    SamplePlayerEngine& engine;
+    Finisher& finisher;
+    std::array<std::atomic<float>, kChannels> controllerVolume;
+    std::array<std::atomic<float>, kChannels> expression;
 };
 } // namespace Corvi

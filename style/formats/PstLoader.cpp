@@ -1,6 +1,7 @@
 #include "style/formats/PstLoader.h"
 
 #include "base/BoundedReader.h"
+#include "style/formats/ByteText.h"
 #include "style/formats/CasmRules.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ std::string poolBytes(const uint8_t* pool, uint32_t poolSize, uint32_t offset)
 juce::String poolString(const uint8_t* pool, uint32_t poolSize, uint32_t offset)
 {
     const auto bytes = poolBytes(pool, poolSize, offset);
-    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+    return utf8Text(bytes.data(), bytes.size());
 }
 
 // The container's own section lookup: trimmed and ignoring case.
@@ -315,12 +316,12 @@ void readCasm(BoundedReader file, const Header& h, const std::array<bool, 16>& d
         std::string list;
         const auto entry =
             ruleFromRecord(file.sub(h.casmOffset + i * kCasmRecord, kCasmRecord), pool, h.poolSize, drum, list);
-        const auto text = juce::String::fromUTF8(list.data(), static_cast<int>(list.size()));
-        for (const auto& piece : juce::StringArray::fromTokens(text, ",", ""))
+        for (size_t start = 0; start <= list.size();)
         {
-            if (piece.trim().isEmpty())
-                continue;
-            const auto id = lookupSection(piece);
+            const size_t comma = std::min(list.find(',', start), list.size());
+            const auto piece = utf8Text(list.data() + start, comma - start).trim();
+            start = comma + 1;
+            const auto id = piece.isEmpty() ? StyleSection::None : lookupSection(piece);
             if (id != StyleSection::None)
                 CasmRules::addRule(style.section(id), entry);
         }

@@ -4,12 +4,13 @@
 // style engine's sequencer, tracker and player, the remote dispatcher and the
 // keyboard router, all playing into an engine that records every call.
 
-#include "core/play/EngineBridge.h"
+#include "core/play/PerformanceEngine.h"
 #include "core/play/PlayState.h"
 #include "core/remote/RemoteDispatcher.h"
 #include "core/remote/RemoteMap.h"
 #include "core/routing/KeyboardRouter.h"
 #include "style/ChordZoneTracker.h"
+#include "style/StyleEnginePort.h"
 #include "style/StylePlayer.h"
 #include "style/StyleSequencer.h"
 
@@ -30,9 +31,33 @@ struct EngineCall
     bool operator==(const EngineCall&) const = default;
 };
 
-class RecordingEngine : public EngineBridge
+// Records the performance calls; the style player's calls are not of interest here.
+class RecordingEngine : public PerformanceEngine, public StyleEnginePort
 {
 public:
+    bool retuneNote(int, int, int) override { return false; }
+    void selectChannelPooledPreset(int, int) override {}
+    bool kitPoolHolds(int, int) const override { return false; }
+    bool holdsUserKit(int) const override { return false; }
+    InstrumentKeyRange instrumentRange(int) const override { return {}; }
+    void setStrictDrumKeys(int, bool) override {}
+    void setChannelVolumeDerived(int, float) override {}
+    void setControllerVolumeGain(int, float) override {}
+    void setExpressionGain(int, float) override {}
+    void setChannelBalanceGain(int, float) override {}
+    void setForcePoly(int, bool) override {}
+    void setDrumChannel(int, bool) override {}
+    void setMonoPlay(int, bool, bool, bool) override {}
+    void setStyleLevelFactor(float) override {}
+    int instrumentCount() const override { return 0; }
+    void preloadChannelPreset(int, int) override {}
+    void selectChannelPreset(int, int) override {}
+    bool preloadDrumKit(int, int) override { return false; }
+    bool publishDrumKitWithName(int, int) override { return false; }
+    void clearChannel(int) override {}
+    void setBalanceRoleGainFn(std::function<float(int)>) override {}
+    void soundingNotes(int, uint32_t (&words)[4]) const override { words[0] = 0x5; }
+
     void noteOn(int ch, int note, int vel, bool preview, float gain) override
     {
         calls.push_back({preview ? "previewOn" : "on", ch, note, vel, gain});

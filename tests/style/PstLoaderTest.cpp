@@ -1,6 +1,7 @@
 #include "style/formats/PstLoader.h"
 
 #include "base/BoundedReader.h"
+#include "style/formats/ByteText.h"
 
 #include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
@@ -278,6 +279,38 @@ TEST(PstLoader, RulesGoToTheSectionsTheyName)
     EXPECT_EQ(rule.trailerByte2, 127);
     EXPECT_EQ(rule.drum, 0);
     EXPECT_EQ(s.section(StyleSection::MainA).casm[1].drum, 1);
+}
+
+TEST(PstLoader, PoolTextThatIsNotUtf8)
+{
+    struct Case
+    {
+        const char* bytes;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"Caf\xc3\xa9", "Caf\xc3\xa9"},
+        {"a\x80z", "a\xef\xbf\xbdz"},                               // a lone continuation byte
+        {"a\xc3", "a\xef\xbf\xbd"},                                 // cut short at the end
+        {"\xc0\x80", "\xef\xbf\xbd\xef\xbf\xbd"},                   // overlong
+        {"\xed\xa0\x80!", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd!"}, // a surrogate
+        {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(utf8Text(c.bytes, std::strlen(c.bytes)), juce::String::fromUTF8(c.utf8)) << c.bytes;
+
+    PstBuilder b;
+    b.name = "Bad\xff\xfe name";
+    b.sections.push_back({"Main A", 0, 7680, {trackWith({{0, 100, 40, 100, 0}})}});
+    test::PstCasmRecord rule;
+    rule.sectionList = "Main A,\xff\xfe\xc3,Main B";
+    b.casm = {rule};
+    StyleData s;
+    juce::String error;
+    ASSERT_TRUE(load(b.build(), s, error)) << error;
+    EXPECT_EQ(s.name, juce::String::fromUTF8("Bad\xef\xbf\xbd\xef\xbf\xbd name"));
+    EXPECT_EQ(s.section(StyleSection::MainA).casm.size(), 1u);
+    EXPECT_EQ(s.section(StyleSection::MainB).casm.size(), 1u);
 }
 
 TEST(PstLoader, FileEntryAndPeek)
