@@ -113,6 +113,7 @@ void CorvinthalProcessor::rescanFromFolderManager()
 
     engine.setSoundLibraryFolders(sounds);
     writeSoundLibraryReport(root);
+    rescanInstrumentPresets();
     selectFirstSoloInstrument();
 
     styleFolders.clear();

@@ -82,3 +82,16 @@ TEST_F(ProcessorSet, PresetServicesUseTheRootsPresetFolders)
     EXPECT_EQ(CorvinthalProcessor::ignPcId("f", 7).toString(), "f7");
     EXPECT_EQ(processor.saveChannelAsDefault(3, {}), "");
 }
+
+TEST_F(ProcessorSet, RescanReadsTheRootsPresets)
+{
+    Corvi::SlotParams params;
+    params.baseUnityDb = 4.0f;
+    ASSERT_TRUE(Corvi::InstrumentPresetIO::write(root.file("sounds_gm/instruments_presets"), 9, "Vibes", false,
+                                                 "009-Vibes.prb", params, false)
+                    .isNotEmpty());
+    processor.folderManager.rootFolder = root.folder();
+    processor.rescanFromFolderManager();
+    ASSERT_EQ(processor.engine.getSoloPresets().count(9), 1u);
+    EXPECT_FLOAT_EQ(processor.engine.getSoloPresets().at(9).params.baseUnityDb, 4.0f);
+}
