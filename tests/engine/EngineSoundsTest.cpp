@@ -246,6 +246,15 @@ TEST_F(EngineSoundsTest, FullKitsAndPresetReapplication)
     EXPECT_FLOAT_EQ(engine.channelPresetGainPct[kSolo + 1].load(), 40.0f);
     engine.reapplyDrumPreset(0);
     EXPECT_FLOAT_EQ(engine.channelPresetGainPct[kSolo].load(), 100.0f) << "a full kit is no family kit";
+
+    channel(kSolo + 2).drumKit.store(true);
+    ASSERT_TRUE(engine.publishDrumKitWithName(kSolo + 2, 16));
+    EXPECT_EQ(channel(kSolo + 2).getKitName(), "016");
+    const auto before = channel(kSolo + 2).instrument.load();
+    engine.reapplyDrumPreset(16);
+    EXPECT_NE(channel(kSolo + 2).instrument.load(), before) << "the pooled kit is composed again";
+    EXPECT_EQ(channel(kSolo + 2).drumKitPoolIndex.load(), 16);
+    EXPECT_FLOAT_EQ(engine.channelPresetGainPct[kSolo + 2].load(), 100.0f) << "no preset 16: unity";
 }
 
 TEST_F(EngineSoundsTest, LibraryQueriesAndASinglePack)
