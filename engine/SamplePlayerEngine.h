@@ -111,6 +111,8 @@ public:
     void updateOutputGain(int channel);
     /** 10^(dB/20) above -40 dB, 0 at or below. */
     static float dbGain(float db);
+    /** clamp(percent, 0, 200) x 10^(clamp(baseDb, -40, 40) / 20) x 0.01. */
+    static float presetGainFor(float percent, float baseDb);
 
     // ---- Sound library and presets (message thread) --------------------
 
