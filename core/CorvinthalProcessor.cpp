@@ -91,6 +91,7 @@ void CorvinthalProcessor::prepareToPlay(double newSampleRate, int maximumBlockSi
     finisher.prepare(newSampleRate, maximumBlockSize);
     if (emittedEvents.capacity() < static_cast<size_t>(kEmittedReserve))
         emittedEvents.reserve(static_cast<size_t>(kEmittedReserve));
+    blockMidi.ensureSize(kBlockMidiBytes);
 }
 
 void CorvinthalProcessor::releaseResources()
@@ -241,7 +242,12 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
         songRecorder.pushCommand(songClockBeats, command);
 
     const juce::ScopedNoDenormals noDenormals;
-    keyboardState.processNextMidiBuffer(midi, 0, n, true);
+    // The events are merged in a buffer of the processor's own, so that adding
+    // to them does not grow the host's.
+    blockMidi.clear();
+    blockMidi.addEvents(midi, 0, -1, 0);
+    midi.clear();
+    keyboardState.processNextMidiBuffer(blockMidi, 0, n, true);
     chordTracker.beginBlock();
 
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
@@ -251,14 +257,14 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     followHost(position);
     const double beatsPerSample = bpm / 60.0 / std::max(sampleRate, 1.0);
 
-    recordBlock(midi, beatsPerSample);
-    songPlayer.renderBlock(midi, n, std::max(sampleRate, 1.0), bpm);
+    recordBlock(blockMidi, beatsPerSample);
+    songPlayer.renderBlock(blockMidi, n, std::max(sampleRate, 1.0), bpm);
     performSongCommands();
     songClockBeats += n * beatsPerSample;
 
     router.beginBlock();
     takeRestart();
-    routeEvents(midi);
+    routeEvents(blockMidi);
     playStyle(n);
     stopGate();
     crashGates();
@@ -270,7 +276,7 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     engine.renderBlock(buffer, n, bpm);
     measureLoudness(buffer, n);
     finisher.process(buffer);
-    midi.clear();
+    blockMidi.clear();
 }
 
 double CorvinthalProcessor::tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)

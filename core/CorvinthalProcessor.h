@@ -38,6 +38,8 @@ class CorvinthalProcessor : public juce::AudioProcessor, public Corvi::PlayState
 public:
     static constexpr int kEmittedReserve = 512;
     static constexpr int kStyleSlots = 8;
+    // Room for a block's events with the keyboard's and the song's merged in.
+    static constexpr int kBlockMidiBytes = 65536;
 
     CorvinthalProcessor();
     ~CorvinthalProcessor() override;
@@ -189,6 +191,7 @@ public:
     juce::String comments;
     int32_t autoCrashCounter = 0;                        // audio
     std::vector<Corvi::EmittedStyleEvent> emittedEvents; // audio
+    juce::MidiBuffer blockMidi;                          // audio: the block's events, reserved in prepare
 
 private:
     void installStyleHooks();

@@ -122,10 +122,7 @@ void GlobalState::apply(const juce::ValueTree& tree)
     applyStyle(tree);
     applyReferenceVoices(tree);
 
-    const int transpose =
-        std::clamp(readInteger(tree, kTranspose, p.play.globalTranspose), -kMaxTranspose, kMaxTranspose);
-    p.play.globalTranspose.exchange(transpose);
-    p.notes.setGlobalTransposeSemis(transpose);
+    p.remote.setTranspose(readInteger(tree, kTranspose, p.play.globalTranspose));
     applyTempo(tree);
 
     p.sequencer.transitionQuant.exchange(readInteger(tree, kTransitionQuant, p.sequencer.transitionQuant));
@@ -196,19 +193,10 @@ void GlobalState::applyReferenceVoices(const juce::ValueTree& tree)
 
 void GlobalState::applyTempo(const juce::ValueTree& tree)
 {
-    const float styleBpm = p.play.styleBpm.load();
     if (const auto delta = finiteNumber(tree, kBpmDelta))
-    {
-        const float d = std::clamp(static_cast<float>(*delta), -kMaxBpmDelta, kMaxBpmDelta);
-        p.play.userBpmDelta.exchange(d);
-        p.play.manualBPM.exchange(std::clamp(styleBpm + d, kMinBpm, kMaxBpm));
-    }
+        p.remote.setBpmDelta(static_cast<float>(*delta));
     else if (const auto manual = finiteNumber(tree, kManualBpm))
-    {
-        const float bpm = std::clamp(static_cast<float>(*manual), kMinBpm, kMaxBpm);
-        p.play.manualBPM.exchange(bpm);
-        p.play.userBpmDelta.exchange(bpm - styleBpm);
-    }
+        p.remote.setManualBpm(static_cast<float>(*manual));
     // A speed factor of 0 or less would stop the clock: it counts as missing.
     if (const auto speed = finiteNumber(tree, kSpeed); speed.has_value() && *speed > 0.0)
         p.play.tempoSpeedMult.exchange(static_cast<float>(*speed));

@@ -25,10 +25,6 @@ class GlobalState
 {
 public:
     static inline const juce::Identifier kType{"GlobalState"};
-    static constexpr int kMaxTranspose = 11;
-    static constexpr float kMinBpm = 30.0f;
-    static constexpr float kMaxBpm = 300.0f;
-    static constexpr float kMaxBpmDelta = 270.0f;
     static constexpr int kPitchClasses = 12;
 
     // The processor's style operations.
