@@ -80,8 +80,24 @@ public:
     void reloadRootBackedSettings();
     // Message thread: reads the crash settings file; true when one was read.
     bool loadCrashSettings();
-    // Message thread: scans the style folders into the style library.
+    // Style library and loading. Message thread.
     void openStyleLibrary();
+    void addStylesFolder(const juce::File& folder);
+    juce::StringArray getStyleGenres() const { return styleLibrary.genres(); }
+    std::vector<Corvi::StyleSearchResult> getStylesInGenre(const juce::String& genre) const
+    {
+        return styleLibrary.stylesInGenre(genre);
+    }
+    std::vector<Corvi::StyleSearchResult> searchStyles(const juce::String& text) const
+    {
+        return styleLibrary.search(text);
+    }
+    // A library style by its reference, else an existing raw style file; false with `error` set.
+    bool loadStyleByRef(const juce::String& ref, juce::String& error);
+    // A raw style file; false with `error` set, nothing changed.
+    bool loadStyle(const juce::File& file, juce::String& error);
+    // Makes a fully read style current; the one it replaces is retired.
+    void adoptFreshStyle(std::unique_ptr<Corvi::StyleData> style, const juce::File& file);
     // Message thread: loads a song into the player (it does not start) and applies its set.
     bool loadSongFile(const juce::File& file);
 
@@ -130,6 +146,9 @@ public:
     void restoreIgnorePcSlots() { setState.ignorePc.restoreSlots(); }
     static juce::Identifier ignPcId(const char* letter, int index) { return Corvi::ignPcId(letter, index); }
     void applyStyleLevelsState(const juce::ValueTree& tree) { setState.applyStyleLevels(tree); }
+    // The set's rules for the main window's own bass-zone and bypass controls. Message thread.
+    void setBassZoneSlot(int slot) { setState.global.setBassZoneSlot(slot); }
+    void setBypassInstrumentChain(bool on) { setState.global.setBypassInstrumentChain(on); }
 
     // Instrument preset and kit services of the sound pages. Message thread.
     juce::Array<juce::File> allInstrumentPresetsFolders() const { return setState.presets.soloFolders(); }
@@ -171,7 +190,8 @@ public:
     juce::String currentStyleRef;
     Corvi::StyleSequencer sequencer;
     Corvi::StyleLoudness loudness;
-    int32_t lastLoudnessSection = -1; // audio
+    int32_t lastLoudnessSection = -1;                  // audio
+    std::atomic<bool> loudnessSectionForgotten{false}; // a new style: the block forgets the section it saw
     Corvi::EngineBridge engineBridge{engine, finisher};
     Corvi::StylePlayer stylePlayer{engineBridge};
     Corvi::ChordZoneTracker chordTracker;
@@ -181,6 +201,7 @@ public:
     std::vector<std::unique_ptr<Corvi::StyleData>> retiredStyles;
     juce::Array<juce::File> styleFolders;
     juce::String currentStylePath;
+    juce::String lastLoadedStyleRef;
     CorviFolderManager folderManager;
     VeskSongRecorder songRecorder;
     VeskSongRecorder::Setup loadedSongSetup;
