@@ -8,6 +8,7 @@
 #include "core/settings/SearchHistory.h"
 #include "core/settings/StyleFavorites.h"
 #include "engine/macros/GlobalMacros.h"
+#include "style/StyleLoading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,12 @@ void CorvinthalProcessor::releaseResources()
     sequencer.stop();
 }
 
+void CorvinthalProcessor::collectReleased()
+{
+    engine.collectReleased();
+    drumKits.collect();
+}
+
 void CorvinthalProcessor::rescanFromFolderManager()
 {
     Corvi::VeskPaths::rootRef() = folderManager.rootFolder;
@@ -118,9 +125,7 @@ void CorvinthalProcessor::rescanFromFolderManager()
     selectFirstSoloInstrument();
 
     styleFolders.clear();
-    const juce::File styles = root.getChildFile(kStylesFolder);
-    if (styles.isDirectory())
-        styleFolders.add(styles);
+    addStylesFolder(root.getChildFile(kStylesFolder));
     openStyleLibrary();
 
     reloadRootBackedSettings();
@@ -162,6 +167,53 @@ void CorvinthalProcessor::selectFirstSoloInstrument()
     const int first = engine.hasInstrumentFlag(0) ? 0 : numbers.getFirst();
     for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
         engine.selectChannelPreset(ch, first);
+}
+
+void CorvinthalProcessor::addStylesFolder(const juce::File& folder)
+{
+    if (folder.isDirectory() && ! styleFolders.contains(folder))
+        styleFolders.add(folder);
+}
+
+bool CorvinthalProcessor::loadStyleByRef(const juce::String& ref, juce::String& error)
+{
+    Corvi::StyleLoadResult result;
+    if (! Corvi::readStyleByRef(styleLibrary, ref, result, error))
+        return false;
+    adoptFreshStyle(std::move(result.style), result.file);
+    currentStylePath = currentStyleRef = result.currentRef;
+    lastLoadedStyleRef = result.lastLoadedRef;
+    return true;
+}
+
+bool CorvinthalProcessor::loadStyle(const juce::File& file, juce::String& error)
+{
+    Corvi::StyleLoadResult result;
+    if (! Corvi::readStyleFile(file, result, error))
+        return false;
+    adoptFreshStyle(std::move(result.style), result.file);
+    currentStylePath = currentStyleRef = result.currentRef;
+    lastLoadedStyleRef = result.lastLoadedRef;
+    return true;
+}
+
+void CorvinthalProcessor::adoptFreshStyle(std::unique_ptr<Corvi::StyleData> style, const juce::File& file)
+{
+    if (style == nullptr)
+        return;
+    Corvi::StyleData* fresh = style.release();
+    if (Corvi::StyleData* old = currentStyle.exchange(fresh))
+        retiredStyles.emplace_back(old);
+    sequencer.setStyle(fresh);
+    stylePlayer.reloadBalanceFile();
+    stylePlayer.applyVoiceSetup(*fresh);
+    chordTracker.resetForNewStyle();
+    styleBpm = Corvi::styleTempoOf(*fresh);
+    manualBPM = Corvi::manualTempoFor(styleBpm.load(), userBpmDelta.load());
+    if (file.existsAsFile())
+        loudness.setStyle(file);
+    loudnessSectionForgotten = true;
+    engine.styleLevelFactor = 1.0f;
 }
 
 void CorvinthalProcessor::openStyleLibrary()
@@ -236,6 +288,7 @@ void CorvinthalProcessor::setStateInformation(const void* data, int sizeInBytes)
 void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const Corvi::AudioThread::BlockScope inBlock;
+    engine.beginBlock();
     const int n = buffer.getNumSamples();
     const int command = pendingPerformCode.exchange(-1);
     if (command >= 0 && command <= kMaxKey)
@@ -391,6 +444,8 @@ void CorvinthalProcessor::stopGate()
 
 void CorvinthalProcessor::loudnessGate()
 {
+    if (loudnessSectionForgotten.exchange(false))
+        lastLoudnessSection = -1;
     const int section = sequencer.getCurrentSection();
     if (section == lastLoudnessSection)
         return;
@@ -468,5 +523,7 @@ Corvi::GlobalState::Styles CorvinthalProcessor::styleOperations()
     Corvi::GlobalState::Styles styles;
     styles.loaded = [this] { return currentStyle.load() != nullptr; };
     styles.libraryHas = [this](const juce::String& key) { return styleLibrary.find(key) != nullptr; };
+    styles.loadFile = [this](const juce::File& file, juce::String& error) { return loadStyle(file, error); };
+    styles.loadByRef = [this](const juce::String& key, juce::String& error) { return loadStyleByRef(key, error); };
     return styles;
 }

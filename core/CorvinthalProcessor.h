@@ -5,6 +5,7 @@
 // itself is in its collaborators: the keyboard router, the remote dispatcher
 // and the host state.
 
+#include "base/PeriodicTask.h"
 #include "core/host/HostState.h"
 #include "core/play/EngineBridge.h"
 #include "core/play/PlayState.h"
@@ -76,12 +77,30 @@ public:
 
     // Message thread: re-reads everything that lives in the root folder.
     void rescanFromFolderManager();
+    // Message thread: frees instruments, kits and registries that no block holds any more.
+    void collectReleased();
     // Message thread: re-reads the settings files and pushes their values.
     void reloadRootBackedSettings();
     // Message thread: reads the crash settings file; true when one was read.
     bool loadCrashSettings();
-    // Message thread: scans the style folders into the style library.
+    // Style library and loading. Message thread.
     void openStyleLibrary();
+    void addStylesFolder(const juce::File& folder);
+    juce::StringArray getStyleGenres() const { return styleLibrary.genres(); }
+    std::vector<Corvi::StyleSearchResult> getStylesInGenre(const juce::String& genre) const
+    {
+        return styleLibrary.stylesInGenre(genre);
+    }
+    std::vector<Corvi::StyleSearchResult> searchStyles(const juce::String& text) const
+    {
+        return styleLibrary.search(text);
+    }
+    // A library style by its reference, else an existing raw style file; false with `error` set.
+    bool loadStyleByRef(const juce::String& ref, juce::String& error);
+    // A raw style file; false with `error` set, nothing changed.
+    bool loadStyle(const juce::File& file, juce::String& error);
+    // Makes a fully read style current; the one it replaces is retired.
+    void adoptFreshStyle(std::unique_ptr<Corvi::StyleData> style, const juce::File& file);
     // Message thread: loads a song into the player (it does not start) and applies its set.
     bool loadSongFile(const juce::File& file);
 
@@ -130,6 +149,9 @@ public:
     void restoreIgnorePcSlots() { setState.ignorePc.restoreSlots(); }
     static juce::Identifier ignPcId(const char* letter, int index) { return Corvi::ignPcId(letter, index); }
     void applyStyleLevelsState(const juce::ValueTree& tree) { setState.applyStyleLevels(tree); }
+    // The set's rules for the main window's own bass-zone and bypass controls. Message thread.
+    void setBassZoneSlot(int slot) { setState.global.setBassZoneSlot(slot); }
+    void setBypassInstrumentChain(bool on) { setState.global.setBypassInstrumentChain(on); }
 
     // Instrument preset and kit services of the sound pages. Message thread.
     juce::Array<juce::File> allInstrumentPresetsFolders() const { return setState.presets.soloFolders(); }
@@ -171,7 +193,8 @@ public:
     juce::String currentStyleRef;
     Corvi::StyleSequencer sequencer;
     Corvi::StyleLoudness loudness;
-    int32_t lastLoudnessSection = -1; // audio
+    int32_t lastLoudnessSection = -1;                  // audio
+    std::atomic<bool> loudnessSectionForgotten{false}; // a new style: the block forgets the section it saw
     Corvi::EngineBridge engineBridge{engine, finisher};
     Corvi::StylePlayer stylePlayer{engineBridge};
     Corvi::ChordZoneTracker chordTracker;
@@ -181,6 +204,7 @@ public:
     std::vector<std::unique_ptr<Corvi::StyleData>> retiredStyles;
     juce::Array<juce::File> styleFolders;
     juce::String currentStylePath;
+    juce::String lastLoadedStyleRef;
     CorviFolderManager folderManager;
     VeskSongRecorder songRecorder;
     VeskSongRecorder::Setup loadedSongSetup;
@@ -217,6 +241,10 @@ private:
                               ignorePcPrograms, comments, currentStylePath, folderManager, alive, presetReappliedFn,
                               styleOperations()}};
     double sampleRate = 0.0;
+
+    // Frees, on the message thread, what blocks have let go of.
+    static constexpr int kHousekeepingMs = 250;
+    Corvi::PeriodicTask housekeeping{kHousekeepingMs, [this] { collectReleased(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvinthalProcessor)
 };

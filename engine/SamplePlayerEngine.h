@@ -183,7 +183,8 @@ public:
     bool loadFullKitOnChannel(int channel, int msb, int lsb, int program);
     std::shared_ptr<PresetVoice> getOrDecodeFullKit(int msb, int lsb, int program);
     const FullKitMap& getFullKitMap() const { return fullKitMap; }
-    juce::String getChannelFullKitKey(int channel) const;
+    /** Message thread. */
+    juce::String getChannelFullKitKey(int channel);
 
     /** Any thread: the channel's preset gain percent and base-unity dB, and
         the linear preset gain made of them. */
@@ -192,6 +193,8 @@ public:
     /** Message thread: the kit base-unity trims by kit program number. */
     void setKitBaseUnityDb(int kitProgram, float db);
     void clearKitBaseUnity();
+    /** Message thread: every trim at once; no block sees a part of the change. */
+    void replaceKitBaseUnity(std::map<int, float> trims);
     std::map<int, float> getKitBaseUnity() const;
 
     /** Message thread (a timer): frees the instruments that blocks let go of. */
