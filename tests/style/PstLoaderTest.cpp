@@ -357,8 +357,6 @@ TEST(PstLoader, FileEntryAndPeek)
     ASSERT_TRUE(test::writeBytes(file, Bytes(95, 'P')));
     EXPECT_FALSE(Pst::peek(file).ok);
 }
-} // namespace Corvi
-
 TEST(PstLoader, DataBytesPastMidiRangeNeverReachTheBand)
 {
     PstBuilder b;
@@ -378,3 +376,4 @@ TEST(PstLoader, DataBytesPastMidiRangeNeverReachTheBand)
         {0x80, 62, 127}, {0x90, 62, 100}, {0xB0, 7, 127}};
     EXPECT_EQ(read, expected) << "the key-200 note is dropped with its note-off";
 }
+} // namespace Corvi

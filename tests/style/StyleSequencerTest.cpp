@@ -380,8 +380,6 @@ TEST(StyleSequencer, SurvivesRandomCommandsOnOddStyles)
         ASSERT_LE(band.seq.getCurrentSection(), 14);
     }
 }
-} // namespace
-} // namespace Corvi
 
 TEST(StyleSequencer, ABarOfNoTicksOverASectionOfManySamplesStillPlays)
 {
@@ -397,3 +395,5 @@ TEST(StyleSequencer, ABarOfNoTicksOverASectionOfManySamplesStillPlays)
     EXPECT_EQ(band.notes.front().key, 60);
     EXPECT_TRUE(band.seq.isPlaying());
 }
+} // namespace
+} // namespace Corvi
