@@ -1,0 +1,30 @@
+#include "ui/widgets/InstrEditStyle.h"
+
+namespace
+{
+const juce::Colour kFrameFill(0xff1a1a1a);
+const juce::Colour kFrameRim(0xffffffff);
+constexpr float kFrameCorner = 16.0f;
+constexpr float kRimWidth = 1.0f;
+constexpr int kTitleInset = 12;
+constexpr int kTitleTop = 8;
+constexpr int kTitleHeight = 22;
+constexpr float kTitleFont = 15.0f;
+} // namespace
+
+void InstrEditStyle::paintComponentFrame(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title)
+{
+    const auto box =
+        area.toFloat().withSize(juce::jmax(0.0f, area.getWidth() - 1.0f), juce::jmax(0.0f, area.getHeight() - 1.0f));
+    g.setColour(kFrameFill);
+    g.fillRoundedRectangle(box, kFrameCorner);
+    g.setColour(kFrameRim);
+    g.drawRoundedRectangle(box.translated(0.5f, 0.5f), kFrameCorner, kRimWidth);
+
+    if (title.isEmpty())
+        return;
+    g.setColour(kAccent);
+    g.setFont(juce::Font(kTitleFont, juce::Font::bold));
+    g.drawText(title, area.getX() + kTitleInset, area.getY() + kTitleTop, area.getWidth() - 2 * kTitleInset,
+               kTitleHeight, juce::Justification::centred, false);
+}
