@@ -50,6 +50,9 @@ MainComponent::MainComponent(CorvinthalProcessor& p)
 
     addAndMakeVisible(recordButton);
     addAndMakeVisible(songButton);
+    Corvi::bindings::bindCrash(*this);
+    refreshCrashFromProcessor();
+    Corvi::bindings::pushCrashPage(*this);
     Corvi::RemoteMap::get().startUp();
     mainTab.attachRemotes(learnHub);
     runStartUp();
@@ -112,20 +115,33 @@ void MainComponent::buildPages()
 {
     pageArea.setOpaque(false);
     addAndMakeVisible(pageArea);
+    pages[mainPage] = &mainTab;
+    pages[jumpsPage] = &jumpsTab;
+    pages[crashPage] = &crashTab;
     for (int i = 0; i < kTabCount; ++i)
-        if (i != mainPage)
+    {
+        if (pages[static_cast<size_t>(i)] == nullptr)
             installPage(i, std::make_unique<PageSeam>());
-    mainTab.setOpaque(false);
-    pageArea.addChildComponent(mainTab);
+        auto* pg = pages[static_cast<size_t>(i)];
+        pg->setOpaque(false);
+        if (pg->getParentComponent() != &pageArea)
+            pageArea.addChildComponent(pg);
+    }
     selectTab(mainPage);
+}
+
+bool MainComponent::ownsPage(int index) const
+{
+    return index == mainPage || index == jumpsPage || index == crashPage;
 }
 
 void MainComponent::installPage(int index, std::unique_ptr<juce::Component> newPage)
 {
-    if (index <= mainPage || index >= kTabCount || newPage == nullptr)
+    if (index < 0 || index >= kTabCount || ownsPage(index) || newPage == nullptr)
         return;
-    auto& slot = pages[static_cast<size_t>(index)];
+    auto& slot = installedPages[static_cast<size_t>(index)];
     slot = std::move(newPage);
+    pages[static_cast<size_t>(index)] = slot.get();
     slot->setOpaque(false);
     pageArea.addChildComponent(*slot);
     slot->setBounds(pageArea.getLocalBounds());
@@ -134,10 +150,7 @@ void MainComponent::installPage(int index, std::unique_ptr<juce::Component> newP
 
 juce::Component& MainComponent::page(int index)
 {
-    const int k = std::clamp(index, 0, kTabCount - 1);
-    if (k == mainPage)
-        return mainTab;
-    return *pages[static_cast<size_t>(k)];
+    return *pages[static_cast<size_t>(std::clamp(index, 0, kTabCount - 1))];
 }
 
 void MainComponent::buildKeyboardRow()
@@ -171,9 +184,12 @@ void MainComponent::runStartUp()
     else if (processor.pendingTree.isValid() && processor.applySetFn)
         processor.applySetFn(processor.pendingTree);
 
+    if (processor.loadCrashSettings())
+        refreshCrashFromProcessor();
     pushMasterSettings();
     refreshMacroButtons();
     refreshVariationAvailability();
+    Corvi::bindings::bindJumps(*this);
 }
 
 void MainComponent::firstStart()
@@ -205,10 +221,7 @@ void MainComponent::selectTab(int index)
         auto& tab = tabButtons[static_cast<size_t>(k)];
         tab.selected = k == currentTab;
         tab.repaint();
-        if (k == mainPage)
-            mainTab.setVisible(k == currentTab);
-        else if (auto& pg = pages[static_cast<size_t>(k)])
-            pg->setVisible(k == currentTab);
+        pages[static_cast<size_t>(k)]->setVisible(k == currentTab);
     }
 }
 
@@ -223,7 +236,7 @@ bool MainComponent::keyPressed(const juce::KeyPress& key)
 
 PageSeam* MainComponent::stylesSeam()
 {
-    return dynamic_cast<PageSeam*>(pages[stylesPage].get());
+    return dynamic_cast<PageSeam*>(pages[stylesPage]);
 }
 
 void MainComponent::showStyleNotice(const juce::String& text)

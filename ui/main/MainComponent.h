@@ -11,6 +11,8 @@
 #include "core/CorvinthalProcessor.h"
 #include "ui/main/PageSeam.h"
 #include "ui/main/StateMirror.h"
+#include "ui/main/pages/CrashTab.h"
+#include "ui/main/pages/JumpsTab.h"
 #include "ui/main/pages/MainTab.h"
 #include "ui/widgets/PanelButtons.h"
 #include "ui/widgets/PanelDisplays.h"
@@ -44,7 +46,8 @@ public:
 
     void selectTab(int index);
     // Puts a page into the tab row in place of the empty one; the pages of the
-    // sets, sounds and editors libraries arrive through this.
+    // sets, sounds and editors libraries arrive through this. The window's own
+    // pages (MAIN, JUMPS, CRASH) cannot be replaced.
     void installPage(int index, std::unique_ptr<juce::Component> page);
     // The page shown for tab index, clamped to 0..7.
     juce::Component& page(int index);
@@ -62,6 +65,7 @@ public:
     // The timer's work; public so that a caller can bring the window in line at once.
     void timerCallback() override;
     void refreshVariationAvailability();
+    void refreshCrashFromProcessor();
     void refreshMacroButtons();
     void recoverNoStyleAndPlay();
     juce::String currentSetDisplayName() const;
@@ -98,7 +102,12 @@ public:
     int32_t currentTab = 0;
     juce::Component pageArea;
     MainTab mainTab;
-    std::array<std::unique_ptr<juce::Component>, kTabCount> pages;
+    JumpsTab jumpsTab;
+    CrashTab crashTab;
+    // The page of each tab; the tabs whose page another library provides hold
+    // an installed page or an empty one.
+    std::array<juce::Component*, kTabCount> pages{};
+    std::array<std::unique_ptr<juce::Component>, kTabCount> installedPages;
     CorviMidiKeyboard keyboard;
     SplitKnob splitKnob;
     Corvi::RemoteAssignHub learnHub;
@@ -117,6 +126,7 @@ private:
     void firstStart();
     void pushMasterSettings();
     PageSeam* stylesSeam();
+    bool ownsPage(int index) const;
     void placeChildren();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)

@@ -73,10 +73,8 @@ void MainComponent::resized()
               kTabHeight);
     place(masterKnob, kTabX + kTabCount * kTabPitch, kTabY, kTabWidth, kTabHeight);
     place(pageArea, 585, 289, 918, 435);
-    mainTab.setBounds(pageArea.getLocalBounds());
-    for (auto& pg : pages)
-        if (pg != nullptr)
-            pg->setBounds(pageArea.getLocalBounds());
+    for (auto* pg : pages)
+        pg->setBounds(pageArea.getLocalBounds());
     const float keyWidth = std::round(kKeyboardWidth * getUiScale()) / kWhiteKeys;
     if (keyWidth > 0.0f)
         keyboard.setKeyWidth(keyWidth);

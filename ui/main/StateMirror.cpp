@@ -84,6 +84,12 @@ void followStyle(MainComponent& w)
     {
         w.shownStyle = style;
         w.refreshVariationAvailability();
+        // A new style resets the sequencer's jumps; the page shows, and a set
+        // saves, that same table.
+        Corvi::JumpsConfig config;
+        for (int i = 0; i < kJumpRows; ++i)
+            config.dest[static_cast<size_t>(i)] = w.processor.sequencer.jumps[i].load();
+        w.jumpsTab.setConfig(config);
     }
     const auto name = w.currentSetDisplayName();
     if (w.setNameLabel.text != name)
@@ -243,4 +249,21 @@ void MainComponent::recoverNoStyleAndPlay()
     }
     showStyleNotice("NO STYLES FOUND - CHECK THE ROOT FOLDER");
     selectTab(stylesPage);
+}
+
+void MainComponent::refreshCrashFromProcessor()
+{
+    auto& crash = processor.crash;
+    auto& page = crashTab;
+    page.crashOnTransition = crash.crashOnTransition.load();
+    page.refreshToggle(page.transitionToggle, page.crashOnTransition);
+    page.autoCrash = crash.autoCrashEnabled.load();
+    page.refreshToggle(page.autoToggle, page.autoCrash);
+    page.everyN = std::clamp(crash.autoCrashEveryN.load(), CrashTab::kMinN, CrashTab::kMaxN);
+    page.refreshN();
+    page.setCrashNotesMask(crash.crashNoteMask.load());
+    page.velocitySlider.setValueQuietly(static_cast<float>(std::clamp(crash.crashVelocity.load(), 1, 127)));
+    page.loading = true;
+    page.gainSlider.setValueQuietly(std::clamp(crash.crashGainPct2.load(), 0.0f, 100.0f));
+    page.loading = false;
 }

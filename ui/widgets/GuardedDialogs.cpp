@@ -49,4 +49,24 @@ void chooseFolder(juce::Component& owner, const juce::String& title, const juce:
                         done(results.getFirst());
                 });
 }
+
+void askForText(juce::Component& owner, const TextQuestion& q, std::function<void(const juce::String&)> accepted)
+{
+    constexpr int kAccept = 1;
+    constexpr int kCancel = 0;
+    auto* window = new juce::AlertWindow(q.title, q.message, juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor(q.fieldName, q.initialText, q.fieldLabel);
+    window->addButton(q.acceptText, kAccept, juce::KeyPress(juce::KeyPress::returnKey));
+    window->addButton(q.cancelText, kCancel, juce::KeyPress(juce::KeyPress::escapeKey));
+    auto answer = guarded<const juce::String&>(owner, std::move(accepted));
+    // The window is deleted after this callback has run.
+    window->enterModalState(true,
+                            juce::ModalCallbackFunction::create(
+                                [window, answer, field = q.fieldName](int result)
+                                {
+                                    if (result == kAccept)
+                                        answer(window->getTextEditorContents(field));
+                                }),
+                            true);
+}
 } // namespace Corvi

@@ -31,4 +31,14 @@ void chooseFolder(juce::Component& owner, const juce::String& title, const juce:
 // done gets the results, empty when cancelled, and only while owner exists.
 void chooseFiles(juce::Component& owner, const juce::String& title, const juce::File& start,
                  const juce::String& patterns, int flags, std::function<void(const juce::Array<juce::File>&)> done);
+
+// An asynchronous alert without icon holding one text field, with an accept
+// button (Return) and a cancel button (Escape). accepted gets the field's text
+// when the first button was pressed and owner still exists.
+struct TextQuestion
+{
+    juce::String title, message, fieldName, fieldLabel, initialText, acceptText, cancelText;
+};
+void askForText(juce::Component& owner, const TextQuestion& question,
+                std::function<void(const juce::String&)> accepted);
 } // namespace Corvi

@@ -11,4 +11,11 @@ namespace Corvi::bindings
 void bindLeftPanel(MainComponent& window);
 void bindKeyboardRow(MainComponent& window);
 void bindMainPage(MainComponent& window);
+void bindCrash(MainComponent& window);
+// Writes the CRASH page's cymbals and velocity back after the page was loaded.
+void pushCrashPage(MainComponent& window);
+// Binds the JUMPS page and copies its table into the sequencer.
+void bindJumps(MainComponent& window);
+// Copies the JUMPS page's table into the sequencer.
+void pushJumps(MainComponent& window);
 } // namespace Corvi::bindings
