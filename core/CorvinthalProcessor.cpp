@@ -8,6 +8,7 @@
 #include "core/settings/SearchHistory.h"
 #include "core/settings/StyleFavorites.h"
 #include "engine/macros/GlobalMacros.h"
+#include "style/StyleLoading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,7 @@ void CorvinthalProcessor::prepareToPlay(double newSampleRate, int maximumBlockSi
     finisher.prepare(newSampleRate, maximumBlockSize);
     if (emittedEvents.capacity() < static_cast<size_t>(kEmittedReserve))
         emittedEvents.reserve(static_cast<size_t>(kEmittedReserve));
+    blockMidi.ensureSize(kBlockMidiBytes);
 }
 
 void CorvinthalProcessor::releaseResources()
@@ -113,12 +115,11 @@ void CorvinthalProcessor::rescanFromFolderManager()
 
     engine.setSoundLibraryFolders(sounds);
     writeSoundLibraryReport(root);
+    rescanInstrumentPresets();
     selectFirstSoloInstrument();
 
     styleFolders.clear();
-    const juce::File styles = root.getChildFile(kStylesFolder);
-    if (styles.isDirectory())
-        styleFolders.add(styles);
+    addStylesFolder(root.getChildFile(kStylesFolder));
     openStyleLibrary();
 
     reloadRootBackedSettings();
@@ -160,6 +161,53 @@ void CorvinthalProcessor::selectFirstSoloInstrument()
     const int first = engine.hasInstrumentFlag(0) ? 0 : numbers.getFirst();
     for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
         engine.selectChannelPreset(ch, first);
+}
+
+void CorvinthalProcessor::addStylesFolder(const juce::File& folder)
+{
+    if (folder.isDirectory() && ! styleFolders.contains(folder))
+        styleFolders.add(folder);
+}
+
+bool CorvinthalProcessor::loadStyleByRef(const juce::String& ref, juce::String& error)
+{
+    Corvi::StyleLoadResult result;
+    if (! Corvi::readStyleByRef(styleLibrary, ref, result, error))
+        return false;
+    adoptFreshStyle(std::move(result.style), result.file);
+    currentStylePath = currentStyleRef = result.currentRef;
+    lastLoadedStyleRef = result.lastLoadedRef;
+    return true;
+}
+
+bool CorvinthalProcessor::loadStyle(const juce::File& file, juce::String& error)
+{
+    Corvi::StyleLoadResult result;
+    if (! Corvi::readStyleFile(file, result, error))
+        return false;
+    adoptFreshStyle(std::move(result.style), result.file);
+    currentStylePath = currentStyleRef = result.currentRef;
+    lastLoadedStyleRef = result.lastLoadedRef;
+    return true;
+}
+
+void CorvinthalProcessor::adoptFreshStyle(std::unique_ptr<Corvi::StyleData> style, const juce::File& file)
+{
+    if (style == nullptr)
+        return;
+    Corvi::StyleData* fresh = style.release();
+    if (Corvi::StyleData* old = currentStyle.exchange(fresh))
+        retiredStyles.emplace_back(old);
+    sequencer.setStyle(fresh);
+    stylePlayer.reloadBalanceFile();
+    stylePlayer.applyVoiceSetup(*fresh);
+    chordTracker.resetForNewStyle();
+    styleBpm = Corvi::styleTempoOf(*fresh);
+    manualBPM = Corvi::manualTempoFor(styleBpm.load(), userBpmDelta.load());
+    if (file.existsAsFile())
+        loudness.setStyle(file);
+    loudnessSectionForgotten = true;
+    engine.styleLevelFactor = 1.0f;
 }
 
 void CorvinthalProcessor::openStyleLibrary()
@@ -240,7 +288,12 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
         songRecorder.pushCommand(songClockBeats, command);
 
     const juce::ScopedNoDenormals noDenormals;
-    keyboardState.processNextMidiBuffer(midi, 0, n, true);
+    // The events are merged in a buffer of the processor's own, so that adding
+    // to them does not grow the host's.
+    blockMidi.clear();
+    blockMidi.addEvents(midi, 0, -1, 0);
+    midi.clear();
+    keyboardState.processNextMidiBuffer(blockMidi, 0, n, true);
     chordTracker.beginBlock();
 
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
@@ -250,14 +303,14 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     followHost(position);
     const double beatsPerSample = bpm / 60.0 / std::max(sampleRate, 1.0);
 
-    recordBlock(midi, beatsPerSample);
-    songPlayer.renderBlock(midi, n, std::max(sampleRate, 1.0), bpm);
+    recordBlock(blockMidi, beatsPerSample);
+    songPlayer.renderBlock(blockMidi, n, std::max(sampleRate, 1.0), bpm);
     performSongCommands();
     songClockBeats += n * beatsPerSample;
 
     router.beginBlock();
     takeRestart();
-    routeEvents(midi);
+    routeEvents(blockMidi);
     playStyle(n);
     stopGate();
     crashGates();
@@ -269,7 +322,7 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     engine.renderBlock(buffer, n, bpm);
     measureLoudness(buffer, n);
     finisher.process(buffer);
-    midi.clear();
+    blockMidi.clear();
 }
 
 double CorvinthalProcessor::tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
@@ -384,6 +437,8 @@ void CorvinthalProcessor::stopGate()
 
 void CorvinthalProcessor::loudnessGate()
 {
+    if (loudnessSectionForgotten.exchange(false))
+        lastLoudnessSection = -1;
     const int section = sequencer.getCurrentSection();
     if (section == lastLoudnessSection)
         return;
@@ -453,4 +508,13 @@ void CorvinthalProcessor::crashGates()
         remote.triggerCrash();
         autoCrashCounter = 0;
     }
+}
+
+// What a set's style path is resolved with.
+Corvi::GlobalState::Styles CorvinthalProcessor::styleOperations()
+{
+    Corvi::GlobalState::Styles styles;
+    styles.loaded = [this] { return currentStyle.load() != nullptr; };
+    styles.libraryHas = [this](const juce::String& key) { return styleLibrary.find(key) != nullptr; };
+    return styles;
 }

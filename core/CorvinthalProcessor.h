@@ -13,8 +13,10 @@
 #include "core/settings/CorviFolderManager.h"
 #include "core/songs/VeskSongPlayer.h"
 #include "core/songs/VeskSongRecorder.h"
+#include "core/state/SetState.h"
 #include "engine/SamplePlayerEngine.h"
 #include "engine/effects/Finisher.h"
+#include "model/DrumFamilies.h"
 #include "sources/DrumKitRegistry.h"
 #include "style/ChordZoneTracker.h"
 #include "style/PstLibrary.h"
@@ -36,6 +38,8 @@ class CorvinthalProcessor : public juce::AudioProcessor, public Corvi::PlayState
 public:
     static constexpr int kEmittedReserve = 512;
     static constexpr int kStyleSlots = 8;
+    // Room for a block's events with the keyboard's and the song's merged in.
+    static constexpr int kBlockMidiBytes = 65536;
 
     CorvinthalProcessor();
     ~CorvinthalProcessor() override;
@@ -76,8 +80,24 @@ public:
     void reloadRootBackedSettings();
     // Message thread: reads the crash settings file; true when one was read.
     bool loadCrashSettings();
-    // Message thread: scans the style folders into the style library.
+    // Style library and loading. Message thread.
     void openStyleLibrary();
+    void addStylesFolder(const juce::File& folder);
+    juce::StringArray getStyleGenres() const { return styleLibrary.genres(); }
+    std::vector<Corvi::StyleSearchResult> getStylesInGenre(const juce::String& genre) const
+    {
+        return styleLibrary.stylesInGenre(genre);
+    }
+    std::vector<Corvi::StyleSearchResult> searchStyles(const juce::String& text) const
+    {
+        return styleLibrary.search(text);
+    }
+    // A library style by its reference, else an existing raw style file; false with `error` set.
+    bool loadStyleByRef(const juce::String& ref, juce::String& error);
+    // A raw style file; false with `error` set, nothing changed.
+    bool loadStyle(const juce::File& file, juce::String& error);
+    // Makes a fully read style current; the one it replaces is retired.
+    void adoptFreshStyle(std::unique_ptr<Corvi::StyleData> style, const juce::File& file);
     // Message thread: loads a song into the player (it does not start) and applies its set.
     bool loadSongFile(const juce::File& file);
 
@@ -104,6 +124,50 @@ public:
     void handleControllerMessage(int number, int value) { remote.handleControllerMessage(number, value); }
     void applyCcToTarget(int target, int value) { remote.applyCcToTarget(target, value); }
 
+    // The processor's children of a set. Message thread.
+    juce::ValueTree captureGlobalState() const { return setState.global.capture(); }
+    void applyGlobalState(const juce::ValueTree& tree) { setState.global.apply(tree); }
+    juce::ValueTree captureMixerState() const { return setState.mixer.capture(); }
+    void applyMixerState(const juce::ValueTree& tree) { setState.mixer.apply(tree); }
+    juce::ValueTree captureSectionFxState() const { return setState.sectionFx.capture(); }
+    void applySectionFxState(const juce::ValueTree& tree) { setState.sectionFx.apply(tree); }
+    juce::ValueTree captureSfzState() const { return setState.sfz.capture(); }
+    void applySfzState(const juce::ValueTree& tree) { setState.sfz.apply(tree); }
+    juce::ValueTree captureCrashState() const { return crash.toTree(Corvi::CrashSettings::kSetType); }
+    void applyCrashState(const juce::ValueTree& tree) { crash.apply(tree, Corvi::CrashSettings::kSetType); }
+    static float readCrashGainPct(const juce::ValueTree& tree, float current)
+    {
+        return Corvi::CrashSettings::readCrashGainPct(tree, current);
+    }
+    juce::ValueTree captureKitUnityState() const { return setState.kitUnity.capture(); }
+    void applyKitUnityState(const juce::ValueTree& tree) { setState.kitUnity.apply(tree); }
+    juce::ValueTree captureIgnorePcState() const { return setState.ignorePc.capture(); }
+    void applyIgnorePcState(const juce::ValueTree& tree) { setState.ignorePc.apply(tree); }
+    void restoreIgnorePcSlots() { setState.ignorePc.restoreSlots(); }
+    static juce::Identifier ignPcId(const char* letter, int index) { return Corvi::ignPcId(letter, index); }
+    void applyStyleLevelsState(const juce::ValueTree& tree) { setState.applyStyleLevels(tree); }
+
+    // Instrument preset and kit services of the sound pages. Message thread.
+    juce::Array<juce::File> allInstrumentPresetsFolders() const { return setState.presets.soloFolders(); }
+    juce::Array<juce::File> allStyleInstrumentPresetsFolders() const { return setState.presets.styleFolders(); }
+    juce::File getInstrumentPresetsFolder(int) const { return setState.presets.soloFolder(); }
+    static juce::String drumFamilyName(int program) { return Corvi::drumFamilyName(program); }
+    void rescanInstrumentPresets() { setState.presets.rescan(); }
+    bool getPresetParamsForChannel(int channel, Corvi::SlotParams& out) const
+    {
+        return setState.presets.presetParamsFor(channel, out);
+    }
+    juce::String saveChannelAsDefault(int channel, const Corvi::SlotParams& params)
+    {
+        return setState.presets.saveAsDefault(channel, params);
+    }
+    void schedulePresetReload(int number, bool isDrum) { setState.presets.scheduleReload(number, isDrum); }
+    bool setInstrumentBaseUnity(int channel, float db) { return setState.presets.setBaseUnity(channel, db); }
+    float getInstrumentBaseUnity(int channel) const { return setState.presets.baseUnity(channel); }
+    int resetAllSoloBaseUnity() { return setState.presets.resetAllSoloBaseUnity(); }
+    juce::Array<Corvi::PresetServices::FullKitLabel> getFullKitList() const { return setState.presets.fullKitList(); }
+    void clearAllSfz() { setState.presets.clearAllSfz(); }
+
     // Upward needs, installed by the plug-in entry: the editor, and the main
     // window that a restore builds hidden when no editor is open.
     std::function<juce::AudioProcessorEditor*(CorvinthalProcessor&)> editorFactory;
@@ -123,7 +187,8 @@ public:
     juce::String currentStyleRef;
     Corvi::StyleSequencer sequencer;
     Corvi::StyleLoudness loudness;
-    int32_t lastLoudnessSection = -1; // audio
+    int32_t lastLoudnessSection = -1;                  // audio
+    std::atomic<bool> loudnessSectionForgotten{false}; // a new style: the block forgets the section it saw
     Corvi::EngineBridge engineBridge{engine, finisher};
     Corvi::StylePlayer stylePlayer{engineBridge};
     Corvi::ChordZoneTracker chordTracker;
@@ -133,6 +198,7 @@ public:
     std::vector<std::unique_ptr<Corvi::StyleData>> retiredStyles;
     juce::Array<juce::File> styleFolders;
     juce::String currentStylePath;
+    juce::String lastLoadedStyleRef;
     CorviFolderManager folderManager;
     VeskSongRecorder songRecorder;
     VeskSongRecorder::Setup loadedSongSetup;
@@ -143,9 +209,11 @@ public:
     juce::String comments;
     int32_t autoCrashCounter = 0;                        // audio
     std::vector<Corvi::EmittedStyleEvent> emittedEvents; // audio
+    juce::MidiBuffer blockMidi;                          // audio: the block's events, reserved in prepare
 
 private:
     void installStyleHooks();
+    Corvi::GlobalState::Styles styleOperations();
     void writeSoundLibraryReport(const juce::File& root);
     void selectFirstSoloInstrument();
     double tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
@@ -163,6 +231,9 @@ private:
     Corvi::RemoteDispatcher remote{*this, engineBridge, sequencer, chordTracker, stylePlayer, currentStyle};
     Corvi::KeyboardRouter router{*this, chordTracker, stylePlayer, remote, engineBridge};
     Corvi::HostState hostState{*this, currentStyle, alive};
+    Corvi::SetState setState{{*this, remote, engineBridge, engineBridge, engine, finisher, sequencer, stylePlayer,
+                              ignorePcPrograms, comments, currentStylePath, folderManager, alive, presetReappliedFn,
+                              styleOperations()}};
     double sampleRate = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvinthalProcessor)

@@ -6,6 +6,8 @@
 
 #include "sources/SfzLoader.h"
 
+#include <cmath>
+
 namespace Corvi
 {
 namespace
@@ -14,13 +16,14 @@ constexpr float kUnityPercent = 100.0f;
 constexpr float kLargestPercent = 200.0f;
 constexpr float kLargestTrimDb = 40.0f;
 
-float presetGainFor(float percent, float baseDb)
+} // namespace
+
+float SamplePlayerEngine::presetGainFor(float percent, float baseDb)
 {
     const float pct = percent > 0.0f ? std::min(percent, kLargestPercent) : 0.0f;
     const float db = std::isnan(baseDb) ? 0.0f : std::clamp(baseDb, -kLargestTrimDb, kLargestTrimDb);
     return pct * std::pow(10.0f, db / 20.0f) * 0.01f;
 }
-} // namespace
 
 // ---- Sound library and presets ----------------------------------------------
 
@@ -120,6 +123,8 @@ std::shared_ptr<PresetVoice> SamplePlayerEngine::getOrDecodeInstrument(int numbe
 
 void SamplePlayerEngine::setPresetGain(int channel, float percent, float baseDb)
 {
+    if (! isChannel(channel))
+        return;
     const auto i = static_cast<size_t>(channel);
     channelPresetGainPct[i].store(percent);
     channelPresetBaseDb[i].store(baseDb);

@@ -111,6 +111,8 @@ public:
     void updateOutputGain(int channel);
     /** 10^(dB/20) above -40 dB, 0 at or below. */
     static float dbGain(float db);
+    /** clamp(percent, 0, 200) x 10^(clamp(baseDb, -40, 40) / 20) x 0.01. */
+    static float presetGainFor(float percent, float baseDb);
 
     // ---- Sound library and presets (message thread) --------------------
 
@@ -182,6 +184,10 @@ public:
     std::shared_ptr<PresetVoice> getOrDecodeFullKit(int msb, int lsb, int program);
     const FullKitMap& getFullKitMap() const { return fullKitMap; }
     juce::String getChannelFullKitKey(int channel) const;
+
+    /** Any thread: the channel's preset gain percent and base-unity dB, and
+        the linear preset gain made of them. */
+    void setPresetGain(int channel, float percent, float baseDb);
 
     /** Message thread: the kit base-unity trims by kit program number. */
     void setKitBaseUnityDb(int kitProgram, float db);
@@ -261,7 +267,6 @@ private:
                    float busGain);
     void sumInto(juce::AudioBuffer<float>& out, int numSamples) const;
 
-    void setPresetGain(int channel, float percent, float baseDb);
     void setPresetGainFrom(int channel, const SlotParams& params);
     void applyMelodicPreset(int channel, const InstrumentPreset& preset, bool defaultsWhenGainOnly);
     void restashPools();

@@ -14,7 +14,7 @@ namespace Corvi
 class CorviStateXml
 {
 public:
-    enum SlotLoadContext
+    enum SlotLoadContext : int
     {
         SetSlot = 0, // a slot restored from a set: the eq, reverb and delay switches load off
         Preset = 1,  // a preset file or a set's SFZ slot: every attribute is read

@@ -112,12 +112,14 @@ void StyleLoudness::beginSection(int newSection)
     requestedSection = juce::jlimit(-1, kSections - 1, newSection);
     if (! tryTakeMeter())
         return; // taken over: the next block that gets the meter switches
-    applyRequestedSection();
+    applyRequests();
     releaseMeter();
 }
 
-void StyleLoudness::applyRequestedSection()
+void StyleLoudness::applyRequests()
 {
+    if (commitRequested.exchange(false))
+        commitLocked();
     const int requested = requestedSection.exchange(kNoRequest);
     if (requested == kNoRequest)
         return;
@@ -132,7 +134,7 @@ void StyleLoudness::process(const float* left, const float* right, int numSample
 {
     if (! tryTakeMeter())
         return;
-    applyRequestedSection();
+    applyRequests();
     if (active && numSamples > 0 && left != nullptr && section.load() >= 0)
     {
         if (std::abs(gainDb - gainReference) > kGainTolerance)
@@ -215,7 +217,12 @@ double StyleLoudness::gatedLoudness() const
 
 void StyleLoudness::commitPending()
 {
-    takeMeter();
+    if (! tryTakeMeter())
+    {
+        commitRequested = true;
+        return;
+    }
+    commitRequested = false;
     commitLocked();
     releaseMeter();
 }
@@ -274,6 +281,7 @@ void StyleLoudness::clearRecords()
 void StyleLoudness::save()
 {
     takeMeter();
+    applyRequests();
     saveLocked();
     releaseMeter();
 }
@@ -315,6 +323,7 @@ void StyleLoudness::saveLocked()
 void StyleLoudness::setStyle(const juce::File& styleFile)
 {
     takeMeter();
+    applyRequests();
     commitLocked();
     saveLocked();
     const bool exists = styleFile.existsAsFile();

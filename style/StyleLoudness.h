@@ -46,7 +46,8 @@ public:
     int currentSection() const;
 
     // Audio thread or the host's release call: closes the running measurement
-    // into its section's record.
+    // into its section's record. Never waits: while the meter is taken over, the
+    // commit is made by the next call that gets it (a block, save or setStyle).
     void commitPending();
 
     // Message thread or the host's release call: writes the current style's
@@ -96,7 +97,7 @@ private:
     void takeMeter();
     void releaseMeter() { meterTaken.store(false, std::memory_order_release); }
 
-    void applyRequestedSection();
+    void applyRequests();
     void resetMeasurement();
     void commitLocked();
     void addSample(double left, double right);
@@ -122,6 +123,7 @@ private:
     std::atomic<int> section{-1};
     static constexpr int kNoRequest = -2;
     std::atomic<int> requestedSection{kNoRequest}; // a section change that waits for the meter
+    std::atomic<bool> commitRequested{false};      // a commit that waits for the meter
     float gainReference = 0.0f;
     std::array<AtomicRecord, kSections> records;
     juce::String stylePath;

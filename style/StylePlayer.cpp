@@ -89,10 +89,33 @@ void StylePlayer::takeVoiceHandover()
     }
 }
 
+void StylePlayer::forgetAppliedProgram(int element, bool toSetup)
+{
+    if (element < 0 || element >= kElements)
+        return;
+    appliedResets[static_cast<size_t>(element)] = toSetup ? AppliedReset::ToSetup : AppliedReset::ToNothing;
+}
+
+void StylePlayer::takeAppliedResets()
+{
+    constexpr int32_t kNoProgram = -1;
+    constexpr int32_t kNoBank = -2;
+    for (int el = 0; el < kElements; ++el)
+    {
+        const auto reset = appliedResets[static_cast<size_t>(el)].exchange(AppliedReset::None);
+        if (reset == AppliedReset::None)
+            continue;
+        voices.appliedProgram[el] = reset == AppliedReset::ToSetup ? voices.setupProgram[el] : kNoProgram;
+        voices.appliedMsb[el] = kNoBank;
+        voices.appliedLsb[el] = kNoBank;
+    }
+}
+
 void StylePlayer::dispatchBlock(const std::vector<EmittedStyleEvent>& events, const Chord& newChord, int, int,
                                 bool fingeredMode)
 {
     takeVoiceHandover();
+    takeAppliedResets();
     fingered = fingeredMode;
     drumPcBudget = 1;
     for (int el = 0; el < kElements && drumPcBudget > 0; ++el)

@@ -80,6 +80,10 @@ public:
 
     // Prepares the style channels for a new style. Message thread.
     void applyVoiceSetup(const StyleData& style);
+    // The element's applied program is forgotten at the next block, so that the style's next
+    // program change is taken: it becomes -1, or with toSetup the voice setup's own program, and
+    // the applied bank MSB and LSB become -2. Message thread.
+    void forgetAppliedProgram(int element, bool toSetup);
     // Re-applies the style boost from the style levels at once. Any thread.
     void applyStyleBoost();
     // Re-applies the parts' volumes and the style boost. Message thread.
@@ -125,6 +129,7 @@ public:
 
 private:
     void takeVoiceHandover();
+    void takeAppliedResets();
     void releaseTracked(int index);
     void applyProgramChange(int element, int program, const CasmEntry* casm);
     void applyControl(int element, int controller, int value);
@@ -150,5 +155,13 @@ private:
     std::atomic<uint32_t> handoverGeneration{0};
     uint32_t takenGeneration = 0;
     uint32_t setupCount = 0;
+
+    enum class AppliedReset : uint8_t
+    {
+        None,
+        ToNothing,
+        ToSetup
+    };
+    std::array<std::atomic<AppliedReset>, kElements> appliedResets{};
 };
 } // namespace Corvi

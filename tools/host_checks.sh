@@ -16,8 +16,9 @@ else
 fi
 
 scan_home=$(mktemp -d)
-if HOME="$scan_home" LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner -f "$vst3" 2>&1 \
-    | grep -q "Found Plugin: Vesk Solvane"; then
+scan=$(HOME="$scan_home" LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner -f "$vst3" \
+    2>&1 </dev/null || true)
+if [[ "$scan" == *"Found Plugin: Vesk Solvane"* ]]; then
     echo "ardour: the VST3 scanner found the plug-in"
 else
     echo "ardour: the VST3 scanner did not find the plug-in" >&2

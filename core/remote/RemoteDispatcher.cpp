@@ -378,6 +378,13 @@ void RemoteDispatcher::setManualBpm(float bpm)
     play.manualBPM = clamped;
 }
 
+void RemoteDispatcher::setBpmDelta(float delta)
+{
+    const float d = std::clamp(delta, -kMaxBpmDelta, kMaxBpmDelta);
+    play.userBpmDelta = d;
+    play.manualBPM = std::clamp(play.styleBpm.load() + d, kMinBpm, kMaxBpm);
+}
+
 void RemoteDispatcher::setTempoFromControl(float x)
 {
     setManualBpm(kMinBpm + (kMaxBpm - kMinBpm) * x);
@@ -385,8 +392,13 @@ void RemoteDispatcher::setTempoFromControl(float x)
 
 void RemoteDispatcher::setTransposeFromControl(float x)
 {
-    const auto t = static_cast<int>(
-        std::clamp<long>(std::lround(2.0f * kMaxTranspose * x - kMaxTranspose), -kMaxTranspose, kMaxTranspose));
+    setTranspose(static_cast<int>(
+        std::clamp<long>(std::lround(2.0f * kMaxTranspose * x - kMaxTranspose), -kMaxTranspose, kMaxTranspose)));
+}
+
+void RemoteDispatcher::setTranspose(int semis)
+{
+    const int t = std::clamp(semis, -kMaxTranspose, kMaxTranspose);
     play.globalTranspose = t;
     engine.setGlobalTransposeSemis(t);
 }

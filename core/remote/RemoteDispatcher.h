@@ -34,6 +34,7 @@ public:
     static constexpr float kMinBpm = 30.0f;
     static constexpr float kMaxBpm = 300.0f;
     static constexpr int kMaxTranspose = 11;
+    static constexpr float kMaxBpmDelta = 270.0f;
     static constexpr int kMaxEnergy = 200;
     static constexpr int kAuditionVelocity = 110;
     static constexpr std::array<float, 5> kSteps{0.0f, 3.0f, 6.0f, 9.0f, 12.0f};
@@ -68,6 +69,14 @@ public:
     // Target 0..4 from a value 0..127; other targets do nothing. Either thread.
     void applyCcToTarget(int target, int value);
 
+    // The tempo and transpose rules. A manual tempo (clamped to 30..300)
+    // keeps its offset from the style's tempo; an offset (clamped to
+    // -270..270) gives the manual tempo; a transposition is clamped to
+    // -11..11 and reaches the engine.
+    void setManualBpm(float bpm);
+    void setBpmDelta(float delta);
+    void setTranspose(int semis);
+
     // The rules shared by remote actions and mapped controllers (x in 0..1).
     void setTempoFromControl(float x);
     void setTransposeFromControl(float x);
@@ -83,7 +92,6 @@ public:
 
 private:
     bool styleLoaded() const { return style.load() != nullptr; }
-    void setManualBpm(float bpm);
     bool performToggle(RemoteId id);
     void performPress(RemoteId id, float x);
     void performValue(RemoteId id, float x);

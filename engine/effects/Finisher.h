@@ -21,7 +21,25 @@ public:
     static constexpr int kGlueSwitch = 4;
     static constexpr std::array<float, kStages> kStageDefaults{25.0f, 0.5f,  1.5f, 120.0f, 10.0f, 112.0f,
                                                                40.0f, 60.0f, 1.5f, -0.3f,  0.0f,  0.0f};
+    // The lowest and highest value each stage takes.
+    struct StageRange
+    {
+        float low, high;
+    };
+    static constexpr std::array<StageRange, kStages> kStageRanges{{{20.0f, 80.0f},
+                                                                   {-6.0f, 6.0f},
+                                                                   {-6.0f, 6.0f},
+                                                                   {60.0f, 250.0f},
+                                                                   {0.0f, 100.0f},
+                                                                   {0.0f, 200.0f},
+                                                                   {0.0f, 100.0f},
+                                                                   {0.0f, 100.0f},
+                                                                   {1.0f, 3.0f},
+                                                                   {-3.0f, -0.1f},
+                                                                   {-12.0f, 12.0f},
+                                                                   {0.0f, 12.0f}}};
     static constexpr float kDefaultAmount = 50.0f;
+    static constexpr float kMaxAmount = 100.0f;
 
     Finisher();
 

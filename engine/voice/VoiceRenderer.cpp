@@ -1,18 +1,19 @@
 #include "engine/voice/VoiceRenderer.h"
 
+#include "engine/voice/SampleReader.h"
 #include "engine/voice/VoiceMath.h"
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace Corvi
 {
+using sampleread::readConstant;
+using sampleread::Reader;
+using sampleread::readOne;
+
 namespace
 {
-constexpr float kExactFraction = 1.0e-6f;
 constexpr float kOpenHighPass = 20.01f;
 constexpr float kOpenLowPass = 19999.0f;
 constexpr float kMinHz = 20.0f;
@@ -22,314 +23,12 @@ constexpr float kMinKeytrack = 0.1f;
 constexpr float kMinResonance = 0.01f;
 constexpr float kMinDepth = 0.001f;
 constexpr float kEnvelopeSpanHz = 10000.0f;
-constexpr float kNyquistGuard = 0.45f;
 constexpr float kButterworthDamping = 1.41421356f;
 constexpr int kLanes = 4;
 
 int roundUpToLanes(int n)
 {
     return (n + kLanes - 1) / kLanes * kLanes;
-}
-
-// g = tan(pi f / fs) with f kept below the Nyquist guard.
-VoiceRenderer::Section makeSection(float hz, float damping, double sampleRate)
-{
-    const double fs = sampleRate;
-    const float g = static_cast<float>(std::tan(voicemath::kPi * std::min<double>(hz, kNyquistGuard * fs) / fs));
-    VoiceRenderer::Section s;
-    s.a1 = 1.0f / (1.0f + g * (g + damping));
-    s.a2 = g * s.a1;
-    s.a3 = g * s.a2;
-    return s;
-}
-
-VoiceRenderer::Section withMode(VoiceRenderer::Section s, int mode, float damping)
-{
-    switch (mode)
-    {
-    case 1: // high-pass
-        s.m0 = 1.0f, s.m1 = -damping, s.m2 = -1.0f;
-        break;
-    case 2: // band-pass
-        s.m0 = 0.0f, s.m1 = 1.0f, s.m2 = 0.0f;
-        break;
-    case 3: // notch
-        s.m0 = 1.0f, s.m1 = -damping, s.m2 = 0.0f;
-        break;
-    default: // low-pass
-        s.m0 = 0.0f, s.m1 = 0.0f, s.m2 = 1.0f;
-        break;
-    }
-    return s;
-}
-
-inline float filterSample(const VoiceRenderer::Section& s, float* state, float x)
-{
-    const float t3 = x - state[1];
-    const float t1 = s.a1 * state[0] + s.a2 * t3;
-    const float t2 = state[1] + s.a2 * state[0] + s.a3 * t3;
-    state[0] = 2.0f * t1 - state[0];
-    state[1] = 2.0f * t2 - state[1];
-    return s.m0 * x + s.m1 * t1 + s.m2 * t2;
-}
-
-// ---- Sample reading ----
-
-struct Reader
-{
-    const float* left;
-    const float* right;
-    int64_t frames;
-    bool loop;
-    double loopStart;
-    double loopEnd;
-};
-
-// One sample at the voice's position, with the edge rules; false at the end
-// of a sample that does not loop.
-template <bool Stereo>
-inline bool readOne(const Reader& r, double& pos, double ratio, float& outL, float& outR)
-{
-    // The end test comes before any cast, so a runaway position cannot
-    // overflow the index (and NaN counts as the end).
-    if (! (pos < static_cast<double>(r.frames - 1)))
-    {
-        if (! r.loop)
-            return false;
-        pos = r.loopStart;
-        const auto i = static_cast<int64_t>(pos);
-        outL = r.left[i];
-        if constexpr (Stereo)
-            outR = r.right[i];
-    }
-    else if (pos < 0.0)
-    {
-        outL = 0.0f;
-        if constexpr (Stereo)
-            outR = 0.0f;
-    }
-    else
-    {
-        const auto i = static_cast<int64_t>(pos);
-        const auto f = static_cast<float>(pos - static_cast<double>(i));
-        const auto value = [&](const float* x)
-        {
-            if (f < kExactFraction)
-                return x[i];
-            if (i == 0 || i >= r.frames - 2)
-                return voicemath::lerp(x[i], x[i + 1], f);
-            return voicemath::catmullRom(x[i - 1], x[i], x[i + 1], x[i + 2], f);
-        };
-        outL = value(r.left);
-        if constexpr (Stereo)
-            outR = value(r.right);
-    }
-    pos += ratio;
-    if (r.loop && pos >= r.loopEnd)
-        pos -= r.loopEnd - r.loopStart;
-    return true;
-}
-
-inline float cubicAt(const float* x, int64_t i, float f)
-{
-    const float v = voicemath::catmullRom(x[i - 1], x[i], x[i + 1], x[i + 2], f);
-    return f < kExactFraction ? x[i] : v;
-}
-
-// Catmull-Rom of four samples at once; taps holds x[i-1..i+2] of each.
-inline __m128 cubicQuad(__m128 y0, __m128 y1, __m128 y2, __m128 y3, __m128 f)
-{
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 c1 = _mm_mul_ps(_mm_sub_ps(y2, y0), half);
-    const __m128 c2 =
-        _mm_sub_ps(_mm_add_ps(_mm_sub_ps(y0, _mm_mul_ps(_mm_set1_ps(2.5f), y1)), _mm_mul_ps(_mm_set1_ps(2.0f), y2)),
-                   _mm_mul_ps(y3, half));
-    const __m128 c3 =
-        _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y3, y0), half), _mm_mul_ps(_mm_set1_ps(1.5f), _mm_sub_ps(y1, y2)));
-    const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c3, f), c2), f), c1), f), y1);
-    // At a whole frame the frame itself, exactly.
-    const __m128 exact = _mm_cmplt_ps(f, _mm_set1_ps(kExactFraction));
-    return _mm_or_ps(_mm_and_ps(exact, y1), _mm_andnot_ps(exact, v));
-}
-
-inline __m128 cubicAtFour(const float* x, const int32_t* i, __m128 f)
-{
-    __m128 y0 = _mm_loadu_ps(x + i[0] - 1);
-    __m128 y1 = _mm_loadu_ps(x + i[1] - 1);
-    __m128 y2 = _mm_loadu_ps(x + i[2] - 1);
-    __m128 y3 = _mm_loadu_ps(x + i[3] - 1);
-    _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
-    return cubicQuad(y0, y1, y2, y3, f);
-}
-
-// run samples that all lie inside the cubic's reach. Four at a time, the
-// positions step by four ratios from two starting pairs, which only rounds
-// differently from stepping one ratio at a time.
-template <bool Stereo>
-void cubicRun(const Reader& r, double& pos, double ratio, float* outL, float* outR, int run)
-{
-    int j = 0;
-    if (r.frames < std::numeric_limits<int32_t>::max() && run >= kLanes)
-    {
-        __m128d p01 = _mm_set_pd(pos + ratio, pos);
-        __m128d p23 = _mm_set_pd(pos + 3.0 * ratio, pos + 2.0 * ratio);
-        const __m128d step = _mm_set1_pd(4.0 * ratio);
-        alignas(16) int32_t index[kLanes];
-        for (; j + kLanes <= run; j += kLanes)
-        {
-            const __m128i i01 = _mm_cvttpd_epi32(p01);
-            const __m128i i23 = _mm_cvttpd_epi32(p23);
-            const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(p01, _mm_cvtepi32_pd(i01))),
-                                           _mm_cvtpd_ps(_mm_sub_pd(p23, _mm_cvtepi32_pd(i23))));
-            _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_unpacklo_epi64(i01, i23));
-            _mm_storeu_ps(outL + j, cubicAtFour(r.left, index, f));
-            if constexpr (Stereo)
-                _mm_storeu_ps(outR + j, cubicAtFour(r.right, index, f));
-            p01 = _mm_add_pd(p01, step);
-            p23 = _mm_add_pd(p23, step);
-        }
-        pos = _mm_cvtsd_f64(p01);
-    }
-    for (; j < run; ++j)
-    {
-        const auto i = static_cast<int64_t>(pos);
-        const auto f = static_cast<float>(pos - static_cast<double>(i));
-        outL[j] = cubicAt(r.left, i, f);
-        if constexpr (Stereo)
-            outR[j] = cubicAt(r.right, i, f);
-        pos += ratio;
-    }
-}
-
-// count samples at a fixed ratio; returns how many were read before the
-// sample ended (count when it did not).
-template <bool Stereo>
-int readConstant(const Reader& r, double& pos, double ratio, float* outL, float* outR, int count)
-{
-    const double cubicLimit =
-        std::min(static_cast<double>(r.frames - 2), r.loop ? r.loopEnd : std::numeric_limits<double>::infinity());
-    int s = 0;
-    while (s < count)
-    {
-        if (pos >= 1.0 && pos < cubicLimit)
-        {
-            // A run whose every position lies inside the cubic's reach and
-            // before the loop end; the wrap is checked once after it.
-            const double room = (cubicLimit - pos) / ratio;
-            const int run = room >= count - s ? count - s : static_cast<int>(room);
-            if (run >= 1)
-            {
-                cubicRun<Stereo>(r, pos, ratio, outL + s, outR + s, run);
-                if (r.loop && pos >= r.loopEnd)
-                    pos -= r.loopEnd - r.loopStart;
-                s += run;
-                continue;
-            }
-        }
-        float dummy = 0.0f;
-        if (! readOne<Stereo>(r, pos, ratio, outL[s], Stereo ? outR[s] : dummy))
-            return s;
-        ++s;
-    }
-    return count;
-}
-
-// ---- Four filter lanes at a time ----
-
-struct Lane
-{
-    float* data;
-    const VoiceRenderer::Section* section;
-    float* state;
-};
-
-inline __m128 gatherCoefficient(const Lane* lanes, float VoiceRenderer::Section::*field)
-{
-    return _mm_setr_ps(lanes[0].section->*field, lanes[1].section->*field, lanes[2].section->*field,
-                       lanes[3].section->*field);
-}
-
-struct LaneGroup
-{
-    __m128 a1, a2, a3, m0, m1, m2, ic1, ic2;
-
-    explicit LaneGroup(const Lane* lanes)
-    {
-        using S = VoiceRenderer::Section;
-        a1 = gatherCoefficient(lanes, &S::a1);
-        a2 = gatherCoefficient(lanes, &S::a2);
-        a3 = gatherCoefficient(lanes, &S::a3);
-        m0 = gatherCoefficient(lanes, &S::m0);
-        m1 = gatherCoefficient(lanes, &S::m1);
-        m2 = gatherCoefficient(lanes, &S::m2);
-        ic1 = _mm_setr_ps(lanes[0].state[0], lanes[1].state[0], lanes[2].state[0], lanes[3].state[0]);
-        ic2 = _mm_setr_ps(lanes[0].state[1], lanes[1].state[1], lanes[2].state[1], lanes[3].state[1]);
-    }
-
-    __m128 step(__m128 x)
-    {
-        const __m128 t3 = _mm_sub_ps(x, ic2);
-        const __m128 t1 = _mm_add_ps(_mm_mul_ps(a1, ic1), _mm_mul_ps(a2, t3));
-        const __m128 t2 = _mm_add_ps(_mm_add_ps(ic2, _mm_mul_ps(a2, ic1)), _mm_mul_ps(a3, t3));
-        ic1 = _mm_sub_ps(_mm_add_ps(t1, t1), ic1);
-        ic2 = _mm_sub_ps(_mm_add_ps(t2, t2), ic2);
-        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, x), _mm_mul_ps(m1, t1)), _mm_mul_ps(m2, t2));
-    }
-
-    void store(const Lane* lanes) const
-    {
-        alignas(16) float a[kLanes];
-        alignas(16) float b[kLanes];
-        _mm_store_ps(a, ic1);
-        _mm_store_ps(b, ic2);
-        for (int l = 0; l < kLanes; ++l)
-        {
-            lanes[l].state[0] = a[l];
-            lanes[l].state[1] = b[l];
-        }
-    }
-};
-
-// Four samples of four lanes: rows in, filtered rows out.
-inline void filterQuad(LaneGroup& g, const Lane* lanes, int s)
-{
-    __m128 r0 = _mm_loadu_ps(lanes[0].data + s);
-    __m128 r1 = _mm_loadu_ps(lanes[1].data + s);
-    __m128 r2 = _mm_loadu_ps(lanes[2].data + s);
-    __m128 r3 = _mm_loadu_ps(lanes[3].data + s);
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    r0 = g.step(r0);
-    r1 = g.step(r1);
-    r2 = g.step(r2);
-    r3 = g.step(r3);
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    _mm_storeu_ps(lanes[0].data + s, r0);
-    _mm_storeu_ps(lanes[1].data + s, r1);
-    _mm_storeu_ps(lanes[2].data + s, r2);
-    _mm_storeu_ps(lanes[3].data + s, r3);
-}
-
-// Eight lanes as two independent groups, so that one hides the other's
-// latency. length is a multiple of four.
-void filterEightLanes(const Lane* lanes, int length)
-{
-    LaneGroup first(lanes);
-    LaneGroup second(lanes + kLanes);
-    for (int s = 0; s < length; s += kLanes)
-    {
-        filterQuad(first, lanes, s);
-        filterQuad(second, lanes + kLanes, s);
-    }
-    first.store(lanes);
-    second.store(lanes + kLanes);
-}
-
-void filterFourLanes(const Lane* lanes, int length)
-{
-    LaneGroup group(lanes);
-    for (int s = 0; s < length; s += kLanes)
-        filterQuad(group, lanes, s);
-    group.store(lanes);
 }
 
 // ---- Mixing ----
@@ -431,15 +130,16 @@ bool VoiceRenderer::planVoice(ChannelVoice& voice, const BlockValues& b, const D
         plan.sectionCount = 0;
         if (highHz > kOpenHighPass)
         {
-            auto s = makeSection(highHz, kButterworthDamping, b.sampleRate);
-            plan.sections[plan.sectionCount] = withMode(s, 1, kButterworthDamping);
+            plan.sections[plan.sectionCount] =
+                FilterSection::at(highHz, kButterworthDamping, b.sampleRate).withMode(1, kButterworthDamping);
             plan.sectionState[plan.sectionCount][0] = voice.highPassState[0];
             plan.sectionState[plan.sectionCount][1] = voice.highPassState[1];
             ++plan.sectionCount;
         }
         if (lowHz < kOpenLowPass)
         {
-            plan.sections[plan.sectionCount] = withMode(makeSection(lowHz, kButterworthDamping, b.sampleRate), 0, 0);
+            plan.sections[plan.sectionCount] =
+                FilterSection::at(lowHz, kButterworthDamping, b.sampleRate).withMode(0, 0.0f);
             plan.sectionState[plan.sectionCount][0] = voice.svfState[0];
             plan.sectionState[plan.sectionCount][1] = voice.svfState[1];
             ++plan.sectionCount;
@@ -472,7 +172,7 @@ bool VoiceRenderer::planVoice(ChannelVoice& voice, const BlockValues& b, const D
         return true;
     }
     plan.sections[0] =
-        withMode(makeSection(std::clamp(c, kMinHz, kMaxHz), b.damping, b.sampleRate), b.filterMode, b.damping);
+        FilterSection::at(std::clamp(c, kMinHz, kMaxHz), b.damping, b.sampleRate).withMode(b.filterMode, b.damping);
     plan.sectionCount = 1;
     plan.filter = FilterKind::kStatic;
     return true;
@@ -608,10 +308,10 @@ void VoiceRenderer::runModulatedFilter(ChannelVoice& voice, const BlockValues& b
             hz += envelope * b.envAmount * kEnvelopeSpanHz;
         if (lfoOn)
             hz *= 1.0f + lfo * b.filterLfoDepth;
-        const Section section =
-            withMode(makeSection(std::clamp(hz, kMinHz, kMaxHz), b.damping, b.sampleRate), b.filterMode, b.damping);
+        const FilterSection section = FilterSection::at(std::clamp(hz, kMinHz, kMaxHz), b.damping, b.sampleRate)
+                                          .withMode(b.filterMode, b.damping);
         for (int side = 0; side < sides; ++side)
-            plan.sides[side][s] = filterSample(section, plan.sectionState[0][side], plan.sides[side][s]);
+            plan.sides[side][s] = section.process(plan.sectionState[0][side], plan.sides[side][s]);
     }
     plan.sectionCount = 1;
     plan.filter = FilterKind::kNone;
@@ -619,8 +319,8 @@ void VoiceRenderer::runModulatedFilter(ChannelVoice& voice, const BlockValues& b
 
 void VoiceRenderer::flushPending(const BlockValues& b, float* left, float* right)
 {
-    std::array<Lane, 2 * kBatchVoices + kLanes> lanes{};
-    const Section identity{};
+    std::array<FilterLane, 2 * kBatchVoices + kLanes> lanes{};
+    const FilterSection identity{};
     for (int section = 0; section < 2; ++section)
     {
         int laneCount = 0;
@@ -645,11 +345,7 @@ void VoiceRenderer::flushPending(const BlockValues& b, float* left, float* right
             lanes[static_cast<size_t>(padded)] = {zeros.data(), &identity, spare.state};
             ++padded;
         }
-        int l = 0;
-        for (; l + 2 * kLanes <= padded; l += 2 * kLanes)
-            filterEightLanes(&lanes[static_cast<size_t>(l)], length);
-        if (l < padded)
-            filterFourLanes(&lanes[static_cast<size_t>(l)], length);
+        filterLanes(lanes.data(), padded, length);
     }
     for (int v = 0; v < pendingCount; ++v)
     {

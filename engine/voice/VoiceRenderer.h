@@ -6,6 +6,7 @@
 // time. The result equals the per-sample definition up to float rounding.
 
 #include "engine/voice/DrumKeyParams.h"
+#include "engine/voice/FilterLanes.h"
 #include "engine/voice/VoicePool.h"
 
 #include <array>
@@ -58,14 +59,6 @@ public:
     void render(VoicePool& voices, const BlockValues& block, const DrumKeyTable& drumKeys, const PresetVoice* current,
                 float* left, float* right, int n);
 
-    // One second-order section of the state-variable filter, as coefficients
-    // and an output mix m0 x + m1 t1 + m2 t2.
-    struct Section
-    {
-        float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
-        float m0 = 0.0f, m1 = 0.0f, m2 = 1.0f;
-    };
-
 private:
     enum class FilterKind
     {
@@ -81,7 +74,7 @@ private:
         bool stereo = false;
         int64_t frames = 0;
         FilterKind filter = FilterKind::kNone;
-        Section sections[2];
+        FilterSection sections[2];
         float* sectionState[2][2] = {}; // [section][side] -> two floats
         int sectionCount = 0;
         float baseCutoff = 0.0f; // resonant filter before modulation, keytrack applied

@@ -224,7 +224,8 @@ TEST(ClapModule, PortsStateAndAudioMatchTheVst3)
                        {
                            auto& stream = *static_cast<ByteStream*>(s->ctx);
                            const uint64_t n = std::min({size, ByteStream::kPiece, stream.bytes.size() - stream.readAt});
-                           std::memcpy(data, stream.bytes.data() + stream.readAt, n);
+                           if (n > 0)
+                               std::memcpy(data, stream.bytes.data() + stream.readAt, n);
                            stream.readAt += n;
                            return (int64_t) n;
                        }};

@@ -208,6 +208,14 @@ TEST(StyleLoader, ChunksAfterTheTrack)
     EXPECT_FALSE(before.hasOtsc);
     EXPECT_FALSE(before.hasFnrc); // the unknown chunk ends the search
 
+    // A CASM chunk that claims more than the file holds still gives its rules.
+    auto overlong = style(false);
+    const auto at = std::search(overlong.begin(), overlong.end(), std::begin("CASM"), std::end("CASM") - 1);
+    test::putU32be(overlong, static_cast<size_t>(at - overlong.begin()) + 4, 0xFFFFFF00u);
+    const auto clipped = loaded(overlong);
+    EXPECT_EQ(clipped.section(StyleSection::MainA).casm.size(), 1u);
+    EXPECT_FALSE(clipped.hasOtsc);
+
     RawStyleBuilder bare(kPpqn);
     bare.marker(kBar, "Main A").note(kBar, 10, 40, 100, 100);
     EXPECT_FALSE(loaded(bare.build()).hasCasm);

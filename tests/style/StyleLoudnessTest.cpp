@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace Corvi
@@ -182,5 +184,41 @@ TEST(StyleLoudness, CacheFollowsTheStyleFile)
     EXPECT_TRUE(xml->hasTagName("VeskLoudness"));
     EXPECT_EQ(xml->getNumChildElements(), 1);
     EXPECT_EQ(xml->getChildByName("Style")->getChildByName("Section")->getIntAttribute("id"), 2);
+}
+
+TEST(StyleLoudness, StyleChangesWhileTheBandPlays)
+{
+    test::TempRoot root;
+    root.makeProcessRoot();
+    const auto styleFile = root.file("styles/One.pst");
+    ASSERT_TRUE(styleFile.replaceWithText("style bytes"));
+    StyleLoudness meter;
+    meter.prepare(48000.0);
+    std::atomic<bool> done{false};
+    std::atomic<int> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            std::vector<float> block(kBlock, 0.25f);
+            for (int i = 0; ! done; i = ++blocks)
+            {
+                if (i % 200 == 0)
+                {
+                    meter.commitPending();
+                    meter.beginSection((i / 200) % 3);
+                }
+                meter.process(block.data(), block.data(), kBlock, true, 0.0f);
+            }
+        });
+    int changes = 0;
+    for (; blocks < 3000; ++changes) // the audio side keeps going while the style changes
+        meter.setStyle(styleFile);
+    done = true;
+    audio.join();
+    meter.commitPending();
+    meter.save();
+    EXPECT_FALSE(meter.isDirty());
+    EXPECT_GE(meter.currentSection(), 0);
+    EXPECT_GT(changes, 0);
 }
 } // namespace Corvi

@@ -219,3 +219,34 @@ TEST_F(StylePlayerTest, FullNoteTableReleasesTheOldest)
 }
 } // namespace
 } // namespace Corvi
+
+namespace Corvi
+{
+namespace
+{
+TEST_F(StylePlayerTest, ForgottenProgramIsTakenAgain)
+{
+    StyleFixture f(480);
+    f.data().voiceSetup[11] = StyleVoiceSetup{0, 0, 5};
+    f.section(kMainA, 1920).note(kMainA, 0, 11, 60, 100, 10);
+    player.applyVoiceSetup(f.finish());
+    play({});
+    const auto again = program(11, 5);
+    engine.log.clear();
+    play({entry(again, nullptr)});
+    EXPECT_TRUE(engine.log.empty()) << "the setup's own program is a repeat";
+
+    player.forgetAppliedProgram(3, false);
+    play({entry(again, nullptr)});
+    EXPECT_FALSE(engine.log.empty()) << "a forgotten program is taken";
+    EXPECT_EQ(player.voices.appliedProgram[3], 5);
+
+    player.forgetAppliedProgram(3, true);
+    player.forgetAppliedProgram(StylePlayer::kElements, true); // ignored
+    play({});
+    EXPECT_EQ(player.voices.appliedProgram[3], player.voices.setupProgram[3]);
+    EXPECT_EQ(player.voices.appliedMsb[3], -2);
+    EXPECT_EQ(player.voices.appliedLsb[3], -2);
+}
+} // namespace
+} // namespace Corvi

@@ -1,0 +1,58 @@
+#include "core/state/TreeFields.h"
+
+#include "core/settings/SettingsFile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Corvi::state
+{
+juce::Identifier indexedId(const juce::String& stem, int index)
+{
+    return juce::Identifier(stem + juce::String(index));
+}
+
+std::optional<double> finiteNumber(const juce::ValueTree& tree, const juce::Identifier& id)
+{
+    constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+    const double value = settings::readDouble(tree, id, kMissing);
+    if (! std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> passRule(double value, Rule rule, double low, double high)
+{
+    switch (rule)
+    {
+    case Rule::BelowLimit:
+        if (value >= high)
+            return std::nullopt;
+        return std::max(value, low);
+    case Rule::Clamp:
+        return std::clamp(value, low, high);
+    case Rule::Binary:
+        return value > 0.0 ? 1.0 : 0.0;
+    case Rule::NotBelow:
+        return value > low ? value : low;
+    case Rule::Store:
+        break;
+    }
+    return value;
+}
+
+namespace detail
+{
+bool readFlag(const juce::ValueTree& tree, const juce::Identifier& id, bool current)
+{
+    return settings::readBool(tree, id, current);
+}
+
+int32_t toInteger(double value)
+{
+    constexpr double kLowest = std::numeric_limits<int32_t>::min();
+    constexpr double kHighest = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::clamp(std::trunc(value), kLowest, kHighest));
+}
+} // namespace detail
+} // namespace Corvi::state
