@@ -311,6 +311,12 @@ void SamplePlayerEngine::clearKitBaseUnity()
     kitBaseUnityDb.clear();
 }
 
+void SamplePlayerEngine::replaceKitBaseUnity(std::map<int, float> trims)
+{
+    BlockGuard::Scope edit(blockGuard);
+    kitBaseUnityDb.swap(trims);
+}
+
 std::map<int, float> SamplePlayerEngine::getKitBaseUnity() const
 {
     return kitBaseUnityDb;

@@ -192,6 +192,8 @@ public:
     /** Message thread: the kit base-unity trims by kit program number. */
     void setKitBaseUnityDb(int kitProgram, float db);
     void clearKitBaseUnity();
+    /** Message thread: every trim at once; no block sees a part of the change. */
+    void replaceKitBaseUnity(std::map<int, float> trims);
     std::map<int, float> getKitBaseUnity() const;
 
     /** Message thread (a timer): frees the instruments that blocks let go of. */

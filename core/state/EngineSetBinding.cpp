@@ -112,9 +112,9 @@ void EngineSetBinding::setKitBaseUnity(int kitProgram, float db)
     engine.setKitBaseUnityDb(kitProgram, db);
 }
 
-void EngineSetBinding::clearKitBaseUnity()
+void EngineSetBinding::replaceKitBaseUnity(const KitUnityMap& map)
 {
-    engine.clearKitBaseUnity();
+    engine.replaceKitBaseUnity(map);
 }
 
 juce::String EngineSetBinding::kitName(int channel) const

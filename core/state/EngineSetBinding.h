@@ -36,7 +36,7 @@ public:
 
     KitUnityMap kitBaseUnity() const override;
     void setKitBaseUnity(int kitProgram, float db) override;
-    void clearKitBaseUnity() override;
+    void replaceKitBaseUnity(const KitUnityMap& map) override;
 
     juce::String kitName(int channel) const override;
     bool loadFullKitOnChannel(int channel, int msb, int lsb, int program) override;

@@ -42,9 +42,7 @@ void KitUnityState::apply(const juce::ValueTree& tree)
             continue;
         map[kit] = std::clamp(static_cast<float>(*db), -kRangeDb, kRangeDb);
     }
-    engine.clearKitBaseUnity();
-    for (const auto& [kit, db] : map)
-        engine.setKitBaseUnity(kit, db);
+    engine.replaceKitBaseUnity(map);
     levelChannels(map, kAnyKit);
 }
 

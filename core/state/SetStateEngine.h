@@ -65,7 +65,8 @@ public:
     // Message thread.
     virtual KitUnityMap kitBaseUnity() const = 0;
     virtual void setKitBaseUnity(int kitProgram, float db) = 0;
-    virtual void clearKitBaseUnity() = 0;
+    // Every trim at once.
+    virtual void replaceKitBaseUnity(const KitUnityMap& map) = 0;
 
     // Message thread: kits and SFZ instruments.
     virtual juce::String kitName(int channel) const = 0;

@@ -77,7 +77,7 @@ public:
     SectionSendFx& soloSends() override { return soloRack; }
     KitUnityMap kitBaseUnity() const override { return kitMap; }
     void setKitBaseUnity(int kit, float db) override { kitMap[kit] = db; }
-    void clearKitBaseUnity() override { kitMap.clear(); }
+    void replaceKitBaseUnity(const KitUnityMap& map) override { kitMap = map; }
     juce::String kitName(int c) const override { return ch[size_t(c)].kitName; }
     bool loadFullKitOnChannel(int c, int msb, int lsb, int program) override
     {
