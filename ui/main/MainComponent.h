@@ -14,6 +14,7 @@
 #include "ui/main/pages/CrashTab.h"
 #include "ui/main/pages/JumpsTab.h"
 #include "ui/main/pages/MainTab.h"
+#include "ui/widgets/GuardedDialogs.h"
 #include "ui/widgets/PanelButtons.h"
 #include "ui/widgets/PanelDisplays.h"
 #include "ui/widgets/RemoteAssignHub.h"
@@ -114,6 +115,7 @@ public:
     HoldButton holdButton;
     FolderLocatorLED folderLed;
     juce::TextButton locateButton;
+    Corvi::GuardedChooser locateChooser;
     InvisibleButton recordButton, songButton;
     juce::String chosenStyleRef;
 

@@ -1,72 +1,118 @@
 #include "ui/widgets/GuardedDialogs.h"
 
-#include <map>
-#include <memory>
+#include <cmath>
 
-namespace Corvi
+namespace Corvi::dialogs
 {
 namespace
 {
-// The open chooser of each owner; replacing an entry closes the older chooser.
-std::map<juce::Component*, std::shared_ptr<juce::FileChooser>>& openChoosers()
-{
-    static std::map<juce::Component*, std::shared_ptr<juce::FileChooser>> choosers;
-    return choosers;
-}
+constexpr int kConfirmResult = 1;
+constexpr int kCancelResult = 0;
+const juce::String kCancelText("CANCEL");
+
+using SafeOwner = juce::Component::SafePointer<juce::Component>;
 } // namespace
 
-void chooseFiles(juce::Component& owner, const juce::String& title, const juce::File& start,
-                 const juce::String& patterns, int flags, std::function<void(const juce::Array<juce::File>&)> done)
+void showMessage(juce::Component* owner, juce::MessageBoxIconType icon, const juce::String& title,
+                 const juce::String& message, const juce::String& buttonText, std::function<void()> onClosed)
 {
-    auto chooser = std::make_shared<juce::FileChooser>(title, start, patterns);
-    auto* key = &owner;
-    openChoosers()[key] = chooser;
-    auto answer = guarded<const juce::Array<juce::File>&>(owner, std::move(done));
-    std::weak_ptr<juce::FileChooser> weak = chooser;
-    chooser->launchAsync(flags,
-                         [key, weak, answer](const juce::FileChooser& fc)
-                         {
-                             const auto results = fc.getResults();
-                             auto& open = openChoosers();
-                             auto it = open.find(key);
-                             if (it == open.end() || it->second != weak.lock())
-                                 return; // replaced by a newer chooser of the same owner
-                             // Released after this call has returned, never inside it.
-                             juce::MessageManager::callAsync([keep = it->second] {});
-                             open.erase(it);
-                             answer(results);
-                         });
+    auto callback = [safe = SafeOwner(owner), fn = std::move(onClosed)](int)
+    {
+        if (safe != nullptr && fn)
+            fn();
+    };
+    juce::AlertWindow::showMessageBoxAsync(icon, title, message, buttonText, owner,
+                                           juce::ModalCallbackFunction::create(std::move(callback)));
 }
 
-void chooseFolder(juce::Component& owner, const juce::String& title, const juce::File& start,
-                  std::function<void(const juce::File&)> done)
+void askOkCancel(juce::Component* owner, juce::MessageBoxIconType icon, const juce::String& title,
+                 const juce::String& message, const juce::String& okText, const juce::String& cancelText,
+                 std::function<void(bool)> onAnswer)
 {
-    const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
-    chooseFiles(owner, title, start, {}, flags,
-                [done = std::move(done)](const juce::Array<juce::File>& results)
-                {
-                    if (! results.isEmpty() && results.getFirst().isDirectory() && done)
-                        done(results.getFirst());
-                });
+    auto callback = [safe = SafeOwner(owner), fn = std::move(onAnswer)](int result)
+    {
+        if (safe != nullptr && fn)
+            fn(result == kConfirmResult);
+    };
+    juce::AlertWindow::showOkCancelBox(icon, title, message, okText, cancelText, owner,
+                                       juce::ModalCallbackFunction::create(std::move(callback)));
 }
 
-void askForText(juce::Component& owner, const TextQuestion& q, std::function<void(const juce::String&)> accepted)
+double parseNumber(const juce::String& text)
 {
-    constexpr int kAccept = 1;
-    constexpr int kCancel = 0;
-    auto* window = new juce::AlertWindow(q.title, q.message, juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor(q.fieldName, q.initialText, q.fieldLabel);
-    window->addButton(q.acceptText, kAccept, juce::KeyPress(juce::KeyPress::returnKey));
-    window->addButton(q.cancelText, kCancel, juce::KeyPress(juce::KeyPress::escapeKey));
-    auto answer = guarded<const juce::String&>(owner, std::move(accepted));
-    // The window is deleted after this callback has run.
-    window->enterModalState(true,
-                            juce::ModalCallbackFunction::create(
-                                [window, answer, field = q.fieldName](int result)
-                                {
-                                    if (result == kAccept)
-                                        answer(window->getTextEditorContents(field));
-                                }),
-                            true);
+    const double v = text.trim().getDoubleValue();
+    return std::isfinite(v) ? v : 0.0;
+}
+
+void askNumber(juce::Component* owner, const NumberField& field, const juce::String& title, const juce::String& message,
+               double current, const juce::String& confirmText, std::function<void(double)> onConfirmed)
+{
+    auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon, owner);
+    window->addTextEditor(field.name, juce::String(current, field.decimals), field.label);
+    window->addButton(confirmText, kConfirmResult, juce::KeyPress(juce::KeyPress::returnKey));
+    window->addButton(kCancelText, kCancelResult, juce::KeyPress(juce::KeyPress::escapeKey));
+
+    // The window still exists when its modal callback runs; it is deleted
+    // right after.
+    auto callback = [safe = SafeOwner(owner), window, name = field.name, fn = std::move(onConfirmed)](int result)
+    {
+        if (result != kConfirmResult || safe == nullptr || ! fn)
+            return;
+        fn(parseNumber(window->getTextEditorContents(name)));
+    };
+    window->enterModalState(true, juce::ModalCallbackFunction::create(std::move(callback)), true);
+}
+
+void askDb(juce::Component* owner, const juce::String& title, const juce::String& message, double currentDb,
+           std::function<void(double)> onSet, const juce::String& confirmText)
+{
+    askNumber(owner, kDbField, title, message, currentDb, confirmText, std::move(onSet));
+}
+
+void askPercent(juce::Component* owner, const juce::String& title, const juce::String& message, double currentPercent,
+                std::function<void(double)> onSave)
+{
+    askNumber(owner, kPercentField, title, message, currentPercent, "SAVE", std::move(onSave));
+}
+
+void showMenu(juce::PopupMenu menu, juce::Component* owner, juce::Component* target, std::function<void(int)> onResult)
+{
+    auto options = juce::PopupMenu::Options();
+    if (target != nullptr)
+        options = options.withTargetComponent(target);
+    menu.showMenuAsync(options, guarded<int>(owner, std::move(onResult)));
+}
+} // namespace Corvi::dialogs
+
+namespace Corvi
+{
+GuardedChooser::~GuardedChooser()
+{
+    close();
+}
+
+void GuardedChooser::close()
+{
+    chooser.reset();
+}
+
+void GuardedChooser::open(juce::Component* owner, const Request& request,
+                          std::function<void(const juce::File&)> onChosen)
+{
+    close();
+    chooser = std::make_unique<juce::FileChooser>(request.title, request.initial, request.patterns, true);
+    auto* opened = chooser.get();
+    auto callback = [this, holder = std::weak_ptr<bool>(alive), opened, safe = juce::Component::SafePointer(owner),
+                     fn = std::move(onChosen)](const juce::FileChooser& finished)
+    {
+        if (holder.expired() || chooser.get() != opened)
+            return;
+        const auto result = finished.getResult();
+        // The chooser is still on the stack: it goes once this callback is done.
+        juce::MessageManager::callAsync([done = std::shared_ptr<juce::FileChooser>(chooser.release())] {});
+        if (safe != nullptr && fn)
+            fn(result);
+    };
+    chooser->launchAsync(request.flags, std::move(callback));
 }
 } // namespace Corvi

@@ -1,44 +1,98 @@
 #pragma once
 
-// Asynchronous dialogs, menus and choosers whose answer may come after their
-// owner has closed. Each answer is handed on only while the owner still
-// exists; a new chooser of the same owner replaces the previous one, and a
-// chooser is kept until its answer arrived. Message thread only.
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 
-namespace Corvi
+// Asynchronous dialogs, menus and file choosers that never reach an owner
+// that has gone: each keeps a safe pointer to the component that opened it
+// and drops its answer when that component no longer exists. Every page and
+// window opens its dialogs through these. Message thread only.
+namespace Corvi::dialogs
 {
-// Wraps fn so that it runs only while owner exists.
+// A message box with one button; `onClosed`, when given, runs after it.
+void showMessage(juce::Component* owner, juce::MessageBoxIconType icon, const juce::String& title,
+                 const juce::String& message, const juce::String& buttonText = {}, std::function<void()> onClosed = {});
+
+// A box with a confirming button (result 1) and a cancelling one (result
+// 0); `onAnswer` gets true for the confirming button only.
+void askOkCancel(juce::Component* owner, juce::MessageBoxIconType icon, const juce::String& title,
+                 const juce::String& message, const juce::String& okText, const juce::String& cancelText,
+                 std::function<void(bool confirmed)> onAnswer);
+
+// A number typed into a one-field box. A text that is not a finite number
+// reads as 0; the caller limits the value to its range.
+struct NumberField
+{
+    juce::String name;  // "db" or "pct"
+    juce::String label; // "dB:" or "%:"
+    int decimals;       // of the current value shown in the field
+};
+inline const NumberField kDbField{"db", "dB:", 2};
+inline const NumberField kPercentField{"pct", "%:", 1};
+
+// Without icon; the confirming button takes Return, CANCEL takes Escape.
+void askNumber(juce::Component* owner, const NumberField& field, const juce::String& title, const juce::String& message,
+               double current, const juce::String& confirmText, std::function<void(double typed)> onConfirmed);
+
+// A dB dialog: field "db" labelled "dB:", buttons "SET" (or `confirmText`) and "CANCEL".
+void askDb(juce::Component* owner, const juce::String& title, const juce::String& message, double currentDb,
+           std::function<void(double typed)> onSet, const juce::String& confirmText = "SET");
+
+// A percentage dialog: field "pct" labelled "%:", buttons "SAVE" and "CANCEL".
+void askPercent(juce::Component* owner, const juce::String& title, const juce::String& message, double currentPercent,
+                std::function<void(double typed)> onSave);
+
+// The number a dialog's text stands for: 0 unless it is finite.
+double parseNumber(const juce::String& text);
+
+// A pop-up menu opened beside `target` (or at the mouse when null); the
+// chosen item id (0 when dismissed) reaches `onResult` while `owner` exists.
+void showMenu(juce::PopupMenu menu, juce::Component* owner, juce::Component* target,
+              std::function<void(int itemId)> onResult);
+
+// Wraps a callback so that it runs only while `owner` exists.
 template <typename... Args>
-std::function<void(Args...)> guarded(juce::Component& owner, std::function<void(Args...)> fn)
+std::function<void(Args...)> guarded(juce::Component* owner, std::type_identity_t<std::function<void(Args...)>> fn)
 {
-    return [safe = juce::Component::SafePointer<juce::Component>(&owner), fn = std::move(fn)](Args... args)
+    return [safe = juce::Component::SafePointer<juce::Component>(owner), fn = std::move(fn)](Args... args)
     {
         if (safe != nullptr && fn)
             fn(args...);
     };
 }
+} // namespace Corvi::dialogs
 
-// An asynchronous chooser of one directory; done gets the chosen folder, or
-// is not called when the player cancels or the owner has closed.
-void chooseFolder(juce::Component& owner, const juce::String& title, const juce::File& start,
-                  std::function<void(const juce::File&)> done);
-
-// An asynchronous chooser with the given flags (juce::FileBrowserComponent);
-// done gets the results, empty when cancelled, and only while owner exists.
-void chooseFiles(juce::Component& owner, const juce::String& title, const juce::File& start,
-                 const juce::String& patterns, int flags, std::function<void(const juce::Array<juce::File>&)> done);
-
-// An asynchronous alert without icon holding one text field, with an accept
-// button (Return) and a cancel button (Escape). accepted gets the field's text
-// when the first button was pressed and owner still exists.
-struct TextQuestion
+namespace Corvi
 {
-    juce::String title, message, fieldName, fieldLabel, initialText, acceptText, cancelText;
+// A native file or folder chooser held by its owner until its callback has
+// run; opening another one replaces (and closes) the previous one, and
+// destroying the holder closes an open chooser without calling back.
+class GuardedChooser
+{
+public:
+    GuardedChooser() = default;
+    ~GuardedChooser();
+
+    struct Request
+    {
+        juce::String title;
+        juce::File initial;
+        juce::String patterns; // "*.cset", "*.drm;*.cdk", empty for folders
+        int flags;             // juce::FileBrowserComponent flags
+    };
+
+    // `onChosen` gets the chosen file, or a default File when cancelled, while
+    // `owner` exists.
+    void open(juce::Component* owner, const Request& request, std::function<void(const juce::File&)> onChosen);
+
+    bool isOpen() const { return chooser != nullptr; }
+    void close();
+
+private:
+    std::unique_ptr<juce::FileChooser> chooser;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
-void askForText(juce::Component& owner, const TextQuestion& question,
-                std::function<void(const juce::String&)> accepted);
 } // namespace Corvi

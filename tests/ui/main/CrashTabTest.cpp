@@ -50,9 +50,9 @@ TEST(CrashTab, BaseUnityLevelsAndInput)
          {std::tuple{100.0, 0.0, 6.0}, {75.0, -6.0, -6.0}, {0.0, 0.0, -100.0}, {75.0, 55.0, 40.0}})
         EXPECT_NEAR(CrashTab::effectiveLevelDb(gain, base), db, 1e-9);
     EXPECT_TRUE(CrashTab::baseUnityMessage(75.0f, 0.0f).endsWith("Fader now at 75, giving 0.00 dB."));
-    EXPECT_FLOAT_EQ(CrashTab::parseBaseUnity("55"), 40.0f);
-    EXPECT_FLOAT_EQ(CrashTab::parseBaseUnity("loud"), 0.0f);
-    EXPECT_FLOAT_EQ(CrashTab::parseBaseUnity("-3.5"), -3.5f);
+    EXPECT_FLOAT_EQ(CrashTab::clampBaseUnity(55.0), 40.0f);
+    EXPECT_FLOAT_EQ(CrashTab::clampBaseUnity(-41.0), -40.0f);
+    EXPECT_FLOAT_EQ(CrashTab::clampBaseUnity(-3.5), -3.5f);
 }
 
 TEST(CrashTab, TheWindowLoadsItQuietlyAndItsHooksReachTheProcessor)

@@ -16,9 +16,8 @@ void askBaseUnity(MainComponent& w)
     auto& crash = w.processor.crash;
     const float b = crash.crashBaseUnityDb.load();
     const float g = crash.crashGainPct2.load();
-    const TextQuestion q{
-        "CRASH BASE UNITY", CrashTab::baseUnityMessage(g, b), "db", "dB:", juce::String(b, 2), "SET", "CANCEL"};
-    askForText(w, q, [&crash](const juce::String& text) { crash.crashBaseUnityDb = CrashTab::parseBaseUnity(text); });
+    dialogs::askDb(&w, "CRASH BASE UNITY", CrashTab::baseUnityMessage(g, b), b,
+                   [&crash](double typed) { crash.crashBaseUnityDb = CrashTab::clampBaseUnity(typed); });
 }
 } // namespace
 

@@ -138,13 +138,13 @@ void bindKeyboardRow(MainComponent& w)
         const auto root = p.folderManager.rootFolder;
         const auto start =
             root.isDirectory() ? root : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-        // The folder manager belongs to the processor, which outlives any window.
-        Corvi::chooseFolder(w, "Locate Corvinthal folder", start,
-                            [&p](const juce::File& folder)
-                            {
-                                if (folder.isDirectory())
-                                    p.folderManager.setRootFolder(folder);
-                            });
+        const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
+        w.locateChooser.open(&w, {"Locate Corvinthal folder", start, {}, flags},
+                             [&p](const juce::File& folder)
+                             {
+                                 if (folder.isDirectory())
+                                     p.folderManager.setRootFolder(folder);
+                             });
     };
 }
 } // namespace Corvi::bindings

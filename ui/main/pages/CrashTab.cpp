@@ -190,9 +190,9 @@ juce::String CrashTab::baseUnityMessage(float gain, float baseUnityDb)
            juce::String(gain) + ", giving " + juce::String(effectiveLevelDb(gain, baseUnityDb), 2) + " dB.";
 }
 
-float CrashTab::parseBaseUnity(const juce::String& text)
+float CrashTab::clampBaseUnity(double typed)
 {
-    return std::clamp(text.trim().getFloatValue(), -kBaseUnityLimitDb, kBaseUnityLimitDb);
+    return static_cast<float>(std::clamp(typed, -double(kBaseUnityLimitDb), double(kBaseUnityLimitDb)));
 }
 
 juce::Rectangle<int> CrashTab::leftBox() const

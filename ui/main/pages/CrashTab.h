@@ -43,8 +43,8 @@ public:
     static double effectiveLevelDb(double gain, double baseUnityDb);
     // The base-unity dialog's message for gain g and base unity b.
     static juce::String baseUnityMessage(float gain, float baseUnityDb);
-    // The dialog's field as stored: a number clamped to -40..40, text as 0.
-    static float parseBaseUnity(const juce::String& text);
+    // The dialog's number as stored: clamped to -40..40.
+    static float clampBaseUnity(double typed);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
