@@ -157,6 +157,7 @@ void MainComponent::buildKeyboardRow()
 {
     keyboard.setAvailableRange(kKeyboardLow, kKeyboardHigh);
     keyboard.setOctaveForMiddleC(kMiddleCOctave);
+    keyboard.setScrollButtonsVisible(false);
     addAndMakeVisible(keyboard);
     splitKnob.minimum = kSplitMin;
     splitKnob.maximum = kSplitMax;
