@@ -112,7 +112,7 @@ void walkThrough(int width, int height, const juce::String& tag)
     m.selectTab(MainComponent::mainPage);
     m.splitKnob.onValueChange(60.0);
     m.mainTab.onFingeredToggled(true); // fingered chords
-    for (int key : {45, 48, 52}) // A, C and E below the split
+    for (int key : {45, 48, 52})       // A, C and E below the split
         s.processor.keyboardState.noteOn(1, key, 0.8f);
     s.settle(200);
     EXPECT_EQ(m.chordLabel.text, "Am");
