@@ -42,6 +42,9 @@ MainComponent::MainComponent(CorvinthalProcessor& p)
     addAndMakeVisible(spaceBanner);
     addAndMakeVisible(chordLabel);
     chordLabel.colour = InstrEditStyle::kPanelLabel;
+    addAndMakeVisible(featurePanel);
+    Corvi::bindings::bindFeaturePanel(*this);
+    Corvi::mirror::followFeatures(*this);
     buildLeftPanel();
     buildTabRow();
     buildPages();
