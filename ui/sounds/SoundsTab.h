@@ -4,6 +4,7 @@
 #include "ui/sounds/InstrImageDisplay.h"
 #include "ui/widgets/SpaceAnimationComponent.h"
 
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -202,6 +203,15 @@ public:
     void applySoundCalibration();
     void setSoloGainFromMixer(int slot, float level);
 
+    // Slot state in the set.
+    juce::ValueTree captureState() const;
+    void applyState(const juce::ValueTree& state);
+    // The set's "SfzParams" child: the SFZ records of the slots whose SFZ
+    // instrument is active; an invalid tree when none is.
+    juce::ValueTree captureSfzParams() const;
+    void applySfzParams(const juce::ValueTree& sfz);
+    static juce::ValueTree bakeStyleSlots(const std::array<int, kSlots>& programs);
+
     // The slot's current record: its SFZ record while that instrument is active.
     Corvi::SlotParams& currentRecord(int slot, bool solo);
     const Corvi::SlotParams& currentRecord(int slot, bool solo) const;
@@ -271,6 +281,7 @@ private:
     void hidePicturePanel();
     void placeSlotActions(int x, int y, int bw);
     void startAnimation();
+    void pushRestoredSlot(int slot, bool solo);
     void paintCaption(juce::Graphics& g);
     int packPages() const;
     bool lastLayoutWasDrum = false;
