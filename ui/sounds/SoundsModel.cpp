@@ -215,7 +215,8 @@ void SoundsTab::selectInstrument(int index)
         int bias = 0;
         gmDefaultsInto(record, bias, soloMode, selectedSlot, n);
         octaveBias[biasBank(soloMode)][selectedSlot] = bias;
-        commitSlotParamsToEngine(selectedSlot, soloMode, record);
+        // An active SFZ instrument keeps sounding with its own record.
+        commitSlotParamsToEngine(selectedSlot, soloMode, currentRecord(selectedSlot, soloMode));
     }
     refreshInstrDisplay();
     reloadInstrImage();

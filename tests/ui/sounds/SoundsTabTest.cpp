@@ -291,6 +291,14 @@ TEST(SoundsTabSelection, ActiveSfzShowsItsPathAndIsTheCurrentRecord)
     EXPECT_EQ(r.page.instrumentColumn.items, juce::StringArray{"strings.sfz"});
     EXPECT_EQ(&r.page.currentRecord(0, true), &r.page.sfzSoloSlots[0]);
     EXPECT_EQ(&r.page.currentRecord(1, true), &r.page.soloSlots[1]);
+
+    // Choosing a program fills the ordinary record but the engine keeps the SFZ one.
+    r.page.sfzSoloSlots[0].pan = 0.7f;
+    float sentPan = 0.0f;
+    r.page.applySlotParams = [&](int, bool, const Corvi::SlotParams& p) { sentPan = p.pan; };
+    r.page.selectInstrument(5);
+    EXPECT_FLOAT_EQ(r.page.soloSlots[0].release, 0.45f);
+    EXPECT_FLOAT_EQ(sentPan, 0.7f);
 }
 
 TEST(SoundsTabLayout, ArrowGapFollowsThePageWidth)
