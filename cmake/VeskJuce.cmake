@@ -16,7 +16,13 @@ set(VESK_JUCE_DEFINITIONS
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
-set(VESK_JUCE_SYSTEM_LIBS png jpeg FLAC vorbis vorbisenc vorbisfile ogg)
+if(WIN32)
+    # Static archives are named in the order they need each other.
+    set(VESK_JUCE_SYSTEM_LIBS png z jpeg FLAC vorbisenc vorbisfile vorbis ogg ssp)
+    list(APPEND VESK_JUCE_DEFINITIONS FLAC__NO_DLL)
+else()
+    set(VESK_JUCE_SYSTEM_LIBS png jpeg FLAC vorbis vorbisenc vorbisfile ogg)
+endif()
 
 set(_vesk_juce_sources)
 foreach(_module IN LISTS VESK_JUCE_MODULES)
@@ -42,10 +48,12 @@ function(vesk_juce_build name)
     target_compile_definitions(${name} PUBLIC ${VESK_JUCE_DEFINITIONS} ${ARG_DEFINITIONS}
         JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
     target_link_libraries(${name} PUBLIC ${VESK_JUCE_SYSTEM_LIBS})
-    find_package(PkgConfig REQUIRED)
-    pkg_check_modules(VESK_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-    pkg_check_modules(VESK_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-    target_link_libraries(${name} PUBLIC PkgConfig::VESK_FREETYPE PkgConfig::VESK_FONTCONFIG GL dl pthread rt)
+    if(NOT WIN32)
+        find_package(PkgConfig REQUIRED)
+        pkg_check_modules(VESK_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+        pkg_check_modules(VESK_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+        target_link_libraries(${name} PUBLIC PkgConfig::VESK_FREETYPE PkgConfig::VESK_FONTCONFIG GL dl pthread rt)
+    endif()
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_compile_options(${name} PRIVATE -w)
 endfunction()
