@@ -516,5 +516,7 @@ Corvi::GlobalState::Styles CorvinthalProcessor::styleOperations()
     Corvi::GlobalState::Styles styles;
     styles.loaded = [this] { return currentStyle.load() != nullptr; };
     styles.libraryHas = [this](const juce::String& key) { return styleLibrary.find(key) != nullptr; };
+    styles.loadFile = [this](const juce::File& file, juce::String& error) { return loadStyle(file, error); };
+    styles.loadByRef = [this](const juce::String& key, juce::String& error) { return loadStyleByRef(key, error); };
     return styles;
 }

@@ -146,6 +146,9 @@ public:
     void restoreIgnorePcSlots() { setState.ignorePc.restoreSlots(); }
     static juce::Identifier ignPcId(const char* letter, int index) { return Corvi::ignPcId(letter, index); }
     void applyStyleLevelsState(const juce::ValueTree& tree) { setState.applyStyleLevels(tree); }
+    // The set's rules for the main window's own bass-zone and bypass controls. Message thread.
+    void setBassZoneSlot(int slot) { setState.global.setBassZoneSlot(slot); }
+    void setBypassInstrumentChain(bool on) { setState.global.setBypassInstrumentChain(on); }
 
     // Instrument preset and kit services of the sound pages. Message thread.
     juce::Array<juce::File> allInstrumentPresetsFolders() const { return setState.presets.soloFolders(); }

@@ -19,7 +19,8 @@ public:
 
     virtual ~PerformanceEngine() = default;
 
-    // Audio thread (message-thread callers go through DeferredNotes).
+    // Either thread: the binding plays them at once in the block callback and
+    // queues them, in order, for the next block anywhere else.
     virtual void noteOn(int channel, int note, int velocity, bool editorPreview, float gain) = 0;
     virtual void noteOff(int channel, int note, bool editorPreview) = 0;
     virtual void allNotesOff(int channel) = 0;

@@ -3,6 +3,7 @@
 #include "base/StyleLevels.h"
 #include "core/settings/MasterSettings.h"
 #include "style/ChordZoneTracker.h"
+#include "style/StyleLoading.h"
 #include "style/StylePlayer.h"
 #include "style/StyleSequencer.h"
 
@@ -382,7 +383,7 @@ void RemoteDispatcher::setBpmDelta(float delta)
 {
     const float d = std::clamp(delta, -kMaxBpmDelta, kMaxBpmDelta);
     play.userBpmDelta = d;
-    play.manualBPM = std::clamp(play.styleBpm.load() + d, kMinBpm, kMaxBpm);
+    play.manualBPM = manualTempoFor(play.styleBpm.load(), d);
 }
 
 void RemoteDispatcher::setTempoFromControl(float x)

@@ -33,6 +33,7 @@ constexpr int kMaskBits = 0xFF;
 const juce::Identifier kActiveSoloSlot("activeSoloSlot");
 const juce::Identifier kStylePath("currentStylePath");
 const juce::Identifier kComments("comments");
+const juce::Identifier kBassZoneSlot("bassZoneSlot");
 const juce::Identifier kTranspose("globalTranspose");
 const juce::Identifier kBpmDelta("userBpmDelta");
 const juce::Identifier kEnergy("styleEnergy200");
@@ -46,16 +47,16 @@ const juce::Identifier kBypass("bypassInstrumentChain");
 const juce::String kSubFlag = "subFlag";
 const juce::String kMute = "mute";
 
-// Zones and harmony, written between the comments and the transposition.
-const std::array<PlayField, 10> kZoneFields{{
+// Zones and harmony, written between the comments and the transposition, with
+// the bass zone's slot after the bass split point.
+constexpr size_t kZoneFieldsBeforeBassSlot = 6;
+const std::array<PlayField, 9> kZoneFields{{
     {"harmonyOn", &PlayState::harmonyOn},
     {"harmonyType", &PlayState::harmonyType, Rule::Clamp, 0, 4},
     {"harmonyBelow", &PlayState::harmonyBelow},
     {"harmonyLevel", &PlayState::harmonyLevel, Rule::Clamp, 0, 100},
     {"multiSplitOn", &PlayState::multiSplitOn},
     {"bassSplitPoint", &PlayState::bassSplitPoint, Rule::Clamp, 0, kMaxKey},
-    // The harmony slot (and anything above it) never plays the bass zone.
-    {"bassZoneSlot", &PlayState::bassZoneSlot, Rule::BelowLimit, 0, kHarmonySlot},
     {"bassInversionOn", &PlayState::bassInversionOn},
     {"bassInversionMode", &PlayState::bassInversionMode, Rule::Binary},
     {"manualBassOn", &PlayState::manualBassOn},
@@ -85,7 +86,9 @@ juce::ValueTree GlobalState::capture() const
     for (int i = 0; i < kSlots; ++i)
         tree.setProperty(indexedId(kSubFlag, i), p.player.overridePreset[i].load(), nullptr);
     tree.setProperty(kComments, p.comments, nullptr);
-    state::captureFields<PlayState>(tree, p.play, kZoneFields);
+    state::captureFields<PlayState>(tree, p.play, std::span(kZoneFields).first<kZoneFieldsBeforeBassSlot>());
+    tree.setProperty(kBassZoneSlot, p.play.bassZoneSlot.load(), nullptr);
+    state::captureFields<PlayState>(tree, p.play, std::span(kZoneFields).subspan<kZoneFieldsBeforeBassSlot>());
     tree.setProperty(kTranspose, p.play.globalTranspose.load(), nullptr);
     tree.setProperty(kBpmDelta, storedNumber(p.play.userBpmDelta.load()), nullptr);
     tree.setProperty(kEnergy, p.play.styleEnergy200.load(), nullptr);
@@ -118,6 +121,8 @@ void GlobalState::apply(const juce::ValueTree& tree)
     p.play.activeSoloSlot.exchange(std::clamp(readInteger(tree, kActiveSoloSlot, p.play.activeSoloSlot), 0, kMaxSlot));
     p.comments = tree.getProperty(kComments, p.comments).toString();
     state::applyFields<PlayState>(tree, p.play, kZoneFields);
+    if (const auto slot = finiteNumber(tree, kBassZoneSlot))
+        setBassZoneSlot(state::detail::toInteger(*slot));
     applyEnergy(tree);
     applyStyle(tree);
     applyReferenceVoices(tree);
@@ -131,12 +136,23 @@ void GlobalState::apply(const juce::ValueTree& tree)
     p.remote.setSoloEnableMask(static_cast<uint8_t>(mask & kMaskBits));
     state::applyFields<PlayState>(tree, p.play, kHostFields);
 
-    const bool bypass = settings::readBool(tree, kBypass, p.play.bypassInstrumentChain);
-    p.play.bypassInstrumentChain.exchange(bypass);
-    for (int channel = 0; channel < SetStateEngine::kChannels; ++channel)
-        p.engine.setBypassChain(channel, bypass);
+    setBypassInstrumentChain(settings::readBool(tree, kBypass, p.play.bypassInstrumentChain));
     applyMutes(tree);
     applyScales(tree);
+}
+
+void GlobalState::setBassZoneSlot(int slot)
+{
+    if (slot >= kHarmonySlot)
+        return;
+    p.play.bassZoneSlot.exchange(std::max(slot, 0));
+}
+
+void GlobalState::setBypassInstrumentChain(bool on)
+{
+    p.play.bypassInstrumentChain.exchange(on);
+    for (int channel = 0; channel < SetStateEngine::kChannels; ++channel)
+        p.engine.setBypassChain(channel, on);
 }
 
 void GlobalState::applyEnergy(const juce::ValueTree& tree)

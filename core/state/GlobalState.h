@@ -58,6 +58,12 @@ public:
     // Does nothing for an invalid tree; the type is not checked.
     void apply(const juce::ValueTree& tree);
 
+    // The rules a set shares with the main window's own controls.
+    // The harmony slot (7) and anything above it are ignored; below 0 is 0.
+    void setBassZoneSlot(int slot);
+    // The processor's flag and every channel's insert-chain bypass, channel 0 first.
+    void setBypassInstrumentChain(bool on);
+
 private:
     void applyEnergy(const juce::ValueTree& tree);
     void applyStyle(const juce::ValueTree& tree);

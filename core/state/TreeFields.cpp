@@ -21,14 +21,10 @@ std::optional<double> finiteNumber(const juce::ValueTree& tree, const juce::Iden
     return value;
 }
 
-std::optional<double> passRule(double value, Rule rule, double low, double high)
+double passRule(double value, Rule rule, double low, double high)
 {
     switch (rule)
     {
-    case Rule::BelowLimit:
-        if (value >= high)
-            return std::nullopt;
-        return std::max(value, low);
     case Rule::Clamp:
         return std::clamp(value, low, high);
     case Rule::Binary:

@@ -20,11 +20,10 @@ namespace Corvi::state
 // What a read value passes before it is stored.
 enum class Rule : uint8_t
 {
-    Store,      // as read
-    Clamp,      // into low..high
-    Binary,     // 1 when above 0, else 0
-    NotBelow,   // as read when above low, else low
-    BelowLimit, // ignored from high up, else clamped below at low
+    Store,    // as read
+    Clamp,    // into low..high
+    Binary,   // 1 when above 0, else 0
+    NotBelow, // as read when above low, else low
 };
 
 inline constexpr double kUnbounded = std::numeric_limits<double>::infinity();
@@ -49,8 +48,8 @@ juce::Identifier indexedId(const juce::String& stem, int index);
 // The property as a finite number; nothing when it is missing or not finite.
 std::optional<double> finiteNumber(const juce::ValueTree& tree, const juce::Identifier& id);
 
-// The value after the rule; nothing when the rule ignores it.
-std::optional<double> passRule(double value, Rule rule, double low, double high);
+// The value after the rule.
+double passRule(double value, Rule rule, double low, double high);
 
 // A float as the double a set stores.
 inline juce::var storedNumber(float value)
@@ -112,10 +111,7 @@ void applyFields(const juce::ValueTree& tree, Owner& owner, std::span<const Fiel
                     const auto read = finiteNumber(tree, id);
                     if (! read.has_value())
                         return;
-                    const auto passed = passRule(*read, field.rule, field.low, field.high);
-                    if (! passed.has_value())
-                        return;
-                    const double value = *passed;
+                    const double value = passRule(*read, field.rule, field.low, field.high);
                     if constexpr (std::is_same_v<Value, float>)
                         target.exchange(static_cast<float>(value));
                     else

@@ -86,6 +86,9 @@ TEST_F(GlobalCase, RoundTripRestoresEveryValue)
     EXPECT_EQ(saved.getPropertyName(1).toString(), "currentStylePath");
     EXPECT_EQ(saved.getPropertyName(2).toString(), "subFlag0");
     EXPECT_EQ(saved.getPropertyName(10).toString(), "comments");
+    EXPECT_EQ(saved.getPropertyName(17).toString(), "bassZoneSlot");
+    EXPECT_EQ(saved.getPropertyName(21).toString(), "globalTranspose");
+    EXPECT_EQ(saved.getPropertyName(32).toString(), "mute0");
     EXPECT_EQ(saved.getPropertyName(saved.getNumProperties() - 1).toString(), "scale_2_11");
     EXPECT_TRUE(saved["scale_2_11"].isDouble());
     EXPECT_EQ(static_cast<double>(saved["scale_2_11"]), 0.5);

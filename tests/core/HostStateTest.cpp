@@ -157,6 +157,39 @@ TEST_F(HostStateTest, APostedRestoreAfterDestructionDoesNothing)
     EXPECT_TRUE(WindowStandIn::applied.empty());
 }
 
+// The hidden window of a restore takes its time; a processor destroyed on
+// another thread meanwhile waits for the restore to finish.
+struct SlowWindow : juce::Component
+{
+    explicit SlowWindow(CorvinthalProcessor&)
+    {
+        started = true;
+        juce::Thread::sleep(200);
+        finished = true;
+    }
+    static inline std::atomic<bool> started{false};
+    static inline std::atomic<bool> finished{false};
+};
+
+TEST_F(HostStateTest, DestructionWaitsForARunningRestore)
+{
+    processor->mainWindowFactory = [](CorvinthalProcessor& p) { return std::make_unique<SlowWindow>(p); };
+    std::thread post([&] { restore(*processor, encode(setNamed("slow"))); });
+    post.join();
+    bool finishedFirst = false;
+    std::thread destroy(
+        [&]
+        {
+            while (! SlowWindow::started)
+                juce::Thread::sleep(1);
+            processor.reset();
+            finishedFirst = SlowWindow::finished;
+        });
+    Corvi::test::pumpMessages(400);
+    destroy.join();
+    EXPECT_TRUE(finishedFirst);
+}
+
 TEST_F(HostStateTest, ASaveFromAnotherThreadReadsTheWindowOnTheMessageThread)
 {
     auto window = std::make_unique<WindowStandIn>(*processor);

@@ -1,5 +1,6 @@
 #include "base/StyleLevels.h"
 #include "core/CorvinthalProcessor.h"
+#include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -94,4 +95,28 @@ TEST_F(ProcessorSet, RescanReadsTheRootsPresets)
     processor.rescanFromFolderManager();
     ASSERT_EQ(processor.engine.getSoloPresets().count(9), 1u);
     EXPECT_FLOAT_EQ(processor.engine.getSoloPresets().at(9).params.baseUnityDb, 4.0f);
+}
+
+TEST_F(ProcessorSet, ASetLoadsItsStyleOnceAndThenItsTempo)
+{
+    constexpr int kPpqn = 1920;
+    Corvi::test::RawStyleBuilder raw(kPpqn);
+    raw.tempo(0, 100.0).marker(4 * kPpqn, "Main A").noteOff(8 * kPpqn - 1, 15, 0);
+    Corvi::test::CasmBuilder casm;
+    casm.segment("Main A");
+    const auto bytes = raw.casm(casm).build();
+    const juce::File file = root.file("Pop.sty");
+    ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+
+    const auto set = child("GlobalState", {{"currentStylePath", file.getFullPathName()}, {"userBpmDelta", -4.0}});
+    processor.applyGlobalState(set);
+    const Corvi::StyleData* loaded = processor.currentStyle.load();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(processor.currentStylePath, file.getFullPathName());
+    EXPECT_FLOAT_EQ(processor.manualBPM, 96.0f);
+
+    processor.applyGlobalState(set);
+    EXPECT_EQ(processor.currentStyle.load(), loaded) << "the same path keeps the style";
+    processor.applyGlobalState(child("GlobalState", {{"currentStylePath", root.file("gone.sty").getFullPathName()}}));
+    EXPECT_EQ(processor.currentStyle.load(), loaded);
 }

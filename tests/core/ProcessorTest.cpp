@@ -69,6 +69,26 @@ TEST(Processor, TheRescanReadsTheRootsSettings)
     EXPECT_EQ(p.styleFolders.size(), root.file("styles").isDirectory() ? 1 : 0);
 }
 
+TEST(Processor, EveryRescanWithAReportRewritesItWithCrLf)
+{
+    Corvi::test::TempRoot root;
+    pointLocatorAt(root.folder());
+    ASSERT_TRUE(root.file("sounds_gm/Unnumbered.prb").replaceWithText("not a pack"));
+    CorvinthalProcessor p;
+    const juce::File report = root.file("solvane_sound_library.txt");
+    ASSERT_TRUE(report.existsAsFile());
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(report.loadFileAsData(bytes));
+    const juce::String text = bytes.toString();
+    EXPECT_TRUE(text.contains("\r\n"));
+    EXPECT_FALSE(text.replace("\r\n", "").containsChar('\n')) << "every line ends in CR LF";
+    EXPECT_NE(static_cast<uint8_t>(bytes[0]), 0xEF) << "no byte-order mark";
+
+    ASSERT_TRUE(report.replaceWithText("stale"));
+    p.rescanFromFolderManager();
+    EXPECT_NE(report.loadFileAsString(), "stale");
+}
+
 TEST(Processor, DestructionSavesDirtyMasterSettingsOnly)
 {
     Corvi::test::TempRoot root;

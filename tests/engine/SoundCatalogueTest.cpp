@@ -1,5 +1,6 @@
 #include "engine/catalogue/SoundCatalogue.h"
 #include "engine/catalogue/PrettyName.h"
+#include "tests/support/TempRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@ namespace
 class SoundCatalogueTest : public ::testing::Test
 {
 protected:
-    juce::File folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("sounds_gm");
+    test::TempRoot root;
+    juce::File folder = root.file("sounds_gm");
 
     void SetUp() override { ASSERT_TRUE(folder.createDirectory()); }
 
