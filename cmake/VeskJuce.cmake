@@ -38,11 +38,23 @@ foreach(_module IN LISTS VESK_JUCE_MODULES)
 endforeach()
 set(VESK_JUCE_SOURCES ${_vesk_juce_sources} CACHE INTERNAL "JUCE module sources")
 
-# vesk_juce_build(<name> [DEFINITIONS ...]) makes one compiled copy of JUCE.
+# vesk_juce_build(<name> [DEFINITIONS ...] [MODULES ...]) makes one compiled
+# copy of JUCE, of every module or of the ones named.
 function(vesk_juce_build name)
-    cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
-    add_library(${name} STATIC ${VESK_JUCE_SOURCES})
-    foreach(_module IN LISTS VESK_JUCE_MODULES)
+    cmake_parse_arguments(ARG "" "" "DEFINITIONS;MODULES" ${ARGN})
+    set(_modules ${VESK_JUCE_MODULES})
+    set(_sources ${VESK_JUCE_SOURCES})
+    if(ARG_MODULES)
+        set(_modules ${ARG_MODULES})
+        set(_sources)
+        foreach(_module IN LISTS _modules)
+            set(_own ${VESK_JUCE_SOURCES})
+            list(FILTER _own INCLUDE REGEX "/${_module}/")
+            list(APPEND _sources ${_own})
+        endforeach()
+    endif()
+    add_library(${name} STATIC ${_sources})
+    foreach(_module IN LISTS _modules)
         target_link_libraries(${name} PUBLIC juce::${_module})
     endforeach()
     target_compile_definitions(${name} PUBLIC ${VESK_JUCE_DEFINITIONS} ${ARG_DEFINITIONS}
