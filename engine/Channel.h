@@ -95,7 +95,7 @@ public:
     // Message thread: frees what the audio thread has let go of.
     void collectReleased() { released.drain(); }
 
-    // ---- Live sound parameters (Part of the slot's sound design) ----
+    // ---- The slot's sound design as the channel plays it ----
     LiveParams live;
 
     // ---- Flags and performance values, each written by one owner ----
