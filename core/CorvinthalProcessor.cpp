@@ -103,6 +103,12 @@ void CorvinthalProcessor::releaseResources()
     sequencer.stop();
 }
 
+void CorvinthalProcessor::collectReleased()
+{
+    engine.collectReleased();
+    drumKits.collect();
+}
+
 void CorvinthalProcessor::rescanFromFolderManager()
 {
     Corvi::VeskPaths::rootRef() = folderManager.rootFolder;
@@ -282,6 +288,7 @@ void CorvinthalProcessor::setStateInformation(const void* data, int sizeInBytes)
 void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const Corvi::AudioThread::BlockScope inBlock;
+    engine.beginBlock();
     const int n = buffer.getNumSamples();
     const int command = pendingPerformCode.exchange(-1);
     if (command >= 0 && command <= kMaxKey)

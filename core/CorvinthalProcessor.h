@@ -5,6 +5,7 @@
 // itself is in its collaborators: the keyboard router, the remote dispatcher
 // and the host state.
 
+#include "base/PeriodicTask.h"
 #include "core/host/HostState.h"
 #include "core/play/EngineBridge.h"
 #include "core/play/PlayState.h"
@@ -76,6 +77,8 @@ public:
 
     // Message thread: re-reads everything that lives in the root folder.
     void rescanFromFolderManager();
+    // Message thread: frees instruments, kits and registries that no block holds any more.
+    void collectReleased();
     // Message thread: re-reads the settings files and pushes their values.
     void reloadRootBackedSettings();
     // Message thread: reads the crash settings file; true when one was read.
@@ -238,6 +241,10 @@ private:
                               ignorePcPrograms, comments, currentStylePath, folderManager, alive, presetReappliedFn,
                               styleOperations()}};
     double sampleRate = 0.0;
+
+    // Frees, on the message thread, what blocks have let go of.
+    static constexpr int kHousekeepingMs = 250;
+    Corvi::PeriodicTask housekeeping{kHousekeepingMs, [this] { collectReleased(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvinthalProcessor)
 };

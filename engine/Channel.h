@@ -95,7 +95,7 @@ public:
     // Message thread: frees what the audio thread has let go of.
     void collectReleased() { released.drain(); }
 
-    // ---- Live sound parameters (Part of the slot's sound design) ----
+    // ---- The slot's sound design as the channel plays it ----
     LiveParams live;
 
     // ---- Flags and performance values, each written by one owner ----
@@ -171,7 +171,7 @@ public:
     /** Message thread: drops the SFZ instrument, back to the preset instrument
         or, with none, silent. */
     void dropSfz();
-    bool hasSfzInstrument() const { return sfzInstrument != nullptr; }
+    bool hasSfzInstrument() const;
     /** Message thread: the names shown for the channel. A block may change
         them (a full kit from a style), so other threads read them here. */
     juce::String getInstrumentName() const;

@@ -194,6 +194,12 @@ void Channel::dropSfz()
     sfzInstrument = nullptr;
 }
 
+bool Channel::hasSfzInstrument() const
+{
+    BlockGuard::Scope use(*engineGuard);
+    return use.entered() && sfzInstrument != nullptr;
+}
+
 juce::String Channel::getInstrumentName() const
 {
     BlockGuard::Scope use(*engineGuard);

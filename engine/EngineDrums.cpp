@@ -276,9 +276,13 @@ std::shared_ptr<PresetVoice> SamplePlayerEngine::getOrDecodeFullKit(int msb, int
     return fullKitCache.getOrDecode(fullKitMap, msb, lsb, program);
 }
 
-juce::String SamplePlayerEngine::getChannelFullKitKey(int channel) const
+juce::String SamplePlayerEngine::getChannelFullKitKey(int channel)
 {
-    return isChannel(channel) ? channelFullKitKey[static_cast<size_t>(channel)] : juce::String();
+    if (! isChannel(channel))
+        return {};
+    // A block may load a full kit (the style's full-kit requests), so the key is read under the guard.
+    BlockGuard::Scope use(blockGuard);
+    return use.entered() ? channelFullKitKey[static_cast<size_t>(channel)] : juce::String();
 }
 
 void SamplePlayerEngine::retryDeferredChanges()

@@ -183,7 +183,8 @@ public:
     bool loadFullKitOnChannel(int channel, int msb, int lsb, int program);
     std::shared_ptr<PresetVoice> getOrDecodeFullKit(int msb, int lsb, int program);
     const FullKitMap& getFullKitMap() const { return fullKitMap; }
-    juce::String getChannelFullKitKey(int channel) const;
+    /** Message thread. */
+    juce::String getChannelFullKitKey(int channel);
 
     /** Any thread: the channel's preset gain percent and base-unity dB, and
         the linear preset gain made of them. */

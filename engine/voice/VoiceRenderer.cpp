@@ -283,7 +283,7 @@ void VoiceRenderer::renderVoice(ChannelVoice& voice, const BlockValues& b, Plan&
 }
 
 // A mono voice filters one side; the other side's state, which equals it,
-// follows so that the voice stays as the definition leaves it.
+// follows, so the voice stays as a per-sample render would leave it.
 void VoiceRenderer::mirrorMonoState(const Plan& plan)
 {
     for (int section = 0; section < plan.sectionCount; ++section)

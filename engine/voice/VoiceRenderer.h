@@ -3,7 +3,7 @@
 // Renders the voices of a channel for one block. What stays put for a block
 // (pitch ratio, gains, filter coefficients) is computed once per voice,
 // envelopes run as recurrences, and static filters run four voice sides at a
-// time. The result equals the per-sample definition up to float rounding.
+// time. The result equals a plain per-sample render up to float rounding.
 
 #include "engine/voice/DrumKeyParams.h"
 #include "engine/voice/FilterLanes.h"

@@ -1,6 +1,7 @@
 #include "engine/SamplePlayerEngine.h"
 #include "sources/DrumKitRegistry.h"
 #include "sources/InstrumentPreset.h"
+#include "tests/support/Measure.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/TempRoot.h"
 
@@ -245,6 +246,15 @@ TEST_F(EngineSoundsTest, FullKitsAndPresetReapplication)
     EXPECT_FLOAT_EQ(engine.channelPresetGainPct[kSolo + 1].load(), 40.0f);
     engine.reapplyDrumPreset(0);
     EXPECT_FLOAT_EQ(engine.channelPresetGainPct[kSolo].load(), 100.0f) << "a full kit is no family kit";
+
+    channel(kSolo + 2).drumKit.store(true);
+    ASSERT_TRUE(engine.publishDrumKitWithName(kSolo + 2, 16));
+    EXPECT_EQ(channel(kSolo + 2).getKitName(), "016");
+    const auto before = channel(kSolo + 2).instrument.load();
+    engine.reapplyDrumPreset(16);
+    EXPECT_NE(channel(kSolo + 2).instrument.load(), before) << "the pooled kit is composed again";
+    EXPECT_EQ(channel(kSolo + 2).drumKitPoolIndex.load(), 16);
+    EXPECT_FLOAT_EQ(engine.channelPresetGainPct[kSolo + 2].load(), 100.0f) << "no preset 16: unity";
 }
 
 TEST_F(EngineSoundsTest, LibraryQueriesAndASinglePack)
@@ -268,4 +278,31 @@ TEST_F(EngineSoundsTest, LibraryQueriesAndASinglePack)
     ASSERT_TRUE(engine.loadBlob(engine.getInstrumentFile(5)));
     EXPECT_EQ(engine.getBlobPresetCount(), 1);
     EXPECT_TRUE(engine.blobLoaded.load());
+}
+
+TEST_F(EngineSoundsTest, AComposedKitChokesTheOpenHiHatWithThePedalOne)
+{
+    PrbBuilder hats;
+    auto& preset = hats.addPreset("Hats");
+    preset.addRegion(test::sinePcm(300.0, 44100.0, 44100)).key(46).role(12);
+    preset.addRegion(std::vector<int16_t>(4410, 0)).key(44).role(10);
+    preset.addRegion(std::vector<int16_t>(4410, 0)).key(45).role(11);
+    pack("drums/cymbals/000_Standard.prb", hats);
+    kits.rescan(sounds.getChildFile("drums"));
+    channel(kDrums).drumKit.store(true);
+    ASSERT_TRUE(engine.programChangeDrum(kDrums, 0));
+
+    juce::AudioBuffer<float> out(2, 512);
+    auto renderLevel = [&](int from)
+    {
+        out.clear();
+        engine.renderBlock(out, 512, 120.0);
+        return test::peakLevel(out.getReadPointer(0) + from, 512 - from);
+    };
+    engine.noteOn(kDrums, 46, 127, false, 1.0f);
+    renderLevel(0);
+    engine.noteOn(kDrums, 45, 127, false, 1.0f);
+    EXPECT_GT(renderLevel(0), 0.05) << "a tom does not choke the hi-hat";
+    engine.noteOn(kDrums, 44, 127, false, 1.0f);
+    EXPECT_LT(renderLevel(static_cast<int>(44100 * 0.004) + 2), 1e-4) << "gone within 4 ms";
 }

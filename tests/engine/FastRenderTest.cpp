@@ -105,7 +105,7 @@ std::vector<int> spreadKeys(int from, int to, int step)
 }
 } // namespace
 
-TEST(FastRender, MatchesThePerSampleDefinition)
+TEST(FastRender, MatchesThePlainPerSampleRender)
 {
     const std::vector<int> wholeBlocks{kBlock};
     const std::vector<int> oddBlocks{1, 17, 64, 333, kBlock};

@@ -1,6 +1,7 @@
 #include "ui/widgets/EditorDisplays.h"
 
 #include "ui/widgets/InstrEditStyle.h"
+#include "ui/widgets/WidgetLook.h"
 
 #include <cmath>
 
@@ -78,8 +79,7 @@ void VelCurveDisplay::paint(juce::Graphics& g)
     g.strokePath(line, juce::PathStrokeType(2.0f));
 
     g.setColour(InstrEditStyle::kPanelLabel);
-    g.setFont(juce::Font(kCaptionFont));
-    g.drawFittedText(label(), caption.toNearestInt(), juce::Justification::centred, 1, 0.7f);
+    Corvi::look::paintCaption(g, label(), caption.toNearestInt(), kCaptionFont, 1, false);
 }
 
 void VelCurveDisplay::mouseDown(const juce::MouseEvent& e)

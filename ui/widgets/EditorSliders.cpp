@@ -1,6 +1,7 @@
 #include "ui/widgets/EditorSliders.h"
 
 #include "ui/widgets/InstrEditStyle.h"
+#include "ui/widgets/WidgetLook.h"
 
 #include <cmath>
 
@@ -54,9 +55,7 @@ void paintKnob(juce::Graphics& g, juce::Point<float> centre)
 void paintBottomLabel(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> bounds)
 {
     g.setColour(InstrEditStyle::kPanelLabel);
-    g.setFont(juce::Font(kLabelFont, juce::Font::bold));
-    g.drawFittedText(text, bounds.removeFromBottom(kLabelStripHeight).toNearestInt(), juce::Justification::centred, 1,
-                     0.6f);
+    Corvi::look::paintCaption(g, text, bounds.removeFromBottom(kLabelStripHeight).toNearestInt(), kLabelFont, 1);
 }
 } // namespace
 
@@ -155,10 +154,9 @@ void GoldSlider::paintTexts(juce::Graphics& g)
 {
     const auto b = getLocalBounds().toFloat();
     g.setColour(InstrEditStyle::kValueBlue);
-    g.setFont(juce::Font(kValueFont));
-    g.drawFittedText(formatVal(),
-                     juce::Rectangle<float>(0, kValueStripY, b.getWidth(), kValueStripHeight).toNearestInt(),
-                     juce::Justification::centred, 1, 0.6f);
+    Corvi::look::paintCaption(g, formatVal(),
+                              juce::Rectangle<float>(0, kValueStripY, b.getWidth(), kValueStripHeight).toNearestInt(),
+                              kValueFont, 1, false);
     paintBottomLabel(g, label, b);
 }
 
@@ -247,8 +245,7 @@ void BandFilterSlider::drawHandle(juce::Graphics& g, float x, float y, juce::Col
     g.setColour(outline);
     g.drawRoundedRectangle(box.reduced(0.5f), 5.0f, 1.0f);
     g.setColour(juce::Colours::white);
-    g.setFont(juce::Font(kHandleFont, juce::Font::bold));
-    g.drawFittedText(text, box.toNearestInt(), juce::Justification::centred, 1, 0.6f);
+    Corvi::look::paintCaption(g, text, box.toNearestInt(), kHandleFont, 1);
 }
 
 void BandFilterSlider::mouseDown(const juce::MouseEvent& e)

@@ -168,7 +168,7 @@ void PianoStrip::paintKey(juce::Graphics& g, const Key& key, bool black)
     g.drawRect(r, 1.0f);
     if (black || key.note % 12 != 0)
         return;
-    g.setColour(lit ? juce::Colours::white : juce::Colours::black.withAlpha(0.45f));
+    g.setColour(lit ? juce::Colours::white : juce::Colours::black.withAlpha(0.6f));
     g.setFont(juce::Font(kNameFont));
     g.drawFittedText("C" + juce::String(key.note / 12 - 1), r.withTrimmedTop(r.getHeight() - 14.0f).toNearestInt(),
                      juce::Justification::centred, 1, 0.6f);
