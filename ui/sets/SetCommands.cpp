@@ -204,21 +204,19 @@ juce::File SetCommands::chooserStartFolder() const
     return root.getChildFile(kSetsFolder);
 }
 
-void SetCommands::openSaveChooser(std::function<void(bool)> done)
+void SetCommands::openSaveChooser(juce::Component* owner, std::function<void(bool)> done)
 {
-    setFileChooser = std::make_unique<juce::FileChooser>("Save Corvinthal set", chooserStartFolder(), kPattern);
     const int flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                       juce::FileBrowserComponent::warnAboutOverwriting;
-    setFileChooser->launchAsync(flags, [this, done](const juce::FileChooser& chooser)
-                                { saveChosenFile(chooser.getResult(), done); });
+    setFileChooser.open(owner, {"Save Corvinthal set", chooserStartFolder(), kPattern, flags},
+                        [this, done](const juce::File& chosen) { saveChosenFile(chosen, done); });
 }
 
-void SetCommands::openLoadChooser()
+void SetCommands::openLoadChooser(juce::Component* owner)
 {
-    setFileChooser = std::make_unique<juce::FileChooser>("Load Corvinthal set", chooserStartFolder(), kPattern);
     const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    setFileChooser->launchAsync(flags,
-                                [this](const juce::FileChooser& chooser) { loadChosenFile(chooser.getResult()); });
+    setFileChooser.open(owner, {"Load Corvinthal set", chooserStartFolder(), kPattern, flags},
+                        [this](const juce::File& chosen) { loadChosenFile(chosen); });
 }
 
 void SetCommands::adoptStyleSet(const juce::File& file, const juce::String& styleRef)

@@ -6,6 +6,7 @@
 // gives it the snapshot and apply of its set tree. Message thread only.
 
 #include "style/PstLibrary.h"
+#include "ui/widgets/GuardedDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -65,9 +66,9 @@ public:
     void saveChosenFile(const juce::File& chosen, std::function<void(bool)> done);
     // LOAD SET: a file the open chooser gave.
     void loadChosenFile(const juce::File& chosen);
-    // Opens the asynchronous choosers; a new one replaces the previous one.
-    void openSaveChooser(std::function<void(bool)> done);
-    void openLoadChooser();
+    // Opens the asynchronous choosers for `owner`; a new one replaces the previous one.
+    void openSaveChooser(juce::Component* owner, std::function<void(bool)> done);
+    void openLoadChooser(juce::Component* owner);
     juce::File chooserStartFolder() const;
 
     // The styles page applied a style's own set from `file` for `styleRef`.
@@ -88,7 +89,7 @@ private:
     juce::String styleOfCurrentSet; // the style whose own set currentSetFile is; empty for a player's file
     juce::String seenRef, seenPath;
     bool seenAny = false;
-    std::unique_ptr<juce::FileChooser> setFileChooser;
+    GuardedChooser setFileChooser;
 };
 
 // A file of `folder` named literally `name` (one path component): a leading "~"

@@ -3,6 +3,7 @@
 #include "base/Names.h"
 #include "base/StyleLevels.h"
 #include "base/XmlLoad.h"
+#include "ui/widgets/GuardedDialogs.h"
 
 namespace Corvi
 {
@@ -15,6 +16,11 @@ const juce::Identifier kGlobal{"GlobalState"}, kStyleLink{"StyleLink"}, kCurrent
 StyleChoice::StyleChoice(CorvinthalProcessor& p, StylesTab& s, SetTree& t, SetCommands& c, Hooks h)
     : processor(p), styles(s), tree(t), commands(c), hooks(std::move(h))
 {
+}
+
+void StyleChoice::showLoadErrorBox(juce::Component* owner, const juce::String& error)
+{
+    dialogs::showMessage(owner, juce::MessageBoxIconType::WarningIcon, "Could not load style", error);
 }
 
 void StyleChoice::rescanStyleBrowser()
@@ -107,10 +113,7 @@ void StyleChoice::loadNeutral(const juce::String& key)
         call(hooks.refreshMixer);
     }
     else if (hooks.showLoadError)
-        hooks.showLoadError((error.isNotEmpty() ? error : juce::String("Unknown error")));
-    else
-        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Could not load style",
-                                               (error.isNotEmpty() ? error : juce::String("Unknown error")));
+        hooks.showLoadError(error.isNotEmpty() ? error : juce::String("Unknown error"));
     call(hooks.refreshVariationAvailability);
 }
 } // namespace Corvi

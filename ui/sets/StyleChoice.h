@@ -21,7 +21,7 @@ public:
         std::function<void()> refreshSetEditor;
         std::function<void()> refreshMixer;
         std::function<void()> refreshVariationAvailability;
-        // Shows that a style could not be loaded; the default is an asynchronous message box.
+        // The asynchronous "Could not load style" box with the loader's error text.
         std::function<void(const juce::String& error)> showLoadError;
     };
 
@@ -31,6 +31,8 @@ public:
     void rescanStyleBrowser();
     // The page's onStyleChosen.
     void chooseStyle(const juce::String& key);
+    // The warning box that showLoadError is bound to.
+    static void showLoadErrorBox(juce::Component* owner, const juce::String& error);
 
 private:
     bool applyOwnSet(const juce::String& key, const juce::File& file);
