@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
-#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Corvi
@@ -68,28 +68,49 @@ private:
 // A replaced object is kept here until no reader holds it any more, so the
 // last reference never dies on the audio thread: collect() frees it on the
 // message thread.
+//
+// Two slots hold the current and the previous object; readers announce
+// themselves while they copy from a slot, and a writer empties the previous
+// slot only once no reader is inside. A reader never waits; a writer waits
+// at most for one shared-pointer copy.
 template <typename T>
 class Published
 {
 public:
     Published() = default;
-    explicit Published(std::shared_ptr<T> initial) { current.store(std::move(initial)); }
+    explicit Published(std::shared_ptr<T> initial) { slots[0] = std::move(initial); }
 
     ~Published()
     {
-        current.store(nullptr);
+        waitForReaders();
+        slots[0].reset();
+        slots[1].reset();
         retired.clear();
     }
 
+    Published(const Published&) = delete;
+    Published& operator=(const Published&) = delete;
+
     // Any thread.
-    std::shared_ptr<T> load() const { return current.load(); }
+    std::shared_ptr<T> load() const
+    {
+        readers.fetch_add(1);
+        std::shared_ptr<T> copy = slots[static_cast<size_t>(currentSlot.load())];
+        readers.fetch_sub(1);
+        return copy;
+    }
 
     // Message thread.
     void publish(std::shared_ptr<T> replacement)
     {
-        auto previous = current.exchange(std::move(replacement));
-        if (previous != nullptr)
-            retired.push_back(std::move(previous));
+        const int previous = currentSlot.load();
+        const int next = 1 - previous;
+        slots[static_cast<size_t>(next)] = std::move(replacement);
+        currentSlot.store(next);
+        waitForReaders();
+        if (slots[static_cast<size_t>(previous)] != nullptr)
+            retired.push_back(std::move(slots[static_cast<size_t>(previous)]));
+        slots[static_cast<size_t>(previous)].reset();
         collect();
     }
 
@@ -103,7 +124,15 @@ public:
     size_t retiredCount() const { return retired.size(); }
 
 private:
-    std::atomic<std::shared_ptr<T>> current;
+    void waitForReaders() const
+    {
+        while (readers.load() != 0)
+            std::this_thread::yield();
+    }
+
+    std::array<std::shared_ptr<T>, 2> slots;
+    std::atomic<int> currentSlot{0};
+    mutable std::atomic<int> readers{0};
     std::vector<std::shared_ptr<T>> retired;
 };
 

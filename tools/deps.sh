@@ -9,12 +9,14 @@ build=(cmake ninja-build ccache g++ pkg-config juce-modules-source juce-tools
     fonts-dejavu-core)
 lint=(clang-format python3)
 gui=(xvfb xauth openbox x11-utils imagemagick)
+assets=(python3-pil fonts-dejavu-core)
 hosts=(qtractor jackd1 ardour)
 
 case "${1:-build}" in
     build) wanted=("${build[@]}") ;;
     lint) wanted=("${lint[@]}") ;;
     gui) wanted=("${gui[@]}") ;;
+    assets) wanted=("${assets[@]}") ;;
     hosts) wanted=("${hosts[@]}") ;;
     *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac

@@ -72,3 +72,30 @@ TEST(ReleaseQueue, FreesOnlyWhenDrained)
     queue.drain();
     EXPECT_TRUE(watch.expired());
 }
+
+TEST(Published, ReadersOnAnotherThreadAlwaysSeeAWholeObject)
+{
+    struct Pair
+    {
+        int a, b;
+    };
+    Corvi::Published<const Pair> published(std::make_shared<const Pair>(Pair{0, 0}));
+    std::atomic<bool> done{false};
+    std::thread reader(
+        [&]
+        {
+            while (! done.load())
+            {
+                const auto seen = published.load();
+                ASSERT_NE(seen, nullptr);
+                ASSERT_EQ(seen->a, seen->b);
+            }
+        });
+    for (int i = 1; i <= 20000; ++i)
+        published.publish(std::make_shared<const Pair>(Pair{i, i}));
+    done = true;
+    reader.join();
+    published.collect();
+    EXPECT_EQ(published.retiredCount(), 0u);
+    EXPECT_EQ(published.load()->a, 20000);
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -297,10 +298,17 @@ TEST_F(DrumKitRegistryTest, ScanTimeGrowsWithThePackCount)
             EXPECT_TRUE(
                 drumKitPack({{36, 0}, {38, 0}, {42, 0}, {49, 0}}, 3, 16)
                     .writeTo(folder.getChildFile("c" + juce::String(i % 8)).getChildFile(juce::String(i) + ".prb")));
-        DrumKitRegistry r;
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(r.scanFolder(folder), packs);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The fastest of a few scans, so that a busy machine does not decide the ratio.
+        double fastest = 1.0e9;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            DrumKitRegistry r;
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(r.scanFolder(folder), packs);
+            fastest =
+                std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return fastest;
     };
     const double small = timeScan(250);
     const double large = timeScan(1000);

@@ -5,23 +5,67 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace Corvi::test
 {
 namespace
 {
-constexpr int kFirstDisplay = 140;
-constexpr int kDisplaysTried = 400;
-constexpr auto kPoll = std::chrono::milliseconds(20);
-constexpr int kPollsForServer = 250;
-constexpr int kPollsForManager = 250;
+constexpr int kServerStartMs = 20000;
+constexpr int kManagerAttempts = 3;
+constexpr int kPollsForManager = 100;
+constexpr auto kPoll = std::chrono::milliseconds(50);
 constexpr auto kManagerSettle = std::chrono::milliseconds(100);
+constexpr int kDisplayFd = 3;
+constexpr int kFirstDisplay = 140;
+constexpr int kDisplaySpread = 400;
+constexpr int kDisplaysTried = 20;
+
+int serverPid = -1;
+int managerPid = -1;
+
+// Starts a program in a process group of its own that ends with the test
+// process; `keepFd`, when given, becomes descriptor 3 of the child.
+int spawn(const std::vector<std::string>& args, int keepFd = -1)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (keepFd >= 0 && keepFd != kDisplayFd)
+    {
+        ::dup2(keepFd, kDisplayFd);
+        ::close(keepFd);
+    }
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
+
+void stop(int& pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+void stopServers()
+{
+    stop(managerPid);
+    stop(serverPid);
+}
 
 // True once a window manager has announced itself on the root window
 // (without one, the framework's windows fail with BadAtom).
@@ -36,72 +80,67 @@ bool managerRunning()
     return announced;
 }
 
-int spawn(const std::string& program, const std::string& arg1 = {}, const std::string& arg2 = {},
-          const std::string& arg3 = {}, const std::string& arg4 = {})
+// Tries display :n; the server writes the number to descriptor 3 once it
+// accepts connections and closes it unanswered when :n is taken. Numbers
+// start high, so that tests without a display never find this one as :0.
+bool startServerOn(int n)
 {
-    const pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
-    ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM); // goes with the test process, however that ends
-    const char* argv[] = {program.c_str(),
-                          arg1.empty() ? nullptr : arg1.c_str(),
-                          arg2.empty() ? nullptr : arg2.c_str(),
-                          arg3.empty() ? nullptr : arg3.c_str(),
-                          arg4.empty() ? nullptr : arg4.c_str(),
-                          nullptr};
-    ::execvp(program.c_str(), const_cast<char* const*>(argv));
-    ::_exit(127);
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    char name[24];
+    std::snprintf(name, sizeof name, ":%d", n);
+    serverPid = spawn({"Xvfb", name, "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1920x1080x24"}, fds[1]);
+    ::close(fds[1]);
+    pollfd ready{fds[0], POLLIN, 0};
+    char number[16] = {};
+    const bool answered = ::poll(&ready, 1, kServerStartMs) == 1 && ::read(fds[0], number, sizeof number - 1) > 0;
+    ::close(fds[0]);
+    if (! answered)
+    {
+        stop(serverPid);
+        return false;
+    }
+    ::setenv("DISPLAY", name, 1);
+    return true;
 }
 
-void stop(int pid)
+bool startServer()
 {
-    if (pid <= 0)
-        return;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
+    const int first = kFirstDisplay + static_cast<int>(::getpid() % kDisplaySpread);
+    for (int n = first; n < first + kDisplaysTried; ++n)
+        if (startServerOn(n))
+            return true;
+    return false;
 }
 
-int serverPid = -1;
-int managerPid = -1;
-
-void stopServers()
+bool startManager()
 {
-    stop(managerPid);
-    stop(serverPid);
+    for (int attempt = 0; attempt < kManagerAttempts; ++attempt)
+    {
+        managerPid = spawn({"openbox"});
+        for (int i = 0; i < kPollsForManager; ++i)
+        {
+            if (managerRunning())
+            {
+                std::this_thread::sleep_for(kManagerSettle);
+                return true;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+        stop(managerPid);
+    }
+    return false;
 }
 
 bool startServers()
 {
     if (const char* existing = std::getenv("DISPLAY"); existing != nullptr && *existing != 0)
         return true;
-    const int first = kFirstDisplay + static_cast<int>(::getpid() % kDisplaysTried);
-    for (int n = first; n < first + kDisplaysTried; ++n)
-    {
-        char socket[64], lock[64], name[16];
-        std::snprintf(socket, sizeof socket, "/tmp/.X11-unix/X%d", n);
-        std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", n);
-        std::snprintf(name, sizeof name, ":%d", n);
-        if (std::filesystem::exists(socket) || std::filesystem::exists(lock))
-            continue;
-        serverPid = spawn("Xvfb", name, "-screen", "0", "1920x1080x24");
-        for (int i = 0; i < kPollsForServer && ! std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(kPoll);
-        if (! std::filesystem::exists(socket))
-        {
-            stop(serverPid);
-            serverPid = -1;
-            continue;
-        }
-        ::setenv("DISPLAY", name, 1);
-        managerPid = spawn("openbox");
-        for (int i = 0; i < kPollsForManager && ! managerRunning(); ++i)
-            std::this_thread::sleep_for(kPoll);
-        std::this_thread::sleep_for(kManagerSettle);
-        std::atexit(stopServers);
-        return true;
-    }
-    return false;
+    if (! startServer())
+        return false;
+    std::atexit(stopServers);
+    return startManager();
 }
 } // namespace
 

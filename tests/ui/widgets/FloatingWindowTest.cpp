@@ -136,6 +136,8 @@ TEST(FloatingWindow, StartsHiddenOnTheDesktopAndItsCloseButtonOnlyHidesIt)
     EXPECT_EQ(closed, 1);
     window.showInFront(false);
     EXPECT_TRUE(window.isShowing());
+    window.setSize(1000, 620);
+    Corvi::test::savePng(Corvi::test::snapshot(window, 0.5f), "floating_window");
 }
 
 TEST(FloatingWindow, CentresOverAShowingComponentOnly)

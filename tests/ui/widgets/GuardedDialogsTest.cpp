@@ -2,6 +2,7 @@
 
 #include "tests/support/Desktop.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/WidgetProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,10 @@ TEST(GuardedDialogs, ADbDialogHasItsFieldAndButtonsAndReportsTheTypedValue)
     ASSERT_TRUE(Corvi::test::ensureDesktop());
     juce::Component owner;
     std::optional<double> typed;
-    askDb(&owner, "SLOT BASE TRIM", "A fixed dB trim.", -3.5, [&](double v) { typed = v; });
+    askDb(&owner, "SLOT BASE TRIM",
+          "A fixed dB trim on this style slot, applied AFTER the style's own\nlevel and after the fader - for a part "
+          "sent far too loud or too quiet.",
+          -3.5, [&](double v) { typed = v; });
 
     auto* alert = openAlert();
     ASSERT_NE(alert, nullptr);
@@ -61,6 +65,7 @@ TEST(GuardedDialogs, ADbDialogHasItsFieldAndButtonsAndReportsTheTypedValue)
     ASSERT_NE(alert->getTextEditor("db"), nullptr);
     EXPECT_EQ(alert->getTextEditorContents("db"), "-3.50");
     ASSERT_EQ(alert->getNumButtons(), 2);
+    Corvi::test::savePng(Corvi::test::snapshot(*alert), "db_dialog");
     answer(*alert, "db", "55", "SET");
     ASSERT_TRUE(typed.has_value());
     EXPECT_EQ(*typed, 55.0);

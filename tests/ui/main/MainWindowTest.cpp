@@ -1,0 +1,224 @@
+#include "core/settings/MasterSettings.h"
+#include "tests/support/MessagePump.h"
+#include "ui/main/DesignSpace.h"
+#include "ui/main/MainComponent.h"
+#include "ui/main/StateMirror.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+struct Window
+{
+    CorvinthalProcessor processor;
+    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>(processor);
+};
+
+TEST(MainWindowLayout, ChildrenSitOnTheirScaledDesignRectangles)
+{
+    Window w;
+    auto& m = *w.main;
+    m.setSize(1600, 853);
+    EXPECT_EQ(m.tabButtons[2].getX(), 782);
+    EXPECT_EQ(m.pageArea.getBounds(), juce::Rectangle<int>(585, 289, 918, 435));
+    EXPECT_EQ(m.recordButton.getBounds(), juce::Rectangle<int>(240, 772, 131, 38)); // halves away from zero
+
+    m.setSize(3200, 853);
+    EXPECT_FLOAT_EQ(m.getUiScale(), 1.0f);
+    EXPECT_EQ(m.pageArea.getX(), 800 + 585);
+
+    m.setSize(800, 853);
+    EXPECT_EQ(m.getUiTargetRect(), juce::Rectangle<int>(0, 213, 800, 427));
+    EXPECT_EQ(m.tempoKnob.getBounds(), juce::Rectangle<int>(51, 213 + 53, 62, 44));
+
+    m.setSize(0, 400);
+    EXPECT_TRUE(m.pageArea.getBounds().isEmpty());
+}
+
+TEST(MainWindowShell, TabsClampAndTheDKeyTogglesTheOverlay)
+{
+    Window w;
+    auto& m = *w.main;
+    EXPECT_TRUE(m.mainTab.isVisible());
+    for (auto [asked, shown] : {std::pair{-1, 0}, {12, 7}, {4, 4}})
+    {
+        m.selectTab(asked);
+        EXPECT_EQ(m.currentTab, shown);
+        for (int k = 0; k < MainComponent::kTabCount; ++k)
+        {
+            EXPECT_EQ(m.page(k).isVisible(), k == shown);
+            EXPECT_EQ(m.tabButtons[static_cast<size_t>(k)].selected, k == shown);
+        }
+    }
+    m.tabButtons[1].triggerClick();
+    Corvi::test::pumpMessages(20);
+    EXPECT_EQ(m.currentTab, 1);
+
+    EXPECT_TRUE(m.keyPressed(juce::KeyPress('d', {}, 'd')));
+    EXPECT_TRUE(m.showDebugOverlay);
+    EXPECT_TRUE(m.keyPressed(juce::KeyPress('d', juce::ModifierKeys::shiftModifier, 'D')));
+    EXPECT_FALSE(m.showDebugOverlay);
+    EXPECT_FALSE(m.keyPressed(juce::KeyPress('e', {}, 'e')));
+}
+
+TEST(MainWindowShell, AnInstalledPageTakesItsTabsPlace)
+{
+    Window w;
+    auto page = std::make_unique<juce::Component>();
+    auto* raw = page.get();
+    w.main->installPage(MainComponent::soundsPage, std::move(page));
+    w.main->selectTab(MainComponent::soundsPage);
+    EXPECT_EQ(&w.main->page(MainComponent::soundsPage), raw);
+    EXPECT_TRUE(raw->isVisible());
+    EXPECT_EQ(raw->getParentComponent(), &w.main->pageArea);
+}
+
+TEST(LeftPanel, HooksWriteTheProcessorByTheirRules)
+{
+    Window w;
+    auto& m = *w.main;
+    auto& p = w.processor;
+    p.styleBpm = 140.0f;
+    m.tempoKnob.onValueChange(300.0);
+    EXPECT_FLOAT_EQ(p.manualBPM.load(), 300.0f);
+    EXPECT_FLOAT_EQ(p.userBpmDelta.load(), 160.0f);
+    p.styleBpm = 120.0f;
+    m.resetTempoButton.onClick();
+    EXPECT_FLOAT_EQ(p.manualBPM.load(), 120.0f);
+
+    for (auto [index, factor] : {std::pair{0, 1.0f}, {1, 2.0f}, {2, 0.5f}, {5, 1.0f}})
+    {
+        m.speedSelector.onSelectionChanged(index);
+        EXPECT_FLOAT_EQ(p.tempoSpeedMult.load(), factor);
+    }
+    for (auto [value, semis] : {std::pair{11.5, 11}, {-11.5, -11}, {-10.4, -10}})
+    {
+        m.transposeKnob.onValueChange(value);
+        EXPECT_EQ(p.globalTranspose.load(), semis);
+    }
+
+    p.masterBoostDb = 6.0f;
+    m.masterKnob.onValueChange(200.0);
+    EXPECT_FLOAT_EQ(p.masterGain.load(), 2.0f);
+    EXPECT_NEAR(p.engine.masterGain.load(), 3.99f, 0.01f);
+
+    Corvi::MasterSettings::get().dirty = false;
+    for (auto [split, bassBefore, bassAfter] : {std::tuple{40, 52, 39}, {1, 52, 0}, {0, 10, 0}})
+    {
+        p.bassSplitPoint = bassBefore;
+        m.splitKnob.onValueChange(split);
+        EXPECT_EQ(p.bassSplitPoint.load(), bassAfter);
+        EXPECT_EQ(p.chordTracker.splitPoint.load(), split);
+        EXPECT_EQ(m.keyboard.splitNote, split);
+    }
+    EXPECT_TRUE(Corvi::MasterSettings::get().dirty.load());
+
+    m.energySlider.onValueChange(0.0);
+    EXPECT_EQ(p.styleEnergy200.load(), 0);
+    m.keyboardModeSelector.onSelectionChanged(1);
+    EXPECT_TRUE(p.pianoMode.load());
+    EXPECT_TRUE(m.keyboard.pianoMode);
+    m.quantSelector.onSelectionChanged(2);
+    EXPECT_EQ(p.sequencer.transitionQuant.load(), 2);
+}
+
+TEST(StateMirror, ChordNamesAndSectionLamps)
+{
+    using Corvi::mirror::chordText;
+    EXPECT_EQ(chordText(0xFF00), "C");
+    EXPECT_EQ(chordText(static_cast<uint16_t>(1 | (10 << 8))), "C#m7");
+    EXPECT_EQ(chordText(static_cast<uint16_t>(9 | (8 << 8))), "Am");
+    EXPECT_EQ(chordText(static_cast<uint16_t>(7 | (19 << 8))), "G7");
+    EXPECT_EQ(chordText(static_cast<uint16_t>(14 | (0 << 8))), "D") << "a root above B wraps";
+
+    using Corvi::mirror::litPad;
+    EXPECT_EQ(litPad(5, 0, true, true, 0), 9) << "FILL 2 queued while VAR 1 plays";
+    EXPECT_EQ(litPad(2, 2, false, true, 2), 6) << "stopped on Main C";
+    EXPECT_EQ(litPad(9, 9, true, true, 0), 0) << "Intro A playing";
+    EXPECT_EQ(litPad(-1, 0, false, false, 7), 7);
+
+    for (auto [gain, pos] : {std::pair{1.0f, 127}, {-1.0f, 0}, {5.0f, 254}, {0.5f, 64}})
+        EXPECT_EQ(Corvi::mirror::faderPosition(gain), pos);
+}
+
+TEST(StateMirror, ControlsFollowTheProcessorWhateverMovedIt)
+{
+    Window w;
+    auto& m = *w.main;
+    auto& p = w.processor;
+    // A learned remote moves these without raising the controller flag.
+    p.masterGain = 1.0f;
+    p.globalTranspose = -3;
+    p.chordTracker.splitPoint = 48;
+    p.styleEnergy200 = 150;
+    p.manualBPM = 97.0f;
+    p.sequencer.hold = true;
+    p.chordTracker.chord = static_cast<uint16_t>(2 | (10 << 8));
+    p.soloEnableMask = 0;
+    p.activeSoloSlot = 3;
+    m.currentSetFile = "/sets/Evening Show.cset";
+    m.timerCallback();
+    EXPECT_DOUBLE_EQ(m.masterKnob.value, 100.0);
+    EXPECT_DOUBLE_EQ(m.transposeKnob.value, -3.0);
+    EXPECT_DOUBLE_EQ(m.splitKnob.value, 48.0);
+    EXPECT_EQ(m.keyboard.splitNote, 48);
+    EXPECT_DOUBLE_EQ(m.energySlider.value, 150.0);
+    EXPECT_DOUBLE_EQ(m.tempoKnob.value, 97.0);
+    EXPECT_TRUE(m.holdButton.getToggleState());
+    EXPECT_EQ(m.chordLabel.text, "Dm7");
+    EXPECT_EQ(m.setNameLabel.text, "Evening Show");
+    for (int i = 0; i < MainTab::kSolos; ++i)
+        EXPECT_EQ(m.mainTab.soloButtons[static_cast<size_t>(i)].getToggleState(), i == 3);
+
+    p.toggleStyleElement(2);
+    m.timerCallback();
+    EXPECT_FALSE(m.mainTab.styleElementButtons[2].getToggleState());
+    EXPECT_TRUE(m.mainTab.styleElementButtons[1].getToggleState());
+}
+
+TEST(StateMirror, PlayWithoutAStyleInAnEmptyRootShowsTheNoticeOnTheStylesPage)
+{
+    Window w;
+    auto& m = *w.main;
+    m.mainTab.playButton.triggerClick();
+    Corvi::test::pumpMessages(20);
+    EXPECT_FALSE(m.mainTab.playButton.getToggleState());
+    EXPECT_EQ(m.mainTab.playButton.getButtonText(), "PLAY");
+    m.timerCallback();
+    EXPECT_EQ(m.currentTab, MainComponent::stylesPage);
+    auto* seam = dynamic_cast<PageSeam*>(&m.page(MainComponent::stylesPage));
+    ASSERT_NE(seam, nullptr);
+    EXPECT_EQ(seam->notice(), "NO STYLES FOUND - CHECK THE ROOT FOLDER");
+    EXPECT_FALSE(m.mainTab.variationPads[3].isEnabled()) << "INTRO 4 never plays";
+}
+
+TEST(MainWindowShell, OnlyTheFirstWindowDoesTheFirstStart)
+{
+    CorvinthalProcessor processor;
+    {
+        MainComponent first(processor);
+        EXPECT_TRUE(processor.uiInitialised);
+    }
+    processor.activeSoloSlot = 5;
+    MainComponent second(processor);
+    EXPECT_EQ(processor.activeSoloSlot.load(), 5);
+}
+
+TEST(MainWindowShell, AFactoryBuiltHiddenWindowAppliesARestoreWithoutADisplay)
+{
+    CorvinthalProcessor processor;
+    int built = 0;
+    processor.mainWindowFactory = [&built](CorvinthalProcessor& p) -> std::unique_ptr<juce::Component>
+    {
+        ++built;
+        return std::make_unique<MainComponent>(p);
+    };
+    juce::ValueTree tree("CorviSet");
+    tree.setProperty("currentStylePath", "nowhere", nullptr);
+    processor.applyProjectState(tree);
+    EXPECT_EQ(built, 1);
+    EXPECT_TRUE(processor.pendingTree.isEquivalentTo(tree));
+}
+} // namespace

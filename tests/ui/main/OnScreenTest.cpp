@@ -1,0 +1,157 @@
+// The editor in a real window. Runs only with a display and a folder for the
+// screen pictures (VESK_SHOT_DIR); elsewhere it is skipped.
+
+#include "tests/support/MessagePump.h"
+#include "ui/main/CorvinthalEditor.h"
+#include "ui/main/MainComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kIdleSeconds = 10;
+
+struct OnScreen
+{
+    juce::File shots;
+    CorvinthalProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::AudioBuffer<float> buffer{2, kBlock};
+
+    OnScreen()
+    {
+        shots = juce::File(juce::SystemStats::getEnvironmentVariable("VESK_SHOT_DIR", {}));
+        processor.editorFactory = [](CorvinthalProcessor& p) -> juce::AudioProcessorEditor*
+        { return new CorvinthalEditor(p); };
+        processor.mainWindowFactory = [](CorvinthalProcessor& p) -> std::unique_ptr<juce::Component>
+        { return std::make_unique<MainComponent>(p); };
+        processor.prepareToPlay(kRate, kBlock);
+        editor.reset(processor.createEditor());
+        editor->setTopLeftPosition(0, 0);
+        editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible(true);
+        settle(400);
+    }
+
+    ~OnScreen() { editor->removeFromDesktop(); }
+
+    MainComponent& main()
+    {
+        return static_cast<MainComponent&>(static_cast<CorvinthalEditor&>(*editor).getMainComponent());
+    }
+
+    void blocks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            juce::MidiBuffer midi;
+            buffer.clear();
+            processor.processBlock(buffer, midi);
+        }
+    }
+
+    void settle(int ms)
+    {
+        for (int t = 0; t < ms; t += 20)
+        {
+            blocks(2);
+            Corvi::test::pumpMessages(20);
+        }
+    }
+
+    void shoot(const juce::String& name)
+    {
+        settle(300);
+        juce::ChildProcess grab;
+        const auto file = shots.getChildFile(name + ".png").getFullPathName();
+        ASSERT_TRUE(grab.start(juce::StringArray{
+            "import", "-window", "root", "-crop",
+            juce::String(editor->getWidth()) + "x" + juce::String(editor->getHeight()) + "+0+0", file}));
+        grab.waitForProcessToFinish(10000);
+        EXPECT_TRUE(juce::File(file).existsAsFile());
+    }
+};
+
+// A style whose sections hold no notes: enough for the lamps and pads.
+std::unique_ptr<Corvi::StyleData> silentStyle()
+{
+    auto style = std::make_unique<Corvi::StyleData>();
+    style->name = "Silent";
+    for (auto& section : style->sections)
+    {
+        section.present = true;
+        section.startTick = 0;
+        section.endTick = 4 * style->ppqn;
+    }
+    style->sections[2].present = false; // no Main C
+    return style;
+}
+
+bool shotsWanted()
+{
+    return juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty() &&
+           juce::SystemStats::getEnvironmentVariable("VESK_SHOT_DIR", {}).isNotEmpty();
+}
+
+void walkThrough(int width, int height, const juce::String& tag)
+{
+    OnScreen s;
+    s.editor->setSize(width, height);
+    auto& m = s.main();
+    s.shoot("idle_" + tag);
+
+    m.mainTab.playButton.triggerClick();
+    s.settle(200);
+    EXPECT_EQ(m.currentTab, MainComponent::stylesPage);
+    s.shoot("no_styles_" + tag);
+
+    m.selectTab(MainComponent::mainPage);
+    for (int key : {45, 48, 52}) // A, C and E below the split
+        s.processor.keyboardState.noteOn(1, key, 0.8f);
+    s.settle(200);
+    EXPECT_EQ(m.chordLabel.text, "Am");
+    s.shoot("chord_" + tag);
+
+    auto style = silentStyle();
+    s.processor.currentStyle = style.get();
+    s.processor.sequencer.setStyle(style.get());
+    s.processor.sequencer.start();
+    s.settle(200);
+    m.mainTab.variationPads[9].triggerClick(); // FILL 2
+    s.settle(60);
+    EXPECT_TRUE(m.mainTab.variationPads[9].lampState);
+    EXPECT_FALSE(m.mainTab.variationPads[6].isEnabled()) << "the style has no Main C";
+    s.shoot("lamps_" + tag);
+    s.processor.sequencer.stop();
+    s.settle(200);
+    s.processor.sequencer.setStyle(nullptr);
+    s.processor.currentStyle = nullptr;
+    s.settle(100);
+}
+
+TEST(OnScreen, WalkThroughAtTheDesignAndTheSmallestSize)
+{
+    if (! shotsWanted())
+        GTEST_SKIP() << "needs DISPLAY and VESK_SHOT_DIR";
+    walkThrough(1600, 853, "1600");
+    walkThrough(800, 426, "800");
+}
+
+TEST(OnScreen, IdleWindowCpuShare)
+{
+    if (! shotsWanted())
+        GTEST_SKIP() << "needs DISPLAY and VESK_SHOT_DIR";
+    OnScreen s;
+    const auto cpuStart = std::clock();
+    const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+    Corvi::test::pumpMessages(kIdleSeconds * 1000);
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
+    std::printf("idle window: %.1f %% of one core\n", 100.0 * cpu / wall);
+    EXPECT_LT(cpu / wall, 0.5);
+}
+} // namespace

@@ -1,0 +1,135 @@
+#pragma once
+
+// The root component of the editor window: the left panel of arranger
+// controls, the tab row with its eight pages, the keyboard with the split
+// knob and HOLD, and the root-folder controls. It is the one place where
+// the player's actions become calls into the processor; the pages only
+// expose hooks, which the bindings units fill. Built either inside the
+// editor or, hidden, by the processor to apply a restored state.
+// Message thread only.
+
+#include "core/CorvinthalProcessor.h"
+#include "ui/main/PageSeam.h"
+#include "ui/main/StateMirror.h"
+#include "ui/main/pages/CrashTab.h"
+#include "ui/main/pages/JumpsTab.h"
+#include "ui/main/pages/MainTab.h"
+#include "ui/widgets/GuardedDialogs.h"
+#include "ui/widgets/PanelButtons.h"
+#include "ui/widgets/PanelDisplays.h"
+#include "ui/widgets/RemoteAssignHub.h"
+#include "ui/widgets/SpaceAnimationComponent.h"
+#include "ui/widgets/ValueControls.h"
+
+#include <array>
+#include <memory>
+
+class MainComponent : public juce::Component, public juce::DragAndDropContainer, private juce::Timer
+{
+public:
+    static constexpr int kTabCount = 8;
+    static constexpr int kMirrorHz = 30;
+    enum Tab
+    {
+        mainPage = 0,
+        stylesPage,
+        soundsPage,
+        mixerPage,
+        jumpsPage,
+        crashPage,
+        settingsPage,
+        tutorialPage
+    };
+    static const std::array<juce::String, kTabCount> kTabNames;
+
+    explicit MainComponent(CorvinthalProcessor& processor);
+    ~MainComponent() override;
+
+    void selectTab(int index);
+    // Puts a page into the tab row in place of the empty one; the pages of the
+    // sets, sounds and editors libraries arrive through this. The window's own
+    // pages (MAIN, JUMPS, CRASH) cannot be replaced.
+    void installPage(int index, std::unique_ptr<juce::Component> page);
+    // The page shown for tab index, clamped to 0..7.
+    juce::Component& page(int index);
+
+    float getUiScale() const;
+    juce::Rectangle<int> getUiTargetRect() const;
+    juce::Rectangle<int> scaleRect(const juce::Rectangle<int>& design) const;
+    juce::Rectangle<int> scaleRectF(const juce::Rectangle<float>& design) const;
+
+    void paint(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void resized() override;
+    void drawDebugOverlay(juce::Graphics& g);
+
+    // The timer's work; public so that a caller can bring the window in line at once.
+    void timerCallback() override;
+    void refreshVariationAvailability();
+    void refreshCrashFromProcessor();
+    void refreshMacroButtons();
+    void recoverNoStyleAndPlay();
+    juce::String currentSetDisplayName() const;
+    // The notice line of the style and set workflow (shown on the STYLES page).
+    void showStyleNotice(const juce::String& text);
+
+    const Corvi::StyleData* shownStyle = nullptr;
+    juce::String shownChordText;
+    CorvinthalProcessor& processor;
+    juce::MidiKeyboardState* keyboardState;
+    juce::Image background;
+    bool showDebugOverlay = false;
+    SpaceAnimationComponent spaceBanner;
+    RectangleKnob tempoKnob{"TEMPO", 30.0, 300.0, 120.0, 1.0};
+    SelectorGroup speedSelector{{"x1", "x2", "x1/2"}, 0};
+    SelectorGroup syncSelector{{"FREE", "SYNCED"}, 0};
+    BlinkButton tapButton;
+    BlinkButton resetTempoButton;
+    SelectorGroup keyboardModeSelector{{"ARRANGER", "PIANO"}, 0};
+    SelectorGroup soloModeSelector{{"SINGLE", "MULTI"}, 0};
+    SelectorGroup quantSelector{{"1/2", "1/4", "1/8"}, 1};
+    SelectorGroup fillSelector{{"1", "1/2"}, 0};
+    RectangleKnob transposeKnob{"", -11.0, 11.0, 0.0, 1.0};
+    EnergySlider energySlider;
+    CorviTextLabel chordLabel{"C", 20.0f};
+    BlinkButton loadSetButton, saveSetButton, fastSaveButton;
+    juce::String currentSetFile;
+    BlinkSeparatorButton commentsButton;
+    BlinkSeparatorButton orientalButton;
+    DawStartButton dawStartButton;
+    CorviTextLabel setNameLabel{"No Set", 13.0f};
+    std::array<TabButton, kTabCount> tabButtons;
+    RectangleKnob masterKnob{"MASTER", 0.0, 200.0, 100.0, 1.0};
+    int32_t currentTab = 0;
+    juce::Component pageArea;
+    MainTab mainTab;
+    JumpsTab jumpsTab;
+    CrashTab crashTab;
+    // The page of each tab; the tabs whose page another library provides hold
+    // an installed page or an empty one.
+    std::array<juce::Component*, kTabCount> pages{};
+    std::array<std::unique_ptr<juce::Component>, kTabCount> installedPages;
+    CorviMidiKeyboard keyboard;
+    SplitKnob splitKnob;
+    Corvi::RemoteAssignHub learnHub;
+    HoldButton holdButton;
+    FolderLocatorLED folderLed;
+    juce::TextButton locateButton;
+    Corvi::GuardedChooser locateChooser;
+    InvisibleButton recordButton, songButton;
+    juce::String chosenStyleRef;
+
+private:
+    void buildLeftPanel();
+    void buildTabRow();
+    void buildPages();
+    void buildKeyboardRow();
+    void runStartUp();
+    void firstStart();
+    void pushMasterSettings();
+    PageSeam* stylesSeam();
+    bool ownsPage(int index) const;
+    void placeChildren();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+// The main window's 30 Hz mirror of the processor: the audio thread only
+// publishes atomics and raises flags, and each tick brings the window's
+// controls in line with them, writing a control only when its shown value
+// differs. Message thread only.
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+class MainComponent;
+class RectangleKnob;
+
+namespace Corvi::mirror
+{
+constexpr int kFaderUnity = 127;
+constexpr int kFaderMax = 254;
+
+// Bit e of the style player's element mute mask.
+inline bool elementMuted(uint16_t muteMask, int element)
+{
+    return ((muteMask >> element) & 1u) != 0;
+}
+
+// One tick, in the documented order.
+void tick(MainComponent& window);
+
+// The name of a published chord word: root in bits 0-3, type in bits 8-15.
+juce::String chordText(uint16_t word);
+// The MAIN page pad of section 0-14; -1 for any other.
+int padOfSection(int section);
+// The pad to light from the sequencer's queued and current section.
+int litPad(int queued, int current, bool playing, bool styleLoaded, int variation);
+// The mixer fader position of a gain: unity at 127, at most 254.
+int faderPosition(float gain);
+// Shows v on the knob, snapped to its step and clamped; true when it changed.
+bool showOnKnob(RectangleKnob& knob, double v);
+} // namespace Corvi::mirror

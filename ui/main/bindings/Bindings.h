@@ -1,0 +1,21 @@
+#pragma once
+
+// The bindings units: each fills the hooks of one part of the main window
+// with small function objects that reach the processor through the window.
+// Message thread only.
+
+class MainComponent;
+
+namespace Corvi::bindings
+{
+void bindLeftPanel(MainComponent& window);
+void bindKeyboardRow(MainComponent& window);
+void bindMainPage(MainComponent& window);
+void bindCrash(MainComponent& window);
+// Writes the CRASH page's cymbals and velocity back after the page was loaded.
+void pushCrashPage(MainComponent& window);
+// Binds the JUMPS page and copies its table into the sequencer.
+void bindJumps(MainComponent& window);
+// Copies the JUMPS page's table into the sequencer.
+void pushJumps(MainComponent& window);
+} // namespace Corvi::bindings
