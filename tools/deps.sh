@@ -11,6 +11,7 @@ lint=(clang-format python3)
 gui=(xvfb xauth openbox x11-utils imagemagick)
 assets=(python3-pil fonts-dejavu-core)
 hosts=(qtractor jackd1 ardour)
+windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev)
 
 case "${1:-build}" in
     build) wanted=("${build[@]}") ;;
@@ -18,6 +19,7 @@ case "${1:-build}" in
     gui) wanted=("${gui[@]}") ;;
     assets) wanted=("${assets[@]}") ;;
     hosts) wanted=("${hosts[@]}") ;;
+    windows) wanted=("${windows[@]}") ;;
     *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
 

@@ -42,6 +42,9 @@ MainComponent::MainComponent(CorvinthalProcessor& p)
     addAndMakeVisible(spaceBanner);
     addAndMakeVisible(chordLabel);
     chordLabel.colour = InstrEditStyle::kPanelLabel;
+    addAndMakeVisible(featurePanel);
+    Corvi::bindings::bindFeaturePanel(*this);
+    Corvi::mirror::followFeatures(*this);
     buildLeftPanel();
     buildTabRow();
     buildPages();
@@ -157,6 +160,7 @@ void MainComponent::buildKeyboardRow()
 {
     keyboard.setAvailableRange(kKeyboardLow, kKeyboardHigh);
     keyboard.setOctaveForMiddleC(kMiddleCOctave);
+    keyboard.setScrollButtonsVisible(false);
     addAndMakeVisible(keyboard);
     splitKnob.minimum = kSplitMin;
     splitKnob.maximum = kSplitMax;

@@ -9,6 +9,7 @@
 // Message thread only.
 
 #include "core/CorvinthalProcessor.h"
+#include "ui/main/FeaturePanel.h"
 #include "ui/main/PageSeam.h"
 #include "ui/main/StateMirror.h"
 #include "ui/main/pages/CrashTab.h"
@@ -80,6 +81,7 @@ public:
     juce::Image background;
     bool showDebugOverlay = false;
     SpaceAnimationComponent spaceBanner;
+    Corvi::FeaturePanel featurePanel;
     RectangleKnob tempoKnob{"TEMPO", 30.0, 300.0, 120.0, 1.0};
     SelectorGroup speedSelector{{"x1", "x2", "x1/2"}, 0};
     SelectorGroup syncSelector{{"FREE", "SYNCED"}, 0};

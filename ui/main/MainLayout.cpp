@@ -83,6 +83,7 @@ void MainComponent::resized()
     place(holdButton, 1458, 762, 60, 60);
     place(folderLed, 566, 46, 14, 14);
     place(locateButton, 566, 74, 158, 20);
+    place(featurePanel, 177, 446, 263, 121);
 }
 
 void MainComponent::paint(juce::Graphics& g)
@@ -125,7 +126,7 @@ void MainComponent::drawDebugOverlay(juce::Graphics& g)
         {0xff00ffff, {&spaceBanner, &tempoKnob, &speedSelector, &syncSelector}},
         {0xffffff00, {&tapButton, &resetTempoButton}},
         {0xffffa500, {&keyboardModeSelector, &soloModeSelector, &quantSelector, &fillSelector}},
-        {0xffff00ff, {&transposeKnob, &chordLabel}},
+        {0xffff00ff, {&transposeKnob, &featurePanel, &chordLabel}},
         {0xffff0000, {&loadSetButton, &saveSetButton, &fastSaveButton}},
         {0xffff69b4, {&commentsButton, &orientalButton, &dawStartButton}},
         {0xff7fffd4, {&setNameLabel}},

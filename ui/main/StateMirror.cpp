@@ -198,6 +198,15 @@ bool showOnKnob(RectangleKnob& knob, double v)
     return true;
 }
 
+void followFeatures(MainComponent& w)
+{
+    auto& p = w.processor;
+    w.featurePanel.setHarmonyState(p.harmonyOn.load(), static_cast<Harmonizer::Type>(p.harmonyType.load()),
+                                   p.harmonyLevel.load());
+    w.featurePanel.setMultiSplitState(p.multiSplitOn.load(), p.bassSplitPoint.load(), p.bassZoneSlot.load());
+    w.featurePanel.setBassState(p.bassInversionOn.load(), p.manualBassOn.load());
+}
+
 void tick(MainComponent& w)
 {
     auto& p = w.processor;
@@ -212,6 +221,7 @@ void tick(MainComponent& w)
     p.songRecorder.serviceFifo();
     if (p.noStyleNotice.exchange(false))
         w.recoverNoStyleAndPlay();
+    followFeatures(w);
     followKeyboard(w);
     followTransport(w);
     followStyle(w);

@@ -23,6 +23,9 @@ inline bool elementMuted(uint16_t muteMask, int element)
     return ((muteMask >> element) & 1u) != 0;
 }
 
+// The feature panel from the processor's harmony, multi split and bass state.
+void followFeatures(MainComponent& window);
+
 // One tick, in the documented order.
 void tick(MainComponent& window);
 

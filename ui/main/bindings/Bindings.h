@@ -11,6 +11,7 @@ namespace Corvi::bindings
 void bindLeftPanel(MainComponent& window);
 void bindKeyboardRow(MainComponent& window);
 void bindMainPage(MainComponent& window);
+void bindFeaturePanel(MainComponent& window);
 void bindCrash(MainComponent& window);
 // Writes the CRASH page's cymbals and velocity back after the page was loaded.
 void pushCrashPage(MainComponent& window);
