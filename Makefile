@@ -9,8 +9,11 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_MAXSIZE ?= 20G
 
 RELEASE := build/release
+WINDOWS := build/windows
+# The Windows cross-build shares the machine: at most four jobs.
+WINDOWS_JOBS := $(shell n=$(JOBS); [ $$n -gt 4 ] && n=4; echo $$n)
 
-.PHONY: all deps test lint configure sanitize hosts fuzz
+.PHONY: all deps test lint configure sanitize hosts windows fuzz
 
 all: configure
 	cmake --build $(RELEASE) --target VeskSolvane_Modules -j $(JOBS)
@@ -39,6 +42,15 @@ sanitize: deps
 hosts: all
 	@tools/deps.sh hosts
 	tools/host_checks.sh
+
+# Vesk Solvane.vst3 and Vesk Solvane.clap for Windows in build/windows/dist/,
+# each then loaded under Wine and played.
+windows: deps
+	@tools/deps.sh windows
+	JOBS=$(WINDOWS_JOBS) tools/windows_deps.sh
+	@test -f $(WINDOWS)/build.ninja || cmake --preset windows
+	cmake --build $(WINDOWS) --target VeskSolvane_Modules vesk_winhost -j $(WINDOWS_JOBS)
+	tools/windows_check.sh
 
 # libFuzzer on every reader, FUZZ_SECONDS each, FUZZ_PARALLEL targets at a time.
 FUZZ_SECONDS ?= 300

@@ -1,0 +1,422 @@
+#include "ui/editors/InstrEditorWindow.h"
+
+#include "tests/support/MessagePump.h"
+#include "tests/support/WidgetProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using Corvi::SlotParams;
+
+namespace
+{
+void pumpFor(int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
+    while (juce::Time::getMillisecondCounter() < end)
+        Corvi::test::pumpMessages(10);
+}
+
+// A user gesture on a slider: the value moves and its hook fires.
+void userSets(GoldSlider& s, float v)
+{
+    s.value = s.constrain(v);
+    s.onValueChange(s.value);
+}
+
+struct Canvas : ::testing::Test
+{
+    InstrEditorWindow::DesignCanvas canvas;
+    int changes = 0;
+
+    void SetUp() override
+    {
+        canvas.setBounds(0, 0, InstrEditorWindow::kDesignWidth, InstrEditorWindow::kDesignHeight);
+        canvas.onParamsChanged = [this] { ++changes; };
+    }
+
+    SlotParams collected() const
+    {
+        SlotParams p;
+        canvas.collectInto(p);
+        return p;
+    }
+};
+} // namespace
+
+TEST(SynthesisPanel, MapsRecordValuesToPositionsAndBack)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(SlotParams&)> set;
+        SynthesisPanel::Slider slider;
+        float position;
+        std::function<float(const SlotParams&)> get;
+        float readBack;
+    };
+    const Case cases[] = {
+        {"attack", [](SlotParams& p) { p.attack = 1.25f; }, SynthesisPanel::ampA, 50, [](auto& p) { return p.attack; },
+         1.25f},
+        {"short decay", [](SlotParams& p) { p.decay = 0.004f; }, SynthesisPanel::ampD, 0,
+         [](auto& p) { return p.decay; }, 0.005f},
+        {"long decay", [](SlotParams& p) { p.decay = 30.0f; }, SynthesisPanel::ampD, 100,
+         [](auto& p) { return p.decay; }, 20.0f},
+        {"release snaps", [](SlotParams& p) { p.release = 0.45f; }, SynthesisPanel::ampR, 65,
+         [](auto& p) { return p.release; }, 0.446f},
+        {"gain", [](SlotParams& p) { p.gainPercent = 250.0f; }, SynthesisPanel::gain, 200,
+         [](auto& p) { return p.gainPercent; }, 200.0f},
+        {"env attack floor", [](SlotParams& p) { p.fEnvA = 0.0f; }, SynthesisPanel::envA, 0,
+         [](auto& p) { return p.fEnvA; }, 0.001f},
+        {"portamento", [](SlotParams& p) { p.portamentoTime = 500.0f; }, SynthesisPanel::portamento, 50,
+         [](auto& p) { return p.portamentoTime; }, 500.0f},
+        {"octave", [](SlotParams& p) { p.octaveOffset = 5; }, SynthesisPanel::octave, 3,
+         [](auto& p) { return float(p.octaveOffset); }, 3.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SynthesisPanel panel;
+        SlotParams p;
+        c.set(p);
+        panel.loadParams(p);
+        EXPECT_FLOAT_EQ(panel.slider(c.slider).value, c.position) << c.what;
+        SlotParams out;
+        panel.readInto(out);
+        EXPECT_NEAR(c.get(out), c.readBack, 0.001f) << c.what;
+    }
+}
+
+TEST(SynthesisPanel, ShapeTextsCurveAndGainVisibility)
+{
+    SynthesisPanel panel;
+    auto& shape = panel.slider(SynthesisPanel::ampShape);
+    const std::pair<float, const char*> texts[] = {
+        {0, "SWELL -20.0"}, {50, "LIN 0.0"}, {65, "EXP 6.0"}, {100, "TIGHT 20.0"}};
+    for (const auto& [v, text] : texts)
+    {
+        shape.setValueQuietly(v);
+        EXPECT_EQ(shape.formatVal(), text);
+    }
+    SlotParams p;
+    p.velCurve = 1.7f;
+    p.gainPercent = 150.0f;
+    panel.loadParams(p);
+    EXPECT_FLOAT_EQ(panel.curveDisplay().curve, 1.0f);
+
+    panel.setBounds(0, 0, 1248, 560);
+    panel.setGainVisible(false);
+    EXPECT_FALSE(panel.slider(SynthesisPanel::gain).isVisible());
+    EXPECT_EQ(panel.slider(SynthesisPanel::ampA).getWidth(), 42);
+    SlotParams out;
+    panel.readInto(out);
+    EXPECT_FLOAT_EQ(out.gainPercent, 150.0f);
+    EXPECT_EQ(SynthesisPanel::timeText(0.005f), "5ms");
+    EXPECT_EQ(SynthesisPanel::timeText(1.5f), "1.50s");
+}
+
+TEST(SynthesisPanel, NoteRangeKeepsAtLeastTwelveNotes)
+{
+    const struct
+    {
+        int lo, hi, wantLo, wantHi;
+    } loads[] = {{120, 100, 100, 120}, {120, 125, 116, 127}, {60, 65, 60, 71}, {-5, 200, 0, 127}};
+    for (const auto& c : loads)
+    {
+        SynthesisPanel panel;
+        SlotParams p;
+        p.noteRangeLo = c.lo;
+        p.noteRangeHi = c.hi;
+        panel.loadParams(p);
+        EXPECT_EQ(panel.rangeLow(), c.wantLo) << c.lo << ".." << c.hi;
+        EXPECT_EQ(panel.rangeHigh(), c.wantHi) << c.lo << ".." << c.hi;
+    }
+
+    const struct
+    {
+        double lo, hi;
+        int wantLo, wantHi;
+    } drags[] = {{60, 65, 60, 71}, {75, 80, 69, 80}};
+    for (const auto& d : drags)
+    {
+        SynthesisPanel panel;
+        SlotParams p;
+        p.noteRangeLo = 60;
+        p.noteRangeHi = 80;
+        panel.loadParams(p);
+        int changes = 0;
+        panel.onChanged = [&] { ++changes; };
+        panel.rangeSlider().setMinAndMaxValues(d.lo, d.hi, juce::dontSendNotification);
+        panel.onRangeChanged();
+        EXPECT_EQ(panel.rangeLow(), d.wantLo);
+        EXPECT_EQ(panel.rangeHigh(), d.wantHi);
+        EXPECT_EQ(panel.rangeLabel().getText(), juce::String(d.wantLo) + "  -  " + juce::String(d.wantHi) + "   (" +
+                                                    juce::String(d.wantHi - d.wantLo + 1) + " notes)");
+        EXPECT_EQ(changes, 1);
+    }
+}
+
+TEST(SynthesisPanel, MonoOptionsToggleInPolyButStayDark)
+{
+    SynthesisPanel panel;
+    panel.retrigNewButton().triggerClick();
+    pumpFor(20);
+    SlotParams out;
+    panel.readInto(out);
+    EXPECT_TRUE(out.monoRetrigNew);
+    EXPECT_EQ(out.playMode, 0);
+    EXPECT_EQ(panel.retrigNewButton().findColour(juce::TextButton::buttonColourId), juce::Colour(0xff2a2a2a));
+    EXPECT_NEAR(panel.retrigNewButton().getAlpha(), 0.4f, 0.01f);
+}
+
+TEST(ModulationPanel, MapsGlideCountsAndClearsPitchModulation)
+{
+    ModulationPanel panel;
+    SlotParams p;
+    p.glideEveryN = 4;
+    p.glideOdds = 40;
+    p.glideVelMin = 0;
+    p.pitchLfoDepth = 0.7f;
+    p.pEnvDepth = 0.5f;
+    p.pEnvA = 1.0f;
+    panel.loadParams(p);
+    EXPECT_FLOAT_EQ(panel.slider(ModulationPanel::glideEvery).value, 14);
+    EXPECT_FLOAT_EQ(panel.slider(ModulationPanel::glideOdds).value, 100);
+    EXPECT_FLOAT_EQ(panel.slider(ModulationPanel::glideVel).value, 1);
+    SlotParams out = p;
+    panel.readInto(out);
+    EXPECT_EQ(out.glideEveryN, 4);
+    EXPECT_EQ(out.glideOdds, 16);
+    EXPECT_EQ(out.glideVelMin, 1);
+    EXPECT_FLOAT_EQ(out.pitchLfoDepth, 0.0f);
+    EXPECT_FLOAT_EQ(out.pEnvDepth, 0.0f);
+    EXPECT_FLOAT_EQ(out.pEnvA, 0.0f);
+
+    panel.slider(ModulationPanel::glideDepth).setValueQuietly(29);
+    panel.readInto(out);
+    EXPECT_NEAR(out.glideDepth, 1.0092f, 1e-4f);
+    panel.slider(ModulationPanel::glideDepth).setValueQuietly(50);
+    panel.readInto(out);
+    EXPECT_NEAR(out.glideDepth, 3.0f, 1e-5f);
+}
+
+TEST(ModulationPanel, GlideSectionFollowsSoloAndMode)
+{
+    ModulationPanel panel;
+    panel.setBounds(0, 0, 1248, 560);
+    EXPECT_FALSE(panel.glideModeButton(0).isVisible());
+    EXPECT_EQ(panel.slider(ModulationPanel::ampRate).getBounds(), juce::Rectangle<int>(20, 62, 192, 484));
+    panel.setSoloMode(true);
+    EXPECT_TRUE(panel.glideModeButton(0).isVisible());
+    EXPECT_EQ(panel.slider(ModulationPanel::ampRate).getHeight(), 228);
+    EXPECT_EQ(panel.slider(ModulationPanel::glideVel).getBounds(), juce::Rectangle<int>(1030, 372, 198, 174));
+
+    panel.glideModeButton(1).triggerClick();
+    pumpFor(20);
+    EXPECT_EQ(panel.glideModeShown(), 1);
+    EXPECT_TRUE(panel.slider(ModulationPanel::glideDepth).isEnabled());
+    EXPECT_FALSE(panel.slider(ModulationPanel::glideEvery).isEnabled());
+    EXPECT_NEAR(panel.slider(ModulationPanel::glideEvery).getAlpha(), 0.35f, 0.01f);
+}
+
+TEST(EffectSendsPanel, MapsGainsPanAndSends)
+{
+    EffectSendsPanel panel;
+    SlotParams p;
+    p.eqGain[2] = 18.0f;
+    p.chorusMix = 0.1f;
+    p.reverbWet = 0.5f;
+    p.pan = -1.0f;
+    panel.loadParams(p);
+    EXPECT_FLOAT_EQ(panel.slider(EffectSendsPanel::mid).value, 100);
+    EXPECT_NEAR(panel.slider(EffectSendsPanel::chorus).value, 50.0f, 1e-3f);
+    EXPECT_NEAR(panel.slider(EffectSendsPanel::reverb).value, 84.51f, 0.01f);
+    EXPECT_FLOAT_EQ(panel.slider(EffectSendsPanel::pan).value, 0);
+    EXPECT_EQ(panel.slider(EffectSendsPanel::chorus).formatVal(), "50.00");
+
+    SlotParams out;
+    out.delayWet = 0.3f;
+    out.delayEnabled = true;
+    panel.collectInto(out);
+    EXPECT_FLOAT_EQ(out.eqGain[2], 12.0f);
+    EXPECT_FLOAT_EQ(out.pan, -1.0f);
+    EXPECT_FLOAT_EQ(out.delayWet, 0.0f);
+    EXPECT_FALSE(out.delayEnabled);
+    EXPECT_TRUE(out.reverbEnabled);
+    EXPECT_FLOAT_EQ(out.reverbWetBase, 1.0f);
+    EXPECT_FLOAT_EQ(out.delayWetBase, 1.0f);
+}
+
+TEST(EffectSendsPanel, AGainAwayFromZeroSwitchesTheEqualiserOn)
+{
+    EffectSendsPanel panel;
+    SlotParams flat;
+    panel.loadParams(flat);
+    SlotParams out;
+    panel.collectInto(out);
+    EXPECT_FALSE(out.eqEnabled);
+    userSets(panel.slider(EffectSendsPanel::lo), 75);
+    panel.collectInto(out);
+    EXPECT_FLOAT_EQ(out.eqGain[0], 6.0f);
+    EXPECT_TRUE(out.eqEnabled);
+}
+
+TEST_F(Canvas, LoadingFiresNoHookAndEachControlWritesItsOwnField)
+{
+    SlotParams loaded;
+    loaded.attack = 0.2f;
+    loaded.glideMode = 2;
+    canvas.setSoloMode(true);
+    canvas.setBandMode(true);
+    canvas.setSfzState("strings.sfz", true);
+    canvas.setSlotParams(loaded);
+    EXPECT_EQ(changes, 0);
+
+    struct Case
+    {
+        const char* what;
+        GoldSlider& slider;
+        float position;
+        std::function<float(const SlotParams&)> field;
+        float want;
+    };
+    const Case cases[] = {
+        {"A", canvas.synthesis.slider(SynthesisPanel::ampA), 100, [](auto& p) { return p.attack; }, 5.0f},
+        {"S", canvas.synthesis.slider(SynthesisPanel::ampS), 40, [](auto& p) { return p.sustain; }, 0.4f},
+        {"CUT", canvas.synthesis.slider(SynthesisPanel::cutoff), 30, [](auto& p) { return p.filterCutoff; }, 0.3f},
+        {"VAR", canvas.synthesis.slider(SynthesisPanel::variation), 7, [](auto& p) { return float(p.variationAmount); },
+         7.0f},
+        {"AMP RATE", canvas.modulation.slider(ModulationPanel::ampRate), 50, [](auto& p) { return p.ampLfoRate; },
+         10.0f},
+        {"FILTER DEPTH", canvas.modulation.slider(ModulationPanel::filtDepth), 25,
+         [](auto& p) { return p.filtLfoDepth; }, 0.25f},
+        {"GLIDE TIME", canvas.modulation.slider(ModulationPanel::glideTime), 100, [](auto& p) { return p.glideTimeMs; },
+         500.0f},
+        {"EVERY", canvas.modulation.slider(ModulationPanel::glideEvery), 100,
+         [](auto& p) { return float(p.glideEveryN); }, 16.0f},
+        {"HI", canvas.sends.slider(EffectSendsPanel::hi), 0, [](auto& p) { return p.eqGain[4]; }, -12.0f},
+        {"PAN", canvas.sends.slider(EffectSendsPanel::pan), 100, [](auto& p) { return p.pan; }, 1.0f},
+        {"DELAY", canvas.sends.slider(EffectSendsPanel::delay), 100, [](auto& p) { return p.delayWet; }, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const SlotParams before = collected();
+        const int was = changes;
+        userSets(c.slider, c.position);
+        EXPECT_EQ(changes, was + 1) << c.what;
+        const SlotParams after = collected();
+        EXPECT_NEAR(c.field(after), c.want, 1e-4f) << c.what;
+        EXPECT_NE(c.field(before), c.field(after)) << c.what;
+        // Fields of the other controls keep their values.
+        if (std::string(c.what) != "A")
+        {
+            EXPECT_FLOAT_EQ(after.attack, before.attack) << c.what;
+        }
+        if (std::string(c.what) != "PAN")
+        {
+            EXPECT_FLOAT_EQ(after.pan, before.pan) << c.what;
+        }
+    }
+}
+
+TEST(InstrEditorWindow, EveryEditHandsBackTheWholeRecordKeepingUneditedFields)
+{
+    InstrEditorWindow window;
+    std::vector<SlotParams> sent;
+    window.onParamsChanged = [&](const SlotParams& p) { sent.push_back(p); };
+    SlotParams p;
+    p.clickFilePath = "/sounds/click.wav";
+    p.drumKit.keys[40].gain = 0.25f;
+    p.wahMix = 0.6f;
+    window.setSlotParams(p);
+    EXPECT_TRUE(sent.empty());
+
+    auto& a = window.canvas()->synthesis.slider(SynthesisPanel::ampA);
+    for (int step = 1; step <= 10; ++step)
+        userSets(a, static_cast<float>(step));
+    ASSERT_EQ(sent.size(), 10u);
+    EXPECT_NEAR(sent.back().attack, 5.0f * 0.01f, 1e-5f);
+    EXPECT_EQ(sent.back().clickFilePath, "/sounds/click.wav");
+    EXPECT_FLOAT_EQ(sent.back().drumKit.keys[40].gain, 0.25f);
+    EXPECT_FLOAT_EQ(sent.back().wahMix, 0.6f);
+}
+
+TEST_F(Canvas, HeaderFollowsSoloSfzAndTabState)
+{
+    canvas.setSoloMode(false);
+    canvas.setEditingText("Currently editing: BASS");
+    EXPECT_FALSE(canvas.saveSettings.isVisible());
+    EXPECT_EQ(canvas.ignorePresets.getX(), canvas.editingLabel.getRight() + 8);
+
+    canvas.setSfzState("", true);
+    EXPECT_TRUE(canvas.loadSfz.isVisible());
+    EXPECT_EQ(canvas.loadSfz.getButtonText(), "LOAD");
+    EXPECT_EQ(canvas.loadSfz.findColour(juce::TextButton::buttonColourId), juce::Colour(0xff1e7a3c));
+    const int ownX = canvas.ownSfz.getX();
+    canvas.setSfzState("piano.sfz", true);
+    EXPECT_EQ(canvas.loadSfz.getButtonText(), "piano.sfz");
+    EXPECT_EQ(canvas.sfzName.getText(), "piano.sfz");
+    canvas.setSfzState("piano.sfz", false);
+    EXPECT_FALSE(canvas.loadSfz.isVisible());
+    EXPECT_EQ(canvas.ownSfz.getX(), ownX + 114);
+
+    canvas.setEditingText(juce::String::repeatedString("VERY LONG NAME ", 20));
+    EXPECT_EQ(canvas.ignorePresets.getWidth(), 0);
+    EXPECT_GE(canvas.editingLabel.getWidth(), 60);
+
+    int tabSeen = -1;
+    canvas.onTabChanged = [&](int t) { tabSeen = t; };
+    canvas.selectTab(7);
+    EXPECT_EQ(tabSeen, 3);
+    EXPECT_FALSE(canvas.synthesis.isVisible());
+    canvas.selectTab(1);
+    EXPECT_TRUE(canvas.modulation.isVisible());
+    EXPECT_EQ(canvas.tabButtons[1].getBounds(), juce::Rectangle<int>(330, 92, 306, 42));
+    EXPECT_EQ(canvas.modulation.getBounds(), juce::Rectangle<int>(16, 148, 1248, 560));
+}
+
+TEST_F(Canvas, FrozenToggleAndSavedFlash)
+{
+    bool frozenSeen = false;
+    canvas.onFrozenChanged = [&](bool f) { frozenSeen = f; };
+    canvas.ignorePresets.triggerClick();
+    pumpFor(20);
+    EXPECT_TRUE(frozenSeen);
+    EXPECT_EQ(canvas.ignorePresets.findColour(juce::TextButton::buttonColourId), juce::Colour(0xff3aa8c9));
+
+    canvas.flashSaved("SETTINGS SAVED");
+    pumpFor(1500);
+    canvas.flashSaved("SETTINGS SAVED");
+    pumpFor(1000);
+    EXPECT_TRUE(canvas.savedLabel.isVisible());
+    pumpFor(1300);
+    EXPECT_FALSE(canvas.savedLabel.isVisible());
+}
+
+TEST(InstrEditorWindow, SnapshotsOfEveryTab)
+{
+    InstrEditorWindow::DesignCanvas canvas;
+    canvas.setBounds(0, 0, InstrEditorWindow::kDesignWidth, InstrEditorWindow::kDesignHeight);
+    const struct
+    {
+        bool solo, band;
+        int range;
+        const char* name;
+    } modes[] = {{true, true, 0, "solo"}, {false, false, 1, "bass"}, {false, true, 2, "chord"}};
+    for (const auto& m : modes)
+    {
+        canvas.setSoloMode(m.solo);
+        canvas.setBandMode(m.band);
+        canvas.synthesis.setNoteRangeMode(m.range);
+        canvas.synthesis.setGainVisible(m.solo);
+        canvas.setEditingText(juce::String("Currently editing: ") + m.name);
+        for (int tab = 0; tab < 3; ++tab)
+        {
+            canvas.selectTab(tab);
+            const auto file = Corvi::test::savePng(Corvi::test::snapshot(canvas), juce::String("instrument_editor_") +
+                                                                                      m.name + "_" + juce::String(tab));
+            EXPECT_TRUE(file.existsAsFile());
+        }
+    }
+}

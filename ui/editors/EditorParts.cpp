@@ -1,0 +1,82 @@
+#include "ui/editors/EditorParts.h"
+
+#include <algorithm>
+
+namespace Corvi::editors
+{
+namespace
+{
+constexpr float kShapeCentre = 50.0f;
+constexpr float kShapeScale = 0.4f;
+constexpr float kShapeFloor = -20.0f;
+constexpr float kSwellMax = -8.0f;
+constexpr float kLinearSpan = 2.0f;
+constexpr float kTightMin = 9.0f;
+} // namespace
+
+void showLit(juce::TextButton& button, bool lit)
+{
+    const auto fill = lit ? kLitColour : kDarkColour;
+    const auto text = lit ? juce::Colours::black : juce::Colours::white;
+    button.setColour(juce::TextButton::buttonColourId, fill);
+    button.setColour(juce::TextButton::buttonOnColourId, fill);
+    button.setColour(juce::TextButton::textColourOffId, text);
+    button.setColour(juce::TextButton::textColourOnId, text);
+    button.repaint();
+}
+
+void setActive(juce::Component& c, bool active, float dimAlpha)
+{
+    c.setEnabled(active);
+    c.setInterceptsMouseClicks(active, active);
+    c.setAlpha(active ? 1.0f : dimAlpha);
+}
+
+std::unique_ptr<GoldSlider> makeSlider(const char* caption, float lo, float hi, float def, float step, bool horizontal)
+{
+    auto s = std::make_unique<GoldSlider>(caption, "", juce::Rectangle<int>(), def);
+    s->minValue = lo;
+    s->maxValue = hi;
+    s->step = step;
+    s->horizontal = horizontal;
+    return s;
+}
+
+float unitOf(float v)
+{
+    return std::clamp(v, 0.0f, kFullScale) / kFullScale;
+}
+
+float shapeK(float v)
+{
+    if (v < 0.0f)
+        return kShapeFloor;
+    return (std::min(v, kFullScale) - kShapeCentre) * kShapeScale;
+}
+
+float shapePosition(float k)
+{
+    return k / kShapeScale + kShapeCentre;
+}
+
+juce::String curveText(float k)
+{
+    const char* name = "LIN";
+    if (k <= kSwellMax)
+        name = "SWELL";
+    else if (k < -kLinearSpan)
+        name = "LOG";
+    else if (k >= kTightMin)
+        name = "TIGHT";
+    else if (k > kLinearSpan)
+        name = "EXP";
+    return juce::String(name) + " " + juce::String(k, 1);
+}
+
+int take(int size, int& remaining)
+{
+    const int got = std::clamp(size, 0, std::max(remaining, 0));
+    remaining -= got;
+    return got;
+}
+} // namespace Corvi::editors

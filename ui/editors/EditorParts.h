@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/widgets/EditorSliders.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// Pieces the instrument editor's panels share: the lit and dark looks of
+// their toggles, dimmed controls, slider construction and the curve-shape
+// mapping of the SHAPE sliders. Message thread only.
+namespace Corvi::editors
+{
+inline const juce::Colour kLitColour{0xff3aa8c9};
+inline const juce::Colour kDarkColour{0xff2a2a2a};
+inline constexpr float kFullScale = 100.0f;
+
+// Lit: accent with black text; dark: dark grey with white text.
+void showLit(juce::TextButton& button, bool lit);
+
+// An active control is enabled, takes clicks and is opaque; an inactive one
+// is disabled, ignores clicks and is drawn at `dimAlpha`.
+void setActive(juce::Component& c, bool active, float dimAlpha);
+
+// A vertical (or horizontal) slider over lo..hi starting at `def`.
+std::unique_ptr<GoldSlider> makeSlider(const char* caption, float lo, float hi, float def, float step,
+                                       bool horizontal = false);
+
+// v limited to 0..100, as a fraction of the full scale.
+float unitOf(float v);
+
+// The curve constant of a SHAPE position: (min(v, 100) - 50) x 0.4, -20 below 0.
+float shapeK(float v);
+// The position that shows a curve constant (not yet limited).
+float shapePosition(float k);
+// "SWELL -20.0", "LIN 0.0", "EXP 6.0", ...
+juce::String curveText(float k);
+
+// min(size, remaining) taken from `remaining`: layouts never go negative.
+int take(int size, int& remaining);
+} // namespace Corvi::editors

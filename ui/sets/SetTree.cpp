@@ -1,0 +1,194 @@
+#include "ui/sets/SetTree.h"
+
+#include "base/Names.h"
+#include "base/StyleLevels.h"
+#include "core/settings/DisplayNames.h"
+#include "engine/macros/GlobalMacros.h"
+
+namespace Corvi
+{
+namespace
+{
+const juce::Identifier kRoot{"CorviSet"};
+const juce::Identifier kSounds{"SoundsState"}, kGlobal{"GlobalState"}, kMixer{"MixerState"}, kCrash{"CrashState"},
+    kKitUnity{"KitUnity"}, kIgnorePc{"IgnorePc"}, kSfz{"SfzState"}, kSectionFx{"SectionFx"},
+    kStyleLevels{"StyleLevels"}, kJumps{"JumpsState"}, kUi{"UiState"}, kStyleLink{"StyleLink"}, kSfzParams{"SfzParams"};
+const juce::Identifier kSingleMulti{"singleMulti"}, kZestor{"zestorMode"}, kStylesPage{"stylesPage"},
+    kStyleName{"styleName"}, kStyleId{"styleId"}, kRelPath{"relPath"};
+constexpr const char* kStylesFolder = "styles";
+
+juce::Identifier jumpId(int row)
+{
+    return juce::Identifier("d" + juce::String(row));
+}
+} // namespace
+
+SetTree::SetTree(CorvinthalProcessor& p, StylesTab& s, Hooks h) : processor(p), styles(s), hooks(std::move(h)) {}
+
+juce::ValueTree SetTree::buildSnapshot() const
+{
+    juce::ValueTree root(kRoot);
+    root.appendChild(hooks.captureSounds ? hooks.captureSounds() : juce::ValueTree(kSounds), nullptr);
+    root.appendChild(processor.captureGlobalState(), nullptr);
+    root.appendChild(processor.captureMixerState(), nullptr);
+    root.appendChild(processor.captureCrashState(), nullptr);
+    root.appendChild(processor.captureKitUnityState(), nullptr);
+    root.appendChild(processor.captureIgnorePcState(), nullptr);
+    root.appendChild(processor.captureSfzState(), nullptr);
+    root.appendChild(processor.captureSectionFxState(), nullptr);
+    root.appendChild(StyleLevels::get().toTree(), nullptr);
+
+    juce::ValueTree jumps(kJumps);
+    const Jumps config = hooks.getJumps ? hooks.getJumps() : Jumps{};
+    for (int row = 0; row < kJumpRows; ++row)
+        jumps.setProperty(jumpId(row), config[(size_t) row], nullptr);
+    root.appendChild(jumps, nullptr);
+
+    juce::ValueTree ui(kUi);
+    ui.setProperty(kSingleMulti, hooks.soloModeIndex ? hooks.soloModeIndex() : 0, nullptr);
+    ui.setProperty(kZestor, GlobalMacros::get().engaged.load(), nullptr);
+    ui.setProperty(kStylesPage, styles.currentPage, nullptr);
+    ui.setProperty(kStyleName, styles.selectedTitle, nullptr);
+    root.appendChild(ui, nullptr);
+    return root;
+}
+
+void SetTree::applyPayload(const juce::ValueTree& tree)
+{
+    if (! tree.isValid())
+        return;
+    applyStyleLevels(tree.getChildWithName(kStyleLevels));
+    processor.applyKitUnityState(tree.getChildWithName(kKitUnity));
+    processor.applyIgnorePcState(tree.getChildWithName(kIgnorePc));
+    call(hooks.refreshIgnoreToggle);
+    applyStyle(tree.getChildWithName(kGlobal), tree.getChildWithName(kStyleLink));
+    applyJumps(tree.getChildWithName(kJumps));
+    applySounds(tree);
+    processor.applyCrashState(tree.getChildWithName(kCrash));
+    processor.applySectionFxState(tree.getChildWithName(kSectionFx));
+    call(hooks.refreshGlobalEffects);
+    call(hooks.refreshCrash);
+
+    resetMixerGains(processor.engine);
+    processor.applyMixerState(tree.getChildWithName(kMixer));
+    call(hooks.refreshMixer);
+    call(hooks.refreshFinisher);
+
+    applyUiState(tree.getChildWithName(kUi));
+    call(hooks.resyncControls);
+    call(hooks.refreshCrash);
+}
+
+void SetTree::applyStyleLevels(const juce::ValueTree& tree)
+{
+    StyleLevels::get().store(StyleLevels::valuesFromTree(tree, StyleLevels::Values{}));
+    call(hooks.refreshSetEditor);
+}
+
+void SetTree::applyStyle(const juce::ValueTree& global, const juce::ValueTree& link)
+{
+    if (global.isValid())
+    {
+        processor.applyGlobalState(global);
+        return;
+    }
+    if (! link.isValid())
+        return;
+    const juce::String styleId = link[kStyleId].toString();
+    const juce::String reference = styleId.isNotEmpty() ? styleId : link[kRelPath].toString();
+    const juce::File root = processor.folderManager.rootFolder;
+    if (reference.isEmpty() || ! root.isDirectory())
+        return;
+    const juce::File candidate = childInside(root.getChildFile(kStylesFolder), reference);
+    const juce::String path = candidate.existsAsFile() ? candidate.getFullPathName() : reference;
+    if (processor.currentStyle.load() != nullptr && path == processor.currentStylePath)
+        return;
+    juce::String error;
+    if (! processor.loadStyleByRef(path, error))
+    {
+        styles.showNotice("SET LINKS A STYLE THAT NO LONGER RESOLVES");
+        return;
+    }
+    styles.setSelectedStylePath(path, displayNameForStyleRef(path));
+    call(hooks.applySoundCalibration);
+}
+
+void SetTree::applyJumps(const juce::ValueTree& tree)
+{
+    if (! tree.isValid())
+        return;
+    Jumps config = hooks.getJumps ? hooks.getJumps() : Jumps{};
+    for (int row = 0; row < kJumpRows; ++row)
+    {
+        const auto id = jumpId(row);
+        if (! tree.hasProperty(id))
+            continue;
+        const int value = tree[id];
+        // A section outside the table is kept from the sequencer as from the page.
+        if (value >= 0 && value <= kLastSection)
+            config[(size_t) row] = value;
+    }
+    if (hooks.setJumps)
+        hooks.setJumps(config);
+    for (int row = 0; row < kJumpRows; ++row)
+        processor.sequencer.jumps[row].store(config[(size_t) row]);
+}
+
+void SetTree::applySounds(const juce::ValueTree& tree)
+{
+    const auto sounds = tree.getChildWithName(kSounds);
+    if (sounds.isValid() && hooks.applySounds)
+        hooks.applySounds(sounds);
+    processor.restoreIgnorePcSlots();
+    call(hooks.repushAllSlotParams);
+    processor.applySfzState(tree.getChildWithName(kSfz));
+    if (hooks.applySfzParams)
+        hooks.applySfzParams(tree.getChildWithName(kSfzParams));
+}
+
+void SetTree::applyUiState(const juce::ValueTree& ui)
+{
+    applyMacroEngagedState(ui);
+    if (! ui.isValid())
+        return;
+    const int current = hooks.soloModeIndex ? hooks.soloModeIndex() : 0;
+    const int wanted = juce::jlimit(0, kSoloModeChoices - 1, (int) ui.getProperty(kSingleMulti, current));
+    if (wanted != current && hooks.selectSoloMode)
+    {
+        // The selector's hook clears the solo choices when it goes to SINGLE;
+        // the mask this set restored stays.
+        const uint8_t restoredMask = processor.soloEnableMask.load();
+        hooks.selectSoloMode(wanted);
+        processor.setSoloEnableMask(restoredMask);
+    }
+    if (ui.hasProperty(kStyleName))
+        styles.restoreSelection(ui[kStyleName].toString());
+}
+
+void SetTree::applyMacroEngagedState(const juce::ValueTree& ui)
+{
+    const bool engaged = (bool) ui.getProperty(kZestor, false);
+    GlobalMacros::get().engaged.store(engaged);
+    if (hooks.showMacroEngaged)
+        hooks.showMacroEngaged(engaged);
+    call(hooks.commitAllSlotParams);
+}
+
+juce::String SetTree::displayNameForStyleRef(const juce::String& reference) const
+{
+    if (const auto* entry = processor.styleLibrary.find(reference))
+        return entry->title;
+    const juce::String name = reference.replaceCharacter('\\', '/').fromLastOccurrenceOf("/", false, false);
+    const int dot = name.lastIndexOfChar('.');
+    return displayNameFor(dot > 0 ? name.substring(0, dot) : name);
+}
+
+void SetTree::resetMixerGains(SamplePlayerEngine& engine)
+{
+    for (int channel = 0; channel < SamplePlayerEngine::kNumChannels; ++channel)
+    {
+        engine.setChannelFaderGain(channel, 1.0f);
+        engine.setChannelBaseDb(channel, 0.0f);
+    }
+}
+} // namespace Corvi

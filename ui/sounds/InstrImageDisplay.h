@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <random>
+#include <vector>
+
+// The picture of what the selected slot plays, with soft smoke rising in
+// front of a faint glow. Ignores the mouse. Message thread only; its own
+// timer animates it 30 times a second for its whole life.
+class InstrImageDisplay : public juce::Component, public juce::Timer
+{
+public:
+    struct SmokeParticle
+    {
+        float x, y, vy, radius, alpha;
+    };
+
+    static constexpr int kFramesPerSecond = 30;
+    static constexpr size_t kMaxParticles = 16;
+
+    InstrImageDisplay();
+    ~InstrImageDisplay() override;
+
+    juce::Image image;
+    std::vector<SmokeParticle> particles;
+    float spawnCounter = 0.0f;
+
+    void paint(juce::Graphics& g) override;
+    void timerCallback() override;
+
+private:
+    std::mt19937 rng;
+    std::uniform_real_distribution<float> uniform{0.0f, 1.0f};
+
+    float draw() { return uniform(rng); }
+    void spawn();
+};

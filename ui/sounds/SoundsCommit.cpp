@@ -1,0 +1,191 @@
+#include "ui/sounds/SoundsTab.h"
+
+#include "engine/macros/GlobalMacros.h"
+
+namespace
+{
+constexpr float kMaxGainPercent = 200.0f;
+constexpr float kPadCalibratedCutoff = 0.5f;
+
+// The macro family of a General MIDI program, or -1 when it keeps its own wah and phaser.
+int macroFamilyOf(int program)
+{
+    struct Span
+    {
+        int lo, hi, family;
+    };
+    static constexpr Span kSpans[] = {{8, 15, 0}, {16, 23, 1}, {24, 31, 2}, {80, 87, 3}, {104, 111, 4}, {112, 119, 5}};
+    for (const auto& s : kSpans)
+        if (program >= s.lo && program <= s.hi)
+            return s.family;
+    return -1;
+}
+
+Corvi::SlotParams withFamilyModulation(const Corvi::SlotParams& p, const Corvi::FamilyFxParams& fx)
+{
+    auto out = p;
+    out.wahEnabled = fx.wahEnabled;
+    out.wahSensitivity = fx.wahSensitivity;
+    out.wahRate = fx.wahRate;
+    out.wahLfoDepth = fx.wahLfoDepth;
+    out.wahBaseHz = fx.wahBaseHz;
+    out.wahQ = fx.wahQ;
+    out.wahMix = fx.wahMix;
+    out.phaserEnabled = fx.phaserEnabled;
+    out.phaserRate = fx.phaserRate;
+    out.phaserDepth = fx.phaserDepth;
+    out.phaserFeedback = fx.phaserFeedback;
+    out.phaserMix = fx.phaserMix;
+    return out;
+}
+} // namespace
+
+void SoundsTab::commitSlotParamsToEngine(int slot, bool solo, const Corvi::SlotParams& p)
+{
+    const bool drum = isDrumStyleSlot(slot, solo);
+    if (onClickLayer)
+        onClickLayer(slot, solo, p.clickEnabled, p.clickVolume, p.clickDecayMs);
+    if (! drum && applySweetener)
+        applySweetener(slot, solo, p.sweetener);
+    if (applySlotParams)
+    {
+        const int number = patch[patchBank(solo)][juce::jlimit(0, kSlots - 1, slot)];
+        const int family = macroFamilyOf(number);
+        auto& macros = Corvi::GlobalMacros::get();
+        if (! drum && family >= 0 && macros.engaged.load())
+            applySlotParams(slot, solo, withFamilyModulation(p, macros.families[(size_t) family]));
+        else
+            applySlotParams(slot, solo, p);
+    }
+    if (drum && applyDrumKitFx)
+        applyDrumKitFx(slot, solo, p.drumKit.fx);
+    if (setSlotGain)
+    {
+        const bool ownBase = ! solo && ! drum;
+        const float base = ownBase ? p.baseUnityDb : (getBaseUnity ? getBaseUnity(slot, solo) : 0.0f);
+        setSlotGain(slot, solo, p.gainPercent, base);
+    }
+    if (setOctaveBias && slot >= 0 && slot < kSlots)
+        setOctaveBias(slot, solo, octaveBias[biasBank(solo)][slot]);
+}
+
+void SoundsTab::commitAllSlotParamsToEngine()
+{
+    for (int i = 0; i < kSlots; ++i)
+    {
+        commitSlotParamsToEngine(i, true, soloSlots[(size_t) i]);
+        commitSlotParamsToEngine(i, false, styleSlots[(size_t) i]);
+    }
+}
+
+void SoundsTab::repushAllSlotParams()
+{
+    for (int i = 0; i < kSlots; ++i)
+        commitSlotParamsToEngine(i, true, soloSlots[(size_t) i]);
+    for (int i = 0; i < kSlots; ++i)
+        commitSlotParamsToEngine(i, false, styleSlots[(size_t) i]);
+}
+
+void SoundsTab::adoptPresetParams(bool solo, int slot, const Corvi::SlotParams& p)
+{
+    if (! solo || slot < 0 || slot >= kSlots || frozen[biasBank(true)][slot])
+        return;
+    soloSlots[(size_t) slot] = p;
+    commitSlotParamsToEngine(slot, true, soloSlots[(size_t) slot]);
+    if (soloMode && slot == selectedSlot)
+        pushSlotIntoEditor();
+}
+
+void SoundsTab::setSlotPatch(bool solo, int slot, int number)
+{
+    if (slot < 0 || slot >= kSlots)
+        return;
+    patch[patchBank(solo)][slot] = number;
+    octaveBias[biasBank(solo)][slot] = octaveBiasFor(solo, slot, juce::jlimit(0, kPrograms - 1, number));
+    if (solo != soloMode)
+        return;
+    const int previousPack = selectedPack;
+    syncTimbreToSlot();
+    if (previousPack != selectedPack)
+        packColumn.setSelectedRow(selectedPack);
+    refreshTimbreButtons();
+    layoutInstrCells();
+    refreshInstrDisplay();
+    reloadInstrImage();
+    refreshEditorSlotLabel();
+    if (previousPack != selectedPack)
+        resized();
+}
+
+void SoundsTab::applySoundCalibration()
+{
+    Corvi::SlotParams preset;
+    if (getPresetParams && getPresetParams(kPadSlot, false, preset))
+        return;
+    if (styleSlotRestored[kPadSlot])
+        return;
+    styleSlots[kPadSlot].filterCutoff = kPadCalibratedCutoff;
+    commitSlotParamsToEngine(kPadSlot, false, styleSlots[kPadSlot]);
+}
+
+void SoundsTab::setSoloGainFromMixer(int slot, float level)
+{
+    if (slot < 0 || slot >= kSlots || gainUpdateBusy)
+        return;
+    const juce::ScopedValueSetter<bool> busy(gainUpdateBusy, true);
+    auto& record = currentRecord(slot, true);
+    record.gainPercent = juce::jlimit(0.0f, kMaxGainPercent, level * 100.0f);
+    if (setSlotGain)
+        setSlotGain(slot, true, record.gainPercent, getBaseUnity ? getBaseUnity(slot, true) : 0.0f);
+    if (soloMode && slot == selectedSlot)
+        pushSlotIntoEditor();
+}
+
+void SoundsTab::reloadInstrImage()
+{
+    juce::Image picture;
+    if (selectedIsDrum())
+    {
+        if (getFullKitName && getFullKitName(selectedSlot, soloMode).isNotEmpty())
+            picture = imageResource("DUNIQUE_png");
+        else
+            picture = loadKitFromBinaryData(currentRecord(selectedSlot, soloMode).drumKit.lastLoadedKit);
+    }
+    else
+    {
+        const int n = patch[patchBank(soloMode)][selectedSlot];
+        const int pack = (n >= kPrograms && getInstrumentPack) ? getInstrumentPack(n) : 0;
+        if (pack == 0)
+            picture = loadFromBinaryData(n);
+        else if (pack == 1)
+            picture = imageResource("SP_WORLD_png");
+        else if (pack == 2)
+            picture = imageResource("SP_ORIENTAL_png");
+    }
+    instrImage.image = picture;
+    instrImage.particles.clear();
+    instrImage.repaint();
+    repaint();
+}
+
+juce::Image SoundsTab::loadFromBinaryData(int program)
+{
+    return imageResource(imageResourceForProgram(program));
+}
+
+juce::Image SoundsTab::loadKitFromBinaryData(const juce::String& kitName)
+{
+    return imageResource(imageResourceForKit(kitName));
+}
+
+SoundsTab::ImageSource& SoundsTab::imageSource()
+{
+    static ImageSource source;
+    return source;
+}
+
+juce::Image SoundsTab::imageResource(const juce::String& resourceName)
+{
+    auto& source = imageSource();
+    return (source && resourceName.isNotEmpty()) ? source(resourceName) : juce::Image();
+}

@@ -1,0 +1,240 @@
+#include "ui/sounds/SoundsTab.h"
+
+#include "sources/CorviStateXml.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier kSoundsState{"SoundsState"}, kSoloSlots{"SoloSlots"}, kStyleSlots{"StyleSlots"},
+    kSfzParams{"SfzParams"}, kSlot{"Slot"};
+const juce::Identifier kSoloMode{"soloMode"}, kSelectedSlot{"selectedSlot"}, kHarmonyAware{"harmonyAware"},
+    kSendsAware{"sendsAware"}, kSelectedPack{"selectedPack"}, kSelectedTimbre{"selectedTimbre"}, kPackPage{"packPage"};
+const juce::Identifier kIndex{"index"}, kPatch{"patch"}, kIsDrum{"isDrum"}, kRef{"ref"}, kOctaveBias{"octaveBias"},
+    kFrozen{"frozen"}, kSolo{"solo"}, kMonoRetrigNew{"monoRetrigNew"};
+
+constexpr int kHarmonyDefaultPatch = 49;
+constexpr int kAlwaysPushedKeys[] = {33, 35, 36};
+constexpr float kKeyTolerance = 1e-6f;
+
+int slotIndexOf(const juce::ValueTree& child)
+{
+    const int index = child.getProperty(kIndex, -1);
+    return juce::isPositiveAndBelow(index, SoundsTab::kSlots) ? index : -1;
+}
+
+bool near(float a, float b)
+{
+    return std::abs(a - b) <= kKeyTolerance;
+}
+
+// The sound of a key differs from a fresh key; its source is not compared.
+bool differsFromDefault(const Corvi::DrumElementParams& e)
+{
+    const Corvi::DrumElementParams d;
+    return ! near(e.gain, d.gain) || ! near(e.pitch, d.pitch) || ! near(e.velCurve, d.velCurve) ||
+           ! near(e.filterCutoff, d.filterCutoff) || ! near(e.filterHpNorm, d.filterHpNorm) ||
+           ! near(e.filterLpNorm, d.filterLpNorm) || e.roundRobinAmt != d.roundRobinAmt || ! near(e.attack, d.attack) ||
+           ! near(e.length, d.length) || ! near(e.release, d.release) || ! near(e.fxSend, d.fxSend) ||
+           e.fullLength != d.fullLength || e.kickMixEnabled != d.kickMixEnabled ||
+           ! near(e.kickMixAmount, d.kickMixAmount) || e.kickMixVariant != d.kickMixVariant;
+}
+
+bool namesASource(const Corvi::DrumKitParams& kit)
+{
+    for (const auto& key : kit.keys)
+        if (key.sourceKit.isNotEmpty())
+            return true;
+    return false;
+}
+
+void setBassMonoDefaults(Corvi::SlotParams& p)
+{
+    p.playMode = 1;
+    p.monoHoldStolen = true;
+    p.monoRetrigNew = false;
+    p.monoRetrigStolen = false;
+    p.sustain = 1.0f;
+    p.release = 0.12f;
+    p.noteRangeOn = true;
+    p.noteRangeLo = 42;
+}
+} // namespace
+
+juce::ValueTree SoundsTab::captureState() const
+{
+    juce::ValueTree state(kSoundsState);
+    state.setProperty(kSoloMode, soloMode, nullptr);
+    state.setProperty(kSelectedSlot, selectedSlot, nullptr);
+    state.setProperty(kHarmonyAware, 1, nullptr);
+    state.setProperty(kSendsAware, 1, nullptr);
+    state.setProperty(kSelectedPack, selectedPack, nullptr);
+    state.setProperty(kSelectedTimbre, selectedTimbre, nullptr);
+    state.setProperty(kPackPage, packPage, nullptr);
+
+    for (const bool solo : {true, false})
+    {
+        juce::ValueTree bank(solo ? kSoloSlots : kStyleSlots);
+        const int pb = patchBank(solo), bb = biasBank(solo);
+        for (int i = 0; i < kSlots; ++i)
+        {
+            auto slot = Corvi::CorviStateXml::saveSlot((solo ? soloSlots : styleSlots)[(size_t) i]);
+            slot.setProperty(kIndex, i, nullptr);
+            slot.setProperty(kPatch, patch[pb][i], nullptr);
+            if (solo)
+            {
+                slot.setProperty(kIsDrum, isDrum[pb][i], nullptr);
+                slot.setProperty(kRef, ref[pb][i], nullptr);
+                slot.setProperty(kOctaveBias, octaveBias[bb][i], nullptr);
+                slot.setProperty(kFrozen, frozen[bb][i], nullptr);
+            }
+            else
+            {
+                slot.setProperty(kFrozen, frozen[bb][i], nullptr);
+                slot.setProperty(kIsDrum, isDrum[pb][i], nullptr);
+                slot.setProperty(kRef, ref[pb][i], nullptr);
+                slot.setProperty(kOctaveBias, octaveBias[bb][i], nullptr);
+            }
+            bank.appendChild(slot, nullptr);
+        }
+        state.appendChild(bank, nullptr);
+    }
+    return state;
+}
+
+juce::ValueTree SoundsTab::captureSfzParams() const
+{
+    juce::ValueTree sfz(kSfzParams);
+    for (const bool solo : {true, false})
+        for (int i = 0; i < kSlots; ++i)
+        {
+            if (! sfzActive(i, solo))
+                continue;
+            auto slot = Corvi::CorviStateXml::saveSlot((solo ? sfzSoloSlots : sfzStyleSlots)[(size_t) i]);
+            slot.setProperty(kIndex, i, nullptr);
+            slot.setProperty(kSolo, solo, nullptr);
+            sfz.appendChild(slot, nullptr);
+        }
+    return sfz.getNumChildren() > 0 ? sfz : juce::ValueTree();
+}
+
+void SoundsTab::applyState(const juce::ValueTree& state)
+{
+    if (! state.isValid())
+        return;
+    // Sets written before the sends were kept switch them off, as they always did.
+    const auto context = state.hasProperty(kSendsAware) ? Corvi::CorviStateXml::Preset : Corvi::CorviStateXml::SetSlot;
+
+    for (const bool solo : {true, false})
+    {
+        const int pb = patchBank(solo), bb = biasBank(solo);
+        for (const auto& child : state.getChildWithName(solo ? kSoloSlots : kStyleSlots))
+        {
+            const int i = slotIndexOf(child);
+            if (i < 0)
+                continue;
+            auto& record = (solo ? soloSlots : styleSlots)[(size_t) i];
+            if (! frozen[bb][i])
+                Corvi::CorviStateXml::loadSlot(child, record, context);
+            octaveBias[bb][i] = juce::jlimit(-3, 3, (int) child.getProperty(kOctaveBias, octaveBias[bb][i]));
+            patch[pb][i] = child.getProperty(kPatch, patch[pb][i]);
+            isDrum[pb][i] = child.getProperty(kIsDrum, isDrum[pb][i]);
+            ref[pb][i] = child.getProperty(kRef, -1);
+            if (! solo && i == kBassSlot && ! child.hasProperty(kMonoRetrigNew))
+                setBassMonoDefaults(record);
+        }
+        if (solo && ! state.hasProperty(kHarmonyAware))
+            patch[pb][kHarmonySlot] = kHarmonyDefaultPatch;
+    }
+    for (const bool solo : {true, false})
+        for (const auto& child : state.getChildWithName(solo ? kSoloSlots : kStyleSlots))
+            if (const int i = slotIndexOf(child); i >= 0 && child.hasProperty(kFrozen))
+                frozen[biasBank(solo)][i] = child.getProperty(kFrozen);
+
+    soloMode = state.getProperty(kSoloMode, soloMode);
+    const int restoredSlot = juce::jlimit(0, kSlots - 1, (int) state.getProperty(kSelectedSlot, selectedSlot));
+    for (int i = 0; i < kSlots; ++i)
+    {
+        isDrum[patchBank(true)][i] = false;
+        isDrum[patchBank(false)][i] = i == 0 || i == 1;
+    }
+    for (const bool solo : {true, false})
+        for (int i = 0; i < kSlots; ++i)
+            pushRestoredSlot(i, solo);
+
+    setMode(soloMode);
+    selectedPack = 0;
+    selectSlot(restoredSlot);
+    refreshSfzState();
+    for (const auto& child : state.getChildWithName(kStyleSlots))
+        if (const int i = slotIndexOf(child); i >= 0)
+            styleSlotRestored[i] = true;
+    applySoundCalibration();
+}
+
+void SoundsTab::pushRestoredSlot(int i, bool solo)
+{
+    const int pb = patchBank(solo);
+    if (setSlotDrumFlag)
+        setSlotDrumFlag(i, solo, isDrum[pb][i]);
+    if (setIgnorePresetChanges)
+        setIgnorePresetChanges(i, solo, frozen[biasBank(solo)][i]);
+    auto& record = currentRecord(i, solo);
+    if (isDrum[pb][i])
+    {
+        const auto& kit = record.drumKit;
+        if (applyDrumKit && namesASource(kit))
+            applyDrumKit(i, solo, kit);
+        if (applyDrumKey)
+            for (int key = 0; key < Corvi::DrumKitParams::kNumKeys; ++key)
+            {
+                const bool always = std::find(std::begin(kAlwaysPushedKeys), std::end(kAlwaysPushedKeys), key) !=
+                                    std::end(kAlwaysPushedKeys);
+                if (always || differsFromDefault(kit.keys[(size_t) key]))
+                    applyDrumKey(i, solo, key, kit.keys[(size_t) key]);
+            }
+    }
+    else
+    {
+        if (onPatchSelected)
+            onPatchSelected(solo, i, patch[pb][i]);
+        if (onReferencePicked)
+            onReferencePicked(solo, i, ref[pb][i]);
+    }
+    commitSlotParamsToEngine(i, solo, currentRecord(i, solo));
+}
+
+void SoundsTab::applySfzParams(const juce::ValueTree& sfz)
+{
+    if (! sfz.isValid() || ! sfz.hasType(kSfzParams) || sfz.getNumChildren() == 0)
+        return;
+    for (const auto& child : sfz)
+    {
+        const int i = slotIndexOf(child);
+        if (! child.hasType(kSlot) || i < 0)
+            continue;
+        const bool solo = child.getProperty(kSolo, false);
+        auto& record = (solo ? sfzSoloSlots : sfzStyleSlots)[(size_t) i];
+        Corvi::CorviStateXml::loadSlot(child, record, Corvi::CorviStateXml::Preset);
+        if (sfzActive(i, solo))
+            commitSlotParamsToEngine(i, solo, record);
+    }
+}
+
+juce::ValueTree SoundsTab::bakeStyleSlots(const std::array<int, kSlots>& programs)
+{
+    juce::ValueTree bank(kStyleSlots);
+    for (int i = 0; i < kSlots; ++i)
+    {
+        Corvi::SlotParams params;
+        int bias = 0;
+        gmDefaultsInto(params, bias, false, i, programs[(size_t) i]);
+        auto slot = Corvi::CorviStateXml::saveSlot(params);
+        slot.setProperty(kIndex, i, nullptr);
+        slot.setProperty(kOctaveBias, bias, nullptr);
+        bank.appendChild(slot, nullptr);
+    }
+    juce::ValueTree state(kSoundsState);
+    state.appendChild(bank, nullptr);
+    return state;
+}

@@ -1,0 +1,288 @@
+#pragma once
+
+#include "model/SlotParams.h"
+#include "ui/sounds/InstrImageDisplay.h"
+#include "ui/widgets/SpaceAnimationComponent.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace Corvi
+{
+class DrumKitRegistry;
+}
+
+// The SOUNDS page: what each of the sixteen played slots sounds like. It holds
+// the slot records and the selection; every change leaves through a hook,
+// which the main window binds. Message thread only.
+class SoundsTab : public juce::Component
+{
+public:
+    static constexpr int kSlots = 8;
+    static constexpr int kFamilies = 16;
+    static constexpr int kPrograms = 128;
+    static constexpr int kPerFamily = 8;
+    static constexpr int kKitCells = 9;
+    static constexpr int kFullKitCells = 18;
+    static constexpr int kHarmonySlot = 7;
+    static constexpr int kBassSlot = 2;
+    static constexpr int kPadSlot = 5;
+    static constexpr juce::uint32 kAccent = 0xff3aa8c9;
+    static constexpr juce::uint32 kPageYellow = 0xff76d2ee;
+
+    static const std::array<const char*, kKitCells> kDrumKitNames;
+    static const std::array<const char*, kSlots> kStyleRoleNames;
+    static const std::array<const char*, kFamilies> kFamilyNames;
+    static const std::array<const char*, kPrograms> kInstrNames;
+    static const std::array<const char*, kPrograms> kFullInstrNames;
+
+    struct FullKit
+    {
+        int msb = 0, lsb = 0, program = 0;
+        juce::String label;
+    };
+    using PackList = juce::Array<std::pair<int, juce::String>>;
+    using SfzState = std::pair<juce::String, bool>;
+
+    // A column of selectable rows with an optional title strip.
+    class SelectorColumn : public juce::Component
+    {
+    public:
+        juce::StringArray items;
+        std::vector<int> numbers;
+        juce::String title;
+        int selectedRow = -1, hoverRow = -1, rowHeight = 26;
+        bool drawRightDivider = true, dimmed = false;
+        std::function<void(int)> onSelect;
+
+        void setItems(const juce::StringArray& rows);
+        void setSelectedRow(int row);
+        int rowStep() const;
+        int titleHeight() const { return title.isEmpty() ? 0 : kTitleHeight; }
+        int rowAt(int y) const;
+
+        void paint(juce::Graphics& g) override;
+        void mouseMove(const juce::MouseEvent& e) override;
+        void mouseExit(const juce::MouseEvent& e) override;
+        void mouseUp(const juce::MouseEvent& e) override;
+
+        static constexpr int kTitleHeight = 13;
+        static constexpr int kMinStep = 13;
+    };
+
+    class ModeButton : public juce::TextButton
+    {
+    public:
+        using juce::TextButton::TextButton;
+        bool selected = false;
+        void paintButton(juce::Graphics&, bool hovered, bool pressed) override;
+    };
+
+    class InstrButton : public juce::TextButton
+    {
+    public:
+        using juce::TextButton::TextButton;
+        bool selected = false;
+        int number = -1;
+        void paintButton(juce::Graphics&, bool hovered, bool pressed) override;
+    };
+
+    class SlotButton : public juce::TextButton
+    {
+    public:
+        using juce::TextButton::TextButton;
+        bool selected = false;
+        bool harmony = false;
+        void paintButton(juce::Graphics&, bool hovered, bool pressed) override;
+    };
+
+    struct AnimPanelSplit
+    {
+        juce::Rectangle<int> picture, caption;
+        float fontHeight = 12.0f;
+    };
+
+    SoundsTab();
+    ~SoundsTab() override;
+
+    // Hooks, bound by the main window.
+    std::function<void(bool solo, int slot, int number)> onPatchSelected, onReferencePicked;
+    std::function<void(int slot)> onSlotSelected;
+    std::function<int(int number)> getInstrumentPack;
+    std::function<juce::StringArray(int pack)> getPackCategories;
+    std::function<PackList(int pack, const juce::String& category)> getPackInstruments;
+    std::function<juce::String(int number)> getInstrumentName;
+    std::function<std::vector<FullKit>()> getFullKitList;
+    std::function<juce::String(int slot, bool solo)> getFullKitName;
+    std::function<void(int slot, bool solo, int msb, int lsb, int program)> onLoadFullKit;
+    std::function<Corvi::DrumKitRegistry*()> getDrumKitRegistry;
+    std::function<juce::File()> getPresetFolder;
+    std::function<SfzState(int slot, bool solo)> getSfzState;
+    std::function<void(int slot, bool solo)> onChooseSfz;
+    std::function<void(int slot, bool solo, bool on)> setSfzAwake;
+    std::function<void(int slot, bool solo, bool on, float volume, float decayMs)> onClickLayer;
+    std::function<void(int slot, bool solo, const Corvi::SweetenerParams&)> applySweetener;
+    std::function<void(int slot, bool solo, const Corvi::SlotParams&)> applySlotParams;
+    std::function<void(int slot, bool solo, const Corvi::DrumKitFxParams&)> applyDrumKitFx;
+    std::function<void(int slot, bool solo, float gainPercent, float baseUnityDb)> setSlotGain;
+    std::function<void(int slot, bool solo, int octaves)> setOctaveBias;
+    std::function<void(int slot, bool solo, bool isDrum)> setSlotDrumFlag;
+    std::function<void(int slot, bool solo, const Corvi::DrumKitParams&)> applyDrumKit;
+    std::function<void(int slot, bool solo, int key, const Corvi::DrumElementParams&)> applyDrumKey;
+    std::function<void(int slot, bool solo, int note, int velocity)> onEditorNoteOn;
+    std::function<void(int slot, bool solo, int note)> onEditorNoteOff;
+    std::function<void(int slot, bool solo, juce::uint32* out)> getSoundingNotes;
+    std::function<void(int slot, bool solo, float* out)> getSweetenerReduction;
+    std::function<float()> getStyleEnergy;
+    std::function<void(int slot, bool solo, const Corvi::SlotParams&)> onSaveAsDefault;
+    std::function<bool(int slot, bool solo, Corvi::SlotParams& out)> getPresetParams;
+    std::function<bool(int slot, bool solo, float db)> setBaseUnity;
+    std::function<float(int slot, bool solo)> getBaseUnity;
+    std::function<void(int slot, bool solo, bool on)> setIgnorePresetChanges, setIgnoreProgramChange;
+    std::function<bool(int slot, bool solo)> isIgnoringProgramChange;
+    std::function<void(int slot)> onRestoreStyleInstrument;
+    std::function<void(int slot, float gain)> onSoloGainChanged;
+    std::function<void(bool rightHand)> onOpenGlobalEffects;
+
+    // Selection.
+    void setMode(bool solo);
+    void selectSlot(int slot);
+    void selectTimbre(int row);
+    void selectInstrument(int index);
+    void setPack(int row);
+    void pressFullKitCell(int index);
+    void pageDown();
+    void pageUp();
+    void loadDrumKitIntoCurrentSlot(const juce::String& kitName);
+
+    // Names.
+    static void gmDefaultsInto(Corvi::SlotParams& params, int& octaveBias, bool solo, int slot, int program);
+    static int octaveBiasFor(bool solo, int slot, int program);
+    static juce::String registryKeyForKitName(const juce::String& name);
+    static juce::String displayNameForKit(const juce::String& name);
+    juce::String instrumentNameForSlot(bool solo, int slot) const;
+    juce::String buildSlotLabel() const;
+
+    // Pictures.
+    void reloadInstrImage();
+    static juce::String imageResourceForProgram(int program);
+    static juce::String imageResourceForKit(const juce::String& kitName);
+    static juce::Image loadFromBinaryData(int program);
+    static juce::Image loadKitFromBinaryData(const juce::String& kitName);
+    // The compiled-in pictures by resource name, given by the plug-in that embeds
+    // them; an unset source or an unknown name gives an empty image.
+    using ImageSource = std::function<juce::Image(const juce::String& resourceName)>;
+    static ImageSource& imageSource();
+    static juce::Image imageResource(const juce::String& resourceName);
+
+    // Refreshes.
+    void syncTimbreToSlot();
+    void refreshSlotButtons();
+    void refreshTimbreButtons();
+    void refreshPackInstruments();
+    void layoutInstrCells();
+    void refreshInstrDisplay();
+    void refreshFullKitCells();
+    void refreshPageControls();
+    void refreshEditorSlotLabel();
+    void pushSlotIntoEditor();
+    void pushDrumEditorMode();
+    void refreshSfzState();
+
+    // Engine commits.
+    void commitSlotParamsToEngine(int slot, bool solo, const Corvi::SlotParams& p);
+    void commitAllSlotParamsToEngine();
+    void repushAllSlotParams();
+    void adoptPresetParams(bool solo, int slot, const Corvi::SlotParams& p);
+    void setSlotPatch(bool solo, int slot, int number);
+    void applySoundCalibration();
+    void setSoloGainFromMixer(int slot, float level);
+
+    // Slot state in the set.
+    juce::ValueTree captureState() const;
+    void applyState(const juce::ValueTree& state);
+    // The set's "SfzParams" child: the SFZ records of the slots whose SFZ
+    // instrument is active; an invalid tree when none is.
+    juce::ValueTree captureSfzParams() const;
+    void applySfzParams(const juce::ValueTree& sfz);
+    static juce::ValueTree bakeStyleSlots(const std::array<int, kSlots>& programs);
+
+    // The slot's current record: its SFZ record while that instrument is active.
+    Corvi::SlotParams& currentRecord(int slot, bool solo);
+    const Corvi::SlotParams& currentRecord(int slot, bool solo) const;
+    Corvi::SlotParams& ordinaryRecord(int slot, bool solo);
+    bool sfzActive(int slot, bool solo) const;
+    bool isDrumStyleSlot(int slot, bool solo) const { return ! solo && (slot == 0 || slot == 1); }
+    bool selectedIsDrum() const { return isDrumStyleSlot(selectedSlot, soloMode); }
+
+    // Layout.
+    void resized() override;
+    void paint(juce::Graphics& g) override;
+    void visibilityChanged() override;
+    void layoutSlots();
+    AnimPanelSplit animPanelSplit() const;
+
+    // Model. Banks are indexed [solo ? 0 : 1] for patch, isDrum and ref, and
+    // [solo ? 1 : 0] for octaveBias and frozen, as their stored forms are.
+    std::array<Corvi::SlotParams, kSlots> soloSlots, styleSlots, sfzSoloSlots, sfzStyleSlots;
+    int patch[2][kSlots]{};
+    int octaveBias[2][kSlots]{};
+    bool frozen[2][kSlots]{};
+    bool isDrum[2][kSlots]{};
+    int ref[2][kSlots]{};
+    bool styleSlotRestored[kSlots]{};
+    bool gainUpdateBusy = false;
+
+    static int patchBank(bool solo) { return solo ? 0 : 1; }
+    static int biasBank(bool solo) { return solo ? 1 : 0; }
+
+    bool soloMode = true;
+    int selectedSlot = 0;
+    int selectedPack = 0;
+    int selectedTimbre = 0;
+    int packPage = 0;
+    juce::StringArray categories;
+    PackList packInstruments;
+    std::vector<FullKit> fullKits;
+
+    // Controls, in the order they are added.
+    ModeButton soloModeButton{"SOLO INSTRUMENTS"}, styleModeButton{"STYLE INSTRUMENTS"};
+    std::array<InstrButton, kFullKitCells> fullKitCells;
+    SelectorColumn packColumn, categoryColumn, instrumentColumn;
+    juce::TextButton pageDownButton{"-"}, pageUpButton{"+"};
+    juce::Label pageLabel{{}, "PAGE"}, pageNumberLabel;
+    std::array<SlotButton, kSlots> slotButtons;
+    juce::TextButton globalEffectsButton{"GLOBAL EFFECTS"};
+    std::array<InstrButton, kKitCells> kitCells;
+    SpaceAnimationComponent spaceAnimation;
+    InstrImageDisplay instrImage;
+    juce::TextButton editButton{"EDIT"};
+    juce::TextButton ignoreProgramChangeButton{"IGNORE PROGRAM CHANGE"};
+    juce::TextButton restoreStyleButton{"RESTORE STYLE INSTRUMENT"};
+
+    // Layout values.
+    int slotRowY = 0, slotRowHeight = 0, kitRowY = 0, kitRowHeight = 0;
+    juce::Rectangle<int> picturePanel, packArrowArea, categoryArrowArea;
+    std::vector<int> dividerYs;
+
+private:
+    void buildControls();
+    void setDefaults();
+    void pressIgnoreProgramChange();
+    void showIgnoreProgramChangeState();
+    void layoutTop(int& contentTop, int& modeH, int& gap, int& pageCtrlH);
+    void layoutMelodic(int top, int pageCtrlH);
+    void layoutDrums(int top, int modeH, int gap);
+    void hidePicturePanel();
+    void placeSlotActions(int x, int y, int bw);
+    void startAnimation();
+    void pushRestoredSlot(int slot, bool solo);
+    void paintCaption(juce::Graphics& g);
+    int packPages() const;
+    bool lastLayoutWasDrum = false;
+};
