@@ -7,68 +7,39 @@ namespace
 // Larger files are not settings, sets or presets of this system.
 constexpr juce::int64 kMaxXmlBytes = 64 * 1024 * 1024;
 
-// Index just past the terminator, or the end of text when it never comes.
-int skipPast(const juce::String& text, int from, const char* terminator)
+// The length of an XML declaration at the very start (after white space or a
+// byte-order mark), or 0 when the text has none.
+int leadingDeclarationEnd(const juce::String& text)
 {
-    const int at = text.indexOf(from, terminator);
-    return at < 0 ? text.length() : at + (int) std::strlen(terminator);
-}
-
-int skipTag(const juce::String& text, int from)
-{
-    juce::juce_wchar quote = 0;
-    for (int i = from; i < text.length(); ++i)
-    {
-        const auto c = text[i];
-        if (quote != 0)
-        {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '>')
-            return i + 1;
-    }
-    return text.length();
+    int i = 0;
+    while (i < text.length() && (juce::CharacterFunctions::isWhitespace(text[i]) || text[i] == 0xfeff))
+        ++i;
+    if (! text.substring(i, i + 5).equalsIgnoreCase("<?xml"))
+        return 0;
+    const int close = text.indexOf(i, "?>");
+    return close < 0 ? 0 : close + 2;
 }
 } // namespace
 
 juce::String withoutInnerProcessingInstructions(const juce::String& text)
 {
+    // Every "<?" after the declaration goes, wherever it stands: inside a tag,
+    // a quoted value, a comment or CDATA the framework's parser might still see
+    // it as an instruction. One that never closes takes the rest of the text.
     juce::String result;
     result.preallocateBytes(text.getNumBytesAsUTF8());
-    bool insideElement = false;
-    int copiedUpTo = 0;
-    int i = 0;
-    while (i < text.length())
+    int copiedUpTo = leadingDeclarationEnd(text);
+    result += text.substring(0, copiedUpTo);
+    for (;;)
     {
-        if (text[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-        if (text.substring(i, i + 4) == "<!--")
-            i = skipPast(text, i + 4, "-->");
-        else if (text.substring(i, i + 9) == "<![CDATA[")
-            i = skipPast(text, i + 9, "]]>");
-        else if (text.substring(i, i + 2) == "<?")
-        {
-            const int end = skipPast(text, i + 2, "?>");
-            if (insideElement)
-            {
-                result += text.substring(copiedUpTo, i);
-                copiedUpTo = end;
-            }
-            i = end;
-        }
-        else if (text.substring(i, i + 2) == "<!")
-            i = skipTag(text, i + 2);
-        else
-        {
-            insideElement = true;
-            i = skipTag(text, i + 1);
-        }
+        const int open = text.indexOf(copiedUpTo, "<?");
+        if (open < 0)
+            break;
+        result += text.substring(copiedUpTo, open);
+        const int close = text.indexOf(open + 2, "?>");
+        if (close < 0)
+            return result;
+        copiedUpTo = close + 2;
     }
     result += text.substring(copiedUpTo);
     return result;

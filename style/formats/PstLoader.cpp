@@ -16,6 +16,7 @@ constexpr size_t kHeaderSize = 96;
 constexpr int kVersion = 5;
 constexpr uint8_t kMaxDataByte = 127;
 constexpr int32_t kDefaultPpqn = 1920;
+constexpr int32_t kMaxPpqn = 32767;
 constexpr int32_t kDefaultTimeSig = 4;
 constexpr uint64_t kSectionRecord = 24;
 constexpr uint64_t kTrackRecord = 36;
@@ -409,7 +410,8 @@ bool loadFromBytes(const void* data, size_t size, StyleData& style, juce::String
     style = StyleData();
     const uint8_t* pool = file.sub(h.poolOffset, h.poolSize).cursor();
     style.name = poolString(pool, h.poolSize, h.nameOffset);
-    style.ppqn = h.ppqn < 1 ? kDefaultPpqn : h.ppqn;
+    // Beyond the largest MIDI division the bar arithmetic would overflow.
+    style.ppqn = h.ppqn < 1 || h.ppqn > kMaxPpqn ? kDefaultPpqn : h.ppqn;
     style.bpm = h.bpm;
     style.timeSigNumerator = h.numerator == 0 ? kDefaultTimeSig : h.numerator;
     style.timeSigDenominator = h.denominator == 0 ? kDefaultTimeSig : h.denominator;

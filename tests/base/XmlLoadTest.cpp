@@ -14,7 +14,8 @@ TEST(XmlLoad, InnerProcessingInstructionsAreRemoved)
     const Case cases[] = {
         {"<a><?p?>y</a>", "y"},
         {"<?xml version=\"1.0\"?><a>x<?p q?>y</a>", "xy"},
-        {"<a><!-- <?p?> --><![CDATA[<?p?>]]></a>", "<?p?>"},
+        {"<a><!-- <?p?> --><![CDATA[x<?p?>]]></a>", "x"},
+        {"<a b=\"<!--\"><?p?>y</a>", "y"},
         {"<a b=\"<?p?>\">t</a>", "t"},
     };
     for (const auto& c : cases)
@@ -24,6 +25,15 @@ TEST(XmlLoad, InnerProcessingInstructionsAreRemoved)
         EXPECT_EQ(xml->getTagName(), "a");
         EXPECT_EQ(xml->getAllSubText(), c.expectedText) << c.text;
     }
+}
+
+TEST(XmlLoad, DamagedSettingsFileReturns)
+{
+    // Found by fuzzing: an instruction behind a broken tag start.
+    const char damaged[] = "F<R>R8\"?>\r\x02?F<-8\"<?xm2 eneSearch\xd3UTF-9\"?>\r\x02<?xml ferSo\x01os>";
+    const auto xml = Corvi::parseXmlText(juce::String::fromUTF8(damaged));
+    EXPECT_EQ(Corvi::withoutInnerProcessingInstructions("<a>x<?p?>y<?q").indexOf("<?"), -1);
+    SUCCEED() << (xml != nullptr ? "parsed" : "refused");
 }
 
 TEST(XmlLoad, FailuresGiveNothing)

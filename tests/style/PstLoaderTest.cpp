@@ -161,6 +161,20 @@ TEST(PstLoader, EmptyContainerParsesWithoutEvents)
     EXPECT_EQ(style.name, "Test Style");
 }
 
+TEST(PstLoader, ATimingUnitBeyondMidiTakesTheDefault)
+{
+    // Found by fuzzing: 956368768 ticks a beat overflowed the bar arithmetic.
+    for (int32_t ppqn : {32767, 32768, 956368768})
+    {
+        PstBuilder b;
+        b.ppqn = ppqn;
+        StyleData style;
+        juce::String error;
+        load(b.build(), style, error);
+        EXPECT_EQ(style.ppqn, ppqn <= 32767 ? ppqn : 1920) << ppqn;
+    }
+}
+
 TEST(PstLoader, SectionsFollowEachOtherWithABarBetween)
 {
     PstBuilder b;
