@@ -121,6 +121,11 @@ void MainComponent::buildPages()
     pages[mainPage] = &mainTab;
     pages[jumpsPage] = &jumpsTab;
     pages[crashPage] = &crashTab;
+    Corvi::bindings::installStylesPage(*this);
+    Corvi::bindings::installSoundsPage(*this);
+    Corvi::bindings::installMixerPage(*this);
+    Corvi::bindings::installSettingsPage(*this);
+    Corvi::bindings::installTutorialPage(*this);
     for (int i = 0; i < kTabCount; ++i)
     {
         if (pages[static_cast<size_t>(i)] == nullptr)

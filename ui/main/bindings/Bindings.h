@@ -19,4 +19,13 @@ void pushCrashPage(MainComponent& window);
 void bindJumps(MainComponent& window);
 // Copies the JUMPS page's table into the sequencer.
 void pushJumps(MainComponent& window);
+
+// Each puts its tab's page, from the library that provides it, into the tab
+// row and binds the page's hooks. A tab whose page is not installed keeps
+// the empty page with the notice line.
+void installStylesPage(MainComponent& window);
+void installSoundsPage(MainComponent& window);
+void installMixerPage(MainComponent& window);
+void installSettingsPage(MainComponent& window);
+void installTutorialPage(MainComponent& window);
 } // namespace Corvi::bindings
