@@ -13,6 +13,7 @@ assets=(python3-pil fonts-dejavu-core)
 hosts=(qtractor jackd1 ardour)
 fuzz=(clang-14 libclang-rt-14-dev llvm-14)
 windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev)
+demo=(timgm6mb-soundfont xdotool)
 
 case "${1:-build}" in
     build) wanted=("${build[@]}") ;;
@@ -22,6 +23,7 @@ case "${1:-build}" in
     hosts) wanted=("${hosts[@]}") ;;
     fuzz) wanted=("${fuzz[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
+    demo) wanted=("${demo[@]}") ;;
     *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
 
