@@ -41,6 +41,8 @@ sanitize: deps
 
 hosts: all
 	@tools/deps.sh hosts
+	@tools/deps.sh demo
+	cmake --build $(RELEASE) --target vesk_demo_root vesk_wav_pitch -j $(JOBS)
 	tools/host_checks.sh
 
 # Vesk Solvane.vst3 and Vesk Solvane.clap for Windows in build/windows/dist/,
