@@ -10,6 +10,7 @@
 
 #include "core/CorvinthalProcessor.h"
 #include "ui/main/FeaturePanel.h"
+#include "ui/main/OrientalScaleEditor.h"
 #include "ui/main/PageSeam.h"
 #include "ui/main/StateMirror.h"
 #include "ui/main/pages/CrashTab.h"
@@ -73,12 +74,17 @@ public:
     juce::String currentSetDisplayName() const;
     // The notice line of the style and set workflow (shown on the STYLES page).
     void showStyleNotice(const juce::String& text);
+    // Opens the oriental-scale editor, or closes it when it is open.
+    void toggleArabicQuickEditor();
+    // An open oriental-scale editor shows what the solo channels play (a set may have retuned them).
+    void followOrientalEditor();
 
     const Corvi::StyleData* shownStyle = nullptr;
     juce::String shownChordText;
     CorvinthalProcessor& processor;
     juce::MidiKeyboardState* keyboardState;
     juce::Image background;
+    juce::Image scaledBackground; // the background at the window's scale, drawn without resampling
     bool showDebugOverlay = false;
     SpaceAnimationComponent spaceBanner;
     Corvi::FeaturePanel featurePanel;
@@ -120,6 +126,7 @@ public:
     Corvi::GuardedChooser locateChooser;
     InvisibleButton recordButton, songButton;
     juce::String chosenStyleRef;
+    std::unique_ptr<QuickWin> orientalEditorWindow;
 
 private:
     void buildLeftPanel();
