@@ -2,6 +2,7 @@
 
 #include "model/SlotParams.h"
 #include "ui/editors/EffectSendsPanel.h"
+#include "ui/editors/EffectsPanel.h"
 #include "ui/editors/ModulationPanel.h"
 #include "ui/editors/SynthesisPanel.h"
 #include "ui/widgets/FloatingWindow.h"
@@ -101,6 +102,7 @@ public:
     juce::Label sfzName;
     SynthesisPanel synthesis;
     ModulationPanel modulation;
+    EffectsPanel inserts;
     EffectSendsPanel sends;
     PianoStrip keyboard;
 
