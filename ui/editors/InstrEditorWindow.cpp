@@ -3,6 +3,8 @@
 #include "ui/editors/EditorParts.h"
 #include "ui/widgets/InstrEditStyle.h"
 
+#include "VeskAssets.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,6 +55,7 @@ void colourButton(juce::TextButton& b, juce::Colour fill, juce::Colour text)
 
 InstrEditorWindow::InstrEditorWindow() : FloatingWindow(editorLook())
 {
+    useIcon(loadIconImage());
     contentPart = new Content(*this);
     setContentOwned(contentPart, false);
     centreOnDisplay(kPreferredWidth, kPreferredHeight, {kDesignWidth, kDesignHeight});
@@ -62,6 +65,11 @@ InstrEditorWindow::~InstrEditorWindow()
 {
     // The keyboard strip releases a held note while the hooks above still exist.
     clearContentComponent();
+}
+
+juce::Image InstrEditorWindow::loadIconImage()
+{
+    return iconFromIco(VeskAssets::icon_ico, static_cast<size_t>(VeskAssets::icon_icoSize));
 }
 
 InstrEditorWindow::DesignCanvas* InstrEditorWindow::canvas()

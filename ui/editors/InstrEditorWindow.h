@@ -49,6 +49,10 @@ public:
     void setFrozen(bool frozen);
     void setSlotParams(const Corvi::SlotParams& p);
 
+    // The window icon: the largest PNG image of the embedded "icon.ico";
+    // invalid when the resource holds none.
+    static juce::Image loadIconImage();
+
     Content* content() { return contentPart; }
     DesignCanvas* canvas();
 

@@ -473,3 +473,13 @@ TEST(InstrEditorWindow, SnapshotsOfEveryTab)
         }
     }
 }
+
+TEST(InstrEditorWindow, IconIsTheLargestImageOfTheEmbeddedIconFile)
+{
+    const auto icon = InstrEditorWindow::loadIconImage();
+    ASSERT_TRUE(icon.isValid());
+    EXPECT_EQ(icon.getWidth(), 256);
+    EXPECT_EQ(icon.getHeight(), 256);
+    EXPECT_EQ(icon.getPixelAt(0, 0).getAlpha(), 0) << "rounded corners are transparent";
+    EXPECT_EQ(icon.getPixelAt(128, 128).getAlpha(), 255);
+}
