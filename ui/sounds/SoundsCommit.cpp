@@ -60,11 +60,7 @@ void SoundsTab::commitSlotParamsToEngine(int slot, bool solo, const Corvi::SlotP
     if (drum && applyDrumKitFx)
         applyDrumKitFx(slot, solo, p.drumKit.fx);
     if (setSlotGain)
-    {
-        const bool ownBase = ! solo && ! drum;
-        const float base = ownBase ? p.baseUnityDb : (getBaseUnity ? getBaseUnity(slot, solo) : 0.0f);
-        setSlotGain(slot, solo, p.gainPercent, base);
-    }
+        setSlotGain(slot, solo, p.gainPercent, gainBaseFor(slot, solo, p));
     if (setOctaveBias && slot >= 0 && slot < kSlots)
         setOctaveBias(slot, solo, octaveBias[biasBank(solo)][slot]);
 }
@@ -136,7 +132,7 @@ void SoundsTab::setSoloGainFromMixer(int slot, float level)
     auto& record = currentRecord(slot, true);
     record.gainPercent = juce::jlimit(0.0f, kMaxGainPercent, level * 100.0f);
     if (setSlotGain)
-        setSlotGain(slot, true, record.gainPercent, getBaseUnity ? getBaseUnity(slot, true) : 0.0f);
+        setSlotGain(slot, true, record.gainPercent, gainBaseFor(slot, true, record));
     if (soloMode && slot == selectedSlot)
         pushSlotIntoEditor();
 }

@@ -4,7 +4,10 @@
 // with small function objects that reach the processor through the window.
 // Message thread only.
 
+#include "ui/sets/SetTree.h"
+
 class MainComponent;
+class SoundsTab;
 
 namespace Corvi::bindings
 {
@@ -28,4 +31,12 @@ void installSoundsPage(MainComponent& window);
 void installMixerPage(MainComponent& window);
 void installSettingsPage(MainComponent& window);
 void installTutorialPage(MainComponent& window);
+
+// The installed SOUNDS page; null while the tab holds the empty page.
+SoundsTab* soundsTab(MainComponent& window);
+// The first start of the SOUNDS page: every slot committed, the HARMONY
+// instrument chosen, the sounds calibrated.
+void startSoundsPage(MainComponent& window);
+// Fills the SOUNDS page's hooks of the set tree.
+void bindSoundsSetHooks(MainComponent& window, SetTree::Hooks& hooks);
 } // namespace Corvi::bindings
