@@ -8,6 +8,7 @@
 
 class MainComponent;
 class SoundsTab;
+class SettingsTab;
 
 namespace Corvi::bindings
 {
@@ -39,4 +40,11 @@ SoundsTab* soundsTab(MainComponent& window);
 void startSoundsPage(MainComponent& window);
 // Fills the SOUNDS page's hooks of the set tree.
 void bindSoundsSetHooks(MainComponent& window, SetTree::Hooks& hooks);
+// The two sub-pages of SETTINGS that other libraries provide, called by
+// installSettingsPage: each makes its page, binds its hooks, forwards the
+// hooks that SettingsTab declares for it (SettingsTab::forwardTo), and hands
+// the page over with SettingsTab::mountGlobalSettings or mountSetEditor.
+// Learnable controls inside them are given to window.midiLearn.
+void mountGlobalSettings(MainComponent& window, SettingsTab& tab);
+void mountSetEditor(MainComponent& window, SettingsTab& tab);
 } // namespace Corvi::bindings
