@@ -65,21 +65,23 @@ void SoundsTab::commitSlotParamsToEngine(int slot, bool solo, const Corvi::SlotP
         setOctaveBias(slot, solo, octaveBias[biasBank(solo)][slot]);
 }
 
+// Both push each slot's current record: over an SFZ instrument that plays,
+// its own record, never the ordinary one.
 void SoundsTab::commitAllSlotParamsToEngine()
 {
     for (int i = 0; i < kSlots; ++i)
     {
-        commitSlotParamsToEngine(i, true, soloSlots[(size_t) i]);
-        commitSlotParamsToEngine(i, false, styleSlots[(size_t) i]);
+        commitCurrentRecord(i, true);
+        commitCurrentRecord(i, false);
     }
 }
 
 void SoundsTab::repushAllSlotParams()
 {
     for (int i = 0; i < kSlots; ++i)
-        commitSlotParamsToEngine(i, true, soloSlots[(size_t) i]);
+        commitCurrentRecord(i, true);
     for (int i = 0; i < kSlots; ++i)
-        commitSlotParamsToEngine(i, false, styleSlots[(size_t) i]);
+        commitCurrentRecord(i, false);
 }
 
 void SoundsTab::adoptPresetParams(bool solo, int slot, const Corvi::SlotParams& p)
