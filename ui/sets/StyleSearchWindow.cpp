@@ -140,6 +140,7 @@ StyleSearchContent::StyleSearchContent()
     queryEditor.setMultiLine(false);
     queryEditor.setReturnKeyStartsNewLine(false);
     queryEditor.setFont(juce::Font(16.0f));
+    queryEditor.setJustification(juce::Justification::centredLeft);
     queryEditor.setColour(juce::TextEditor::backgroundColourId, kFieldBackground);
     queryEditor.setColour(juce::TextEditor::textColourId, juce::Colours::white);
     queryEditor.setColour(juce::TextEditor::outlineColourId, kFieldOutline);

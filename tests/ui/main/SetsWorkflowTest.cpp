@@ -1,7 +1,9 @@
 #include "ui/main/bindings/SetsWorkflow.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
+#include "tests/support/WidgetProbe.h"
 #include "ui/main/MainComponent.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +156,10 @@ TEST_F(SetsWindow, ThirtyOneStylesGiveTheStylesPageTwoPages)
     EXPECT_TRUE(page().pageButtons[1].isVisible());
     EXPECT_FALSE(page().pageButtons[2].isVisible());
     EXPECT_LT(page().pageButtons[0].getRight(), page().pageButtons[1].getX()) << "side by side";
+    click("S04");
+    page().showNotice("SET LINKS A STYLE THAT NO LONGER RESOLVES");
+    window->timerCallback();
+    Corvi::test::savePng(Corvi::test::snapshot(*window), "main_window_styles");
 }
 
 TEST_F(SetsWindow, TheFirstWindowAppliesTheDefaultSetElseChoosesTheFirstStyleASecondLater)
@@ -192,4 +198,116 @@ TEST_F(SetsWindow, FailedSavesAreShownOnTheirButtons)
 
     window->fastSaveButton.onClick(); // no style chosen or loaded
     EXPECT_EQ(window->fastSaveButton.getButtonText(), "NO\nSTYLE");
+}
+
+TEST_F(SetsWindow, ASearchResultLoadsTheStyleItNamesWhereverItLies)
+{
+    juce::StringArray names;
+    for (int i = 0; i < StylesTab::kMaxStyles + 5; ++i)
+        names.add("S" + juce::String(i).paddedLeft('0', 3));
+    addStyles(names);
+    open();
+    ASSERT_EQ(page().keys.size(), StylesTab::kMaxStyles + 5);
+    EXPECT_EQ(page().notice, "LIBRARY EXCEEDS 540 STYLES - RAISE kMaxPages");
+
+    EXPECT_TRUE(sets().chooseFromSearch(page().keys[45]));
+    EXPECT_EQ(page().currentPage, 1);
+    EXPECT_TRUE(page().cells[15].selected);
+    EXPECT_EQ(processor.currentStylePath, page().keys[45]);
+
+    const juce::String beyond = page().keys[StylesTab::kMaxStyles + 2];
+    EXPECT_TRUE(sets().chooseFromSearch(beyond));
+    EXPECT_EQ(processor.currentStylePath, beyond) << "not a style of the last page";
+    EXPECT_EQ(page().selectedKey, beyond);
+
+    EXPECT_FALSE(sets().chooseFromSearch("Gone"));
+    EXPECT_EQ(processor.currentStylePath, beyond);
+}
+
+TEST_F(SetsWindow, TheSearchWindowIsOneWindowAndGoesAfterItsCloseCallback)
+{
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
+    addStyles({"Bossa Nova", "Slow Rock", "Bossa Light"});
+    open();
+    page().searchButton.onClick();
+    auto* first = sets().styleSearchWindow.get();
+    ASSERT_NE(first, nullptr);
+    page().searchButton.onClick();
+    EXPECT_EQ(sets().styleSearchWindow.get(), first) << "raised, not built again";
+
+    auto& content = *first->content;
+    content.queryEditor.setText("bossa", juce::dontSendNotification);
+    content.runSearch();
+    ASSERT_EQ(content.resultTitles.size(), 2);
+    content.resultsList.rows[1]->onClick();
+    Corvi::test::pumpMessages(30);
+    EXPECT_EQ(processor.currentStylePath, content.resultKeys[1]);
+    EXPECT_EQ(content.statusLabel.getText(), "Loaded: " + content.resultTitles[1]);
+
+    juce::Component::SafePointer<juce::Component> closing(first);
+    first->closeButtonPressed();
+    EXPECT_EQ(sets().styleSearchWindow, nullptr);
+    EXPECT_NE(closing, nullptr) << "still there while its callback runs";
+    Corvi::test::pumpMessages(30);
+    EXPECT_EQ(closing, nullptr);
+
+    page().searchButton.onClick();
+    auto& again = *sets().styleSearchWindow->content;
+    EXPECT_TRUE(again.queryEditor.isEmpty());
+    EXPECT_TRUE(again.resultTitles.isEmpty());
+    EXPECT_EQ(again.historyList.rows.size(), 1u) << "the history stays";
+}
+
+TEST_F(SetsWindow, CommentsAreEditedInAWindowAndKeptOnlyOnSave)
+{
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
+    open();
+    processor.comments = "Verse twice";
+    window->commentsButton.onClick();
+    auto* comments = sets().commentsWindow.get();
+    ASSERT_NE(comments, nullptr);
+    comments->content().editor.setText("Verse three times", juce::dontSendNotification);
+    comments->closeButtonPressed();
+    EXPECT_EQ(processor.comments, "Verse twice") << "closing without SAVE keeps the text";
+    Corvi::test::pumpMessages(30);
+
+    window->commentsButton.onClick();
+    comments = sets().commentsWindow.get();
+    EXPECT_EQ(comments->content().editor.getText(), "Verse twice");
+    window->commentsButton.onClick();
+    EXPECT_EQ(sets().commentsWindow.get(), comments) << "brought to the front only";
+
+    juce::ValueTree loaded("CorviSet");
+    set(loaded, "GlobalState", {{"comments", "From the file"}});
+    window->applySetPayload(loaded);
+    EXPECT_EQ(comments->content().editor.getText(), "Verse twice") << "not refreshed while open";
+    comments->content().saveButton.onClick();
+    EXPECT_EQ(processor.comments, "Verse twice");
+    EXPECT_EQ(window->buildSetSnapshot().getChildWithName("GlobalState")["comments"].toString(), "Verse twice");
+}
+
+TEST_F(SetsWindow, TheSetEditorBakesTheLibrarysSets)
+{
+    open();
+    auto& editor = sets().setEditor;
+    processor.folderManager.rootFolder = juce::File();
+    editor.bakeMissingButton.onClick();
+    EXPECT_EQ(editor.status.getText(), "no library folder");
+    processor.folderManager.rootFolder = root.folder();
+    editor.bakeMissingButton.onClick();
+    EXPECT_EQ(editor.status.getText(), "no styles in the library");
+
+    addStyles({"A", "B", "C"});
+    editor.bakeMissingButton.onClick();
+    EXPECT_TRUE(editor.stopButton.isVisible());
+    for (int i = 0; i < 100 && sets().baker->isRunning(); ++i)
+        Corvi::test::pumpMessages(10);
+    EXPECT_EQ(editor.status.getText(), "3 written");
+    EXPECT_FALSE(editor.stopButton.isVisible());
+    for (const char* key : {"A", "B", "C"})
+        EXPECT_TRUE(sets().commands.setFileForStyle(key).existsAsFile()) << key;
+
+    editor.onBake(true);
+    editor.stopButton.onClick();
+    EXPECT_TRUE(editor.status.getText().endsWith(" (stopped)"));
 }
