@@ -5,6 +5,7 @@
 // Message thread only.
 
 class MainComponent;
+class SettingsTab;
 
 namespace Corvi::bindings
 {
@@ -28,4 +29,12 @@ void installSoundsPage(MainComponent& window);
 void installMixerPage(MainComponent& window);
 void installSettingsPage(MainComponent& window);
 void installTutorialPage(MainComponent& window);
+
+// The two sub-pages of SETTINGS that other libraries provide, called by
+// installSettingsPage: each makes its page, binds its hooks, forwards the
+// hooks that SettingsTab declares for it (SettingsTab::forwardTo), and hands
+// the page over with SettingsTab::mountGlobalSettings or mountSetEditor.
+// Learnable controls inside them are given to window.midiLearn.
+void mountGlobalSettings(MainComponent& window, SettingsTab& tab);
+void mountSetEditor(MainComponent& window, SettingsTab& tab);
 } // namespace Corvi::bindings
