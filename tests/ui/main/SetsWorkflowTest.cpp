@@ -289,7 +289,9 @@ TEST_F(SetsWindow, CommentsAreEditedInAWindowAndKeptOnlyOnSave)
 TEST_F(SetsWindow, TheSetEditorBakesTheLibrarysSets)
 {
     open();
-    auto& editor = sets().setEditor;
+    ASSERT_NE(sets().setEditor, nullptr);
+    auto& editor = *sets().setEditor;
+    EXPECT_EQ(window->settingsTab->setEditor(), &editor);
     processor.folderManager.rootFolder = juce::File();
     editor.bakeMissingButton.onClick();
     EXPECT_EQ(editor.status.getText(), "no library folder");

@@ -55,7 +55,6 @@ SetsWorkflow::SetsWorkflow(MainComponent& w, StylesTab& s)
 {
     bindPage();
     bindButtons();
-    bindSetEditor();
     auto& p = window.processor;
     p.buildSetFn = [this] { return tree.buildSnapshot(); };
     p.applySetFn = [this](const juce::ValueTree& set)
@@ -132,7 +131,7 @@ SetTree::Hooks SetsWorkflow::treeHooks()
     h.soloModeIndex = [&w] { return w.soloModeSelector.selectedIndex; };
     h.selectSoloMode = [&w](int index) { showChoice(w.soloModeSelector, index, true); };
     h.showMacroEngaged = [&w](bool) { w.refreshMacroButtons(); };
-    h.refreshSetEditor = [this] { setEditor.refreshFromState(); };
+    h.refreshSetEditor = [this] { refreshSetEditor(); };
     h.refreshCrash = [&w] { w.refreshCrashFromProcessor(); };
     h.resyncControls = [this] { resyncControls(); };
     return h;
@@ -158,7 +157,7 @@ StyleChoice::Hooks SetsWorkflow::choiceHooks()
             s->applySoundCalibration();
     };
     h.refreshIgnoreToggle = [this] { refreshIgnoreToggle(); };
-    h.refreshSetEditor = [this] { setEditor.refreshFromState(); };
+    h.refreshSetEditor = [this] { refreshSetEditor(); };
     h.refreshVariationAvailability = [&w] { w.refreshVariationAvailability(); };
     h.showLoadError = [&w](const juce::String& error) { StyleChoice::showLoadErrorBox(&w, error); };
     return h;
@@ -326,33 +325,43 @@ bool SetsWorkflow::chooseFromSearch(const juce::String& key)
     return lastChoiceLoaded;
 }
 
-void SetsWorkflow::bindSetEditor()
+void SetsWorkflow::refreshSetEditor()
+{
+    if (setEditor != nullptr)
+        setEditor->refreshFromState();
+}
+
+void SetsWorkflow::bindSetEditor(SetEditorTab& editor)
 {
     auto& p = window.processor;
-    setEditor.onLevelsChanged = [&p]
+    setEditor = &editor;
+    editor.onLevelsChanged = [&p]
     {
         if (const auto* style = p.currentStyle.load())
             p.stylePlayer.refreshLevels(*style);
     };
-    setEditor.styleName = [this] { return styles.selectedTitle; };
-    setEditor.onBake = [this](bool rebuildAll) { startBake(rebuildAll); };
-    setEditor.onStop = [this] { stopBake(); };
+    editor.styleName = [this] { return styles.selectedTitle; };
+    editor.onBake = [this](bool rebuildAll) { startBake(rebuildAll); };
+    editor.onStop = [this] { stopBake(); };
 }
 
 void SetsWorkflow::startBake(bool rebuildAll)
 {
+    if (setEditor == nullptr)
+        return;
+    auto& editor = *setEditor;
     auto& p = window.processor;
     const juce::File root = p.folderManager.rootFolder;
     if (! root.isDirectory())
     {
-        setEditor.showRefusal("no library folder");
+        editor.showRefusal("no library folder");
         return;
     }
     baker = std::make_unique<SetBaker>(p.stylePlayer.bankMap);
     SetBaker::Job job;
-    job.onProgress = [this](int done, int total, const juce::String&) { setEditor.setBakeProgress(done, total); };
-    job.onDone = [this](int written, int kept, int failed, bool stopped)
-    { setEditor.showBakeResult(written, kept, failed, stopped); };
+    job.onProgress = [&editor](int done, int total, const juce::String&) { editor.setBakeProgress(done, total); };
+    job.onDone = [&editor](int written, int kept, int failed, bool stopped)
+    { editor.showBakeResult(written, kept, failed, stopped); };
     job.bakeSlots = [](const SetBaker::Programs& programs) { return SoundsTab::bakeStyleSlots(programs); };
     job.templateSet = tree.buildSnapshot();
     job.entries = p.styleLibrary.getEntries();
@@ -361,12 +370,12 @@ void SetsWorkflow::startBake(bool rebuildAll)
     job.overwrite = rebuildAll;
     if (job.entries.empty())
     {
-        setEditor.showRefusal("no styles in the library");
+        editor.showRefusal("no styles in the library");
         return;
     }
     const int total = (int) job.entries.size();
     baker->start(std::move(job));
-    setEditor.setBakeProgress(0, total);
+    editor.setBakeProgress(0, total);
 }
 
 void SetsWorkflow::stopBake()

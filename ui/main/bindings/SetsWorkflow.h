@@ -45,13 +45,16 @@ public:
     // The left panel and the MAIN page's buttons in line with the processor.
     void resyncControls();
     void refreshIgnoreToggle();
+    // Binds the SETTINGS page's set editor, which the page owns.
+    void bindSetEditor(SetEditorTab& editor);
+    void refreshSetEditor();
 
     MainComponent& window;
     StylesTab& styles;
     SetCommands commands;
     SetTree tree;
     StyleChoice choice;
-    SetEditorTab setEditor;
+    SetEditorTab* setEditor = nullptr;
     std::unique_ptr<StyleSearchWindow> styleSearchWindow;
     std::unique_ptr<CommentsWindow> commentsWindow;
     std::unique_ptr<SetBaker> baker;
@@ -62,7 +65,6 @@ private:
     StyleChoice::Hooks choiceHooks();
     void bindPage();
     void bindButtons();
-    void bindSetEditor();
     SoundsTab* sounds() const;
     // Shows `caption` on a set button for `ms`, then its own caption again.
     void flashCaption(juce::Button& button, const juce::String& caption, int ms);
