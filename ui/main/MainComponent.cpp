@@ -73,6 +73,7 @@ MainComponent::~MainComponent()
         processor.pendingTree = processor.buildSetFn();
     processor.buildSetFn = nullptr;
     processor.applySetFn = nullptr;
+    processor.presetReappliedFn = nullptr;
     processor.folderManager.onChanged = nullptr;
 }
 
@@ -207,6 +208,7 @@ void MainComponent::runStartUp()
 void MainComponent::firstStart()
 {
     processor.activeSoloSlot = 0;
+    Corvi::bindings::startSoundsPage(*this);
     if (processor.pendingTree.isValid() && processor.applySetFn)
         processor.applySetFn(processor.pendingTree);
     if (processor.currentStyle.load() == nullptr && sets != nullptr)
