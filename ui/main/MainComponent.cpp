@@ -139,6 +139,7 @@ void MainComponent::buildPages()
         if (pg->getParentComponent() != &pageArea)
             pageArea.addChildComponent(pg);
     }
+    Corvi::bindings::bindSetTree(*this);
     selectTab(mainPage);
 }
 

@@ -3,6 +3,7 @@
 #include "core/settings/MasterSettings.h"
 #include "ui/main/MainComponent.h"
 #include "ui/main/StateMirror.h"
+#include "ui/main/bindings/Bindings.h"
 #include "ui/sounds/SoundsTab.h"
 #include "ui/widgets/GuardedDialogs.h"
 
@@ -70,11 +71,6 @@ SetsWorkflow::~SetsWorkflow()
         baker->stop();
 }
 
-SoundsTab* SetsWorkflow::sounds() const
-{
-    return dynamic_cast<SoundsTab*>(&window.page(MainComponent::soundsPage));
-}
-
 SetCommands::Hooks SetsWorkflow::commandHooks()
 {
     auto& p = window.processor;
@@ -98,29 +94,7 @@ SetTree::Hooks SetsWorkflow::treeHooks()
 {
     auto& w = window;
     SetTree::Hooks h;
-    const auto onSounds = [this](auto action)
-    {
-        return [this, action]
-        {
-            if (auto* s = sounds())
-                action(*s);
-        };
-    };
-    h.captureSounds = [this] { return sounds() != nullptr ? sounds()->captureState() : juce::ValueTree(kSoundsState); };
-    h.applySounds = [this](const juce::ValueTree& t)
-    {
-        if (auto* s = sounds())
-            s->applyState(t);
-    };
-    h.applySfzParams = [this](const juce::ValueTree& t)
-    {
-        if (auto* s = sounds())
-            s->applySfzParams(t);
-    };
-    h.repushAllSlotParams = onSounds([](SoundsTab& s) { s.repushAllSlotParams(); });
-    h.commitAllSlotParams = onSounds([](SoundsTab& s) { s.commitAllSlotParamsToEngine(); });
-    h.applySoundCalibration = onSounds([](SoundsTab& s) { s.applySoundCalibration(); });
-    h.refreshIgnoreToggle = [this] { refreshIgnoreToggle(); };
+    h.captureSounds = [] { return juce::ValueTree(kSoundsState); };
     h.getJumps = [&w] { return w.jumpsTab.getConfig().dest; };
     h.setJumps = [&w](const SetTree::Jumps& jumps)
     {
@@ -140,37 +114,24 @@ SetTree::Hooks SetsWorkflow::treeHooks()
 StyleChoice::Hooks SetsWorkflow::choiceHooks()
 {
     auto& w = window;
+    const auto onSounds = [&w](void (*action)(SoundsTab&))
+    {
+        return [&w, action]
+        {
+            if (auto* page = soundsTab(w))
+                action(*page);
+        };
+    };
     StyleChoice::Hooks h;
-    h.refreshSfzState = [this]
-    {
-        if (auto* s = sounds())
-            s->refreshSfzState();
-    };
-    h.clearSetSuppliedSlots = [this]
-    {
-        if (auto* s = sounds())
-            std::fill(std::begin(s->styleSlotRestored), std::end(s->styleSlotRestored), false);
-    };
-    h.applySoundCalibration = [this]
-    {
-        if (auto* s = sounds())
-            s->applySoundCalibration();
-    };
-    h.refreshIgnoreToggle = [this] { refreshIgnoreToggle(); };
+    h.refreshSfzState = onSounds([](SoundsTab& s) { s.refreshSfzState(); });
+    h.clearSetSuppliedSlots = onSounds(
+        [](SoundsTab& s) { std::fill(std::begin(s.styleSlotRestored), std::end(s.styleSlotRestored), false); });
+    h.applySoundCalibration = onSounds([](SoundsTab& s) { s.applySoundCalibration(); });
+    h.refreshIgnoreToggle = onSounds([](SoundsTab& s) { s.showIgnoreProgramChangeState(); });
     h.refreshSetEditor = [this] { refreshSetEditor(); };
     h.refreshVariationAvailability = [&w] { w.refreshVariationAvailability(); };
     h.showLoadError = [&w](const juce::String& error) { StyleChoice::showLoadErrorBox(&w, error); };
     return h;
-}
-
-void SetsWorkflow::refreshIgnoreToggle()
-{
-    auto* s = sounds();
-    if (s == nullptr)
-        return;
-    const bool on = ! s->soloMode && s->isIgnoringProgramChange && s->isIgnoringProgramChange(s->selectedSlot, false);
-    s->ignoreProgramChangeButton.setToggleState(on, juce::dontSendNotification);
-    s->ignoreProgramChangeButton.repaint();
 }
 
 void SetsWorkflow::bindPage()

@@ -20,7 +20,6 @@
 #include <vector>
 
 class MainComponent;
-class SoundsTab;
 
 namespace Corvi::bindings
 {
@@ -44,7 +43,8 @@ public:
     void stopBake();
     // The left panel and the MAIN page's buttons in line with the processor.
     void resyncControls();
-    void refreshIgnoreToggle();
+    // The set tree's hooks to the window's own pages; the SOUNDS page's are added by its bindings.
+    SetTree::Hooks treeHooks();
     // Binds the SETTINGS page's set editor, which the page owns.
     void bindSetEditor(SetEditorTab& editor);
     void refreshSetEditor();
@@ -61,11 +61,9 @@ public:
 
 private:
     SetCommands::Hooks commandHooks();
-    SetTree::Hooks treeHooks();
     StyleChoice::Hooks choiceHooks();
     void bindPage();
     void bindButtons();
-    SoundsTab* sounds() const;
     // Shows `caption` on a set button for `ms`, then its own caption again.
     void flashCaption(juce::Button& button, const juce::String& caption, int ms);
     // Destroys a window once the callback that closed it has returned.

@@ -12,4 +12,13 @@ void installStylesPage(MainComponent& window)
     window.installPage(MainComponent::stylesPage, std::move(page));
     window.sets = std::make_unique<SetsWorkflow>(window, styles);
 }
+
+void bindSetTree(MainComponent& window)
+{
+    if (window.sets == nullptr)
+        return;
+    auto hooks = window.sets->treeHooks();
+    bindSoundsSetHooks(window, hooks);
+    window.sets->tree.setHooks(std::move(hooks));
+}
 } // namespace Corvi::bindings
