@@ -29,6 +29,11 @@
 #include <array>
 #include <memory>
 
+namespace Corvi::bindings
+{
+class SetsWorkflow;
+}
+
 class MainComponent : public juce::Component, public juce::DragAndDropContainer, private juce::Timer
 {
 public:
@@ -53,7 +58,7 @@ public:
     void selectTab(int index);
     // Puts a page into the tab row in place of the empty one; the pages of the
     // sets, sounds and editors libraries arrive through this. The window's own
-    // pages (MAIN, JUMPS, CRASH) cannot be replaced.
+    // pages (MAIN, JUMPS, CRASH) and a page installed before are not replaced.
     void installPage(int index, std::unique_ptr<juce::Component> page);
     // The page shown for tab index, clamped to 0..7.
     juce::Component& page(int index);
@@ -77,6 +82,10 @@ public:
     juce::String currentSetDisplayName() const;
     // The notice line of the style and set workflow (shown on the STYLES page).
     void showStyleNotice(const juce::String& text);
+    // The STYLES page's list from the library, genre by genre.
+    void rescanStyleBrowser();
+    juce::ValueTree buildSetSnapshot() const;
+    void applySetPayload(const juce::ValueTree& set);
     // Opens the oriental-scale editor, or closes it when it is open.
     void toggleArabicQuickEditor();
     // An open oriental-scale editor shows what the solo channels play (a set may have retuned them).
@@ -119,7 +128,6 @@ public:
     EnergySlider energySlider;
     CorviTextLabel chordLabel{"C", 20.0f};
     BlinkButton loadSetButton, saveSetButton, fastSaveButton;
-    juce::String currentSetFile;
     BlinkSeparatorButton commentsButton;
     BlinkSeparatorButton orientalButton;
     DawStartButton dawStartButton;
@@ -145,7 +153,9 @@ public:
     juce::TextButton locateButton;
     Corvi::GuardedChooser locateChooser;
     InvisibleButton recordButton, songButton;
-    juce::String chosenStyleRef;
+    // The STYLES page, the set tree, the set commands and their windows;
+    // destroyed before the pages it binds.
+    std::unique_ptr<Corvi::bindings::SetsWorkflow> sets;
     std::unique_ptr<QuickWin> orientalEditorWindow;
 
 private:
@@ -156,7 +166,6 @@ private:
     void runStartUp();
     void firstStart();
     void pushMasterSettings();
-    PageSeam* stylesSeam();
     bool ownsPage(int index) const;
     void placeChildren();
 
