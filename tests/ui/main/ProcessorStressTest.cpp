@@ -1,10 +1,11 @@
 #include "core/CorvinthalProcessor.h"
-#include "ui/main/CorvinthalEditor.h"
-#include "ui/main/MainComponent.h"
+#include "tests/support/Measure.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
+#include "ui/main/CorvinthalEditor.h"
+#include "ui/main/MainComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@ constexpr auto kStressTime = 3s;
 constexpr int kPpqn = 1920;
 constexpr uint32_t kBar = 4 * kPpqn;
 constexpr float kSilence = 1.0e-4f; // -80 dB
+constexpr int kToneKey = 69;
+constexpr double kToneHz = 440.0; // pack 0 sounds 220 Hz at its root, key 57
 
 void writePack(const juce::File& file, const PrbBuilder& builder)
 {
@@ -166,14 +169,19 @@ private:
         const auto velocity = static_cast<juce::uint8>(std::uniform_int_distribution<int>(1, 127)(random));
         switch (std::uniform_int_distribution<int>(0, 7)(random))
         {
-            case 0:
-            case 1:
-            case 2: return juce::MidiMessage::noteOn(channel, key, velocity);
-            case 3:
-            case 4: return juce::MidiMessage::noteOff(channel, key);
-            case 5: return juce::MidiMessage::controllerEvent(channel, 64, velocity);
-            case 6: return juce::MidiMessage::pitchWheel(channel, key * 160);
-            default: return juce::MidiMessage::programChange(channel, key % 8);
+        case 0:
+        case 1:
+        case 2:
+            return juce::MidiMessage::noteOn(channel, key, velocity);
+        case 3:
+        case 4:
+            return juce::MidiMessage::noteOff(channel, key);
+        case 5:
+            return juce::MidiMessage::controllerEvent(channel, 64, velocity);
+        case 6:
+            return juce::MidiMessage::pitchWheel(channel, key * 160);
+        default:
+            return juce::MidiMessage::programChange(channel, key % 8);
         }
     }
 
@@ -192,28 +200,36 @@ void messageStep(CorvinthalProcessor& processor, const juce::File& root, int ste
     juce::String error, name;
     switch (step % 8)
     {
-        case 0: processor.loadStyle(root.getChildFile(step % 16 == 0 ? "styles/Pop/A.sty" : "styles/Pop/B.sty"), error); break;
-        case 1:
-            if (processor.buildSetFn && processor.applySetFn)
-                processor.applySetFn(processor.buildSetFn());
-            break;
-        case 2: processor.engine.publishDrumKitWithName(9, (step % 16) < 8 ? 0 : 8); break;
-        case 3: processor.engine.loadSfzOnChannel(16, root.getChildFile("sfz/tone.sfz"), error, name); break;
-        case 4:
-            if (processor.loadSongFile(root.getChildFile("songs/take.vsksong")))
-                processor.songPlayer.state = VeskSongPlayer::playing;
-            break;
-        case 5: processor.rescanFromFolderManager(); break;
-        case 6:
-            if (editor == nullptr)
-                editor.reset(processor.createEditorIfNeeded());
-            else
-                editor.reset();
-            break;
-        default:
-            processor.togglePlayStop();
-            processor.collectReleased();
-            break;
+    case 0:
+        processor.loadStyle(root.getChildFile(step % 16 == 0 ? "styles/Pop/A.sty" : "styles/Pop/B.sty"), error);
+        break;
+    case 1:
+        if (processor.buildSetFn && processor.applySetFn)
+            processor.applySetFn(processor.buildSetFn());
+        break;
+    case 2:
+        processor.engine.publishDrumKitWithName(9, (step % 16) < 8 ? 0 : 8);
+        break;
+    case 3:
+        processor.engine.loadSfzOnChannel(16, root.getChildFile("sfz/tone.sfz"), error, name);
+        break;
+    case 4:
+        if (processor.loadSongFile(root.getChildFile("songs/take.vsksong")))
+            processor.songPlayer.state = VeskSongPlayer::playing;
+        break;
+    case 5:
+        processor.rescanFromFolderManager();
+        break;
+    case 6:
+        if (editor == nullptr)
+            editor.reset(processor.createEditorIfNeeded());
+        else
+            editor.reset();
+        break;
+    default:
+        processor.togglePlayStop();
+        processor.collectReleased();
+        break;
     }
 }
 
@@ -299,5 +315,51 @@ TEST(ProcessorStress, ThreeThreadsAtOnceLeaveFiniteOutputAndSilenceAfterAllNotes
         allOff.addEvent(juce::MidiMessage::allNotesOff(channel), 0);
     }
     EXPECT_LT(peakOfNextSeconds(processor, 4.0, allOff), kSilence);
+}
+// Two instances in one process, each on its own audio thread and at its own
+// rate, from 22.05 to 192 kHz: each plays its note in tune.
+TEST(ProcessorStress, TwoInstancesAtOnceAtEveryRatePlayInTune)
+{
+    StressRoot files;
+    constexpr int kBlock = 512;
+    constexpr double kSeconds = 0.5;
+    const std::pair<double, double> ratePairs[] = {{22050.0, 192000.0}, {44100.0, 96000.0}, {48000.0, 88200.0}};
+    for (const auto& [firstRate, secondRate] : ratePairs)
+    {
+        std::array<double, 2> rates{firstRate, secondRate};
+        std::array<CorvinthalProcessor, 2> processors;
+        std::array<std::vector<float>, 2> rendered;
+        for (size_t k = 0; k < 2; ++k)
+        {
+            processors[k].prepareToPlay(rates[k], kBlock);
+            processors[k].rescanFromFolderManager();
+        }
+        const auto play = [&](size_t k)
+        {
+            juce::AudioBuffer<float> out(2, kBlock);
+            juce::MidiBuffer midi;
+            midi.addEvent(juce::MidiMessage::noteOn(1, kToneKey, 0.8f), 0);
+            const int blocks = static_cast<int>(kSeconds * rates[k] / kBlock);
+            for (int b = 0; b < blocks; ++b)
+            {
+                processors[k].processBlock(out, midi);
+                midi.clear();
+                rendered[k].insert(rendered[k].end(), out.getReadPointer(0), out.getReadPointer(0) + kBlock);
+            }
+        };
+        std::thread second(play, size_t{1});
+        play(0);
+        second.join();
+        for (size_t k = 0; k < 2; ++k)
+        {
+            SCOPED_TRACE(rates[k]);
+            const auto settled = static_cast<size_t>(0.1 * rates[k]);
+            ASSERT_GT(rendered[k].size(), settled + 4096);
+            const float* tone = rendered[k].data() + settled;
+            const int count = static_cast<int>(rendered[k].size() - settled);
+            EXPECT_GT(Corvi::test::rmsLevel(tone, count), 0.01);
+            EXPECT_NEAR(Corvi::test::measurePitchHz(tone, count, rates[k]), kToneHz, kToneHz * 0.002);
+        }
+    }
 }
 } // namespace
