@@ -136,6 +136,8 @@ TEST_F(DrumsEditorTest, SnapshotsOfEveryTab)
             EXPECT_TRUE(savePng(image, "drums_" + juce::String(w) + "_tab" + juce::String(tab)).existsAsFile());
         }
     }
+    window->setSize(1000, 620);
+    EXPECT_TRUE(savePng(snapshot(*window), "drums_window").existsAsFile());
     c.selectComponent("snare");
     c.setSfzState("MyKit", true);
     c.setFullKit("TR 808");

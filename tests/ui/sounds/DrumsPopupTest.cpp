@@ -30,6 +30,12 @@ TEST_F(DrumsEditorTest, StartsOnTheEqTabWithTheKickRowAndLaysOutItsColumns)
     auto& c = content();
     EXPECT_EQ(window->getName(), "Drums Kit Editor");
     EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->isOnDesktop() && window->isResizable());
+    const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const DrumsPopup fresh;
+    EXPECT_EQ(fresh.getWidth(), std::max(320, std::min(display.getWidth(), 1440) - 40));
+    EXPECT_EQ(fresh.getHeight(), std::max(240, std::min(display.getHeight(), 750) - 40));
+    EXPECT_EQ(window->limitedSize(400, 9000), juce::Point<int>(1000, 1400));
     EXPECT_TRUE(c.headerText.isEmpty());
     EXPECT_EQ(c.activeFxTab, Content::eqTab);
     EXPECT_EQ(c.selectedKey, 36);
