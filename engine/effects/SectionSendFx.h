@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/effects/QuietGate.h"
 #include "engine/effects/ReverbFx.h"
 #include "engine/effects/SectionChorusFx.h"
 #include "engine/effects/StereoDelayFx.h"
@@ -60,6 +61,9 @@ public:
     ReverbFx reverb;
     StereoDelayFx delay;
     juce::AudioBuffer<float> chorusSendBuffer, reverbSendBuffer, delaySendBuffer;
+
+    // Each effect sleeps through silence once its tail has gone (see QuietGate).
+    QuietGate chorusGate, reverbGate, delayGate;
 
 private:
     void addReturn(juce::AudioBuffer<float>& bus, const juce::AudioBuffer<float>& send, int numSamples,

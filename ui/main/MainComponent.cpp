@@ -6,6 +6,7 @@
 #include "engine/macros/GlobalMacros.h"
 #include "ui/main/DesignSpace.h"
 #include "ui/main/bindings/Bindings.h"
+#include "ui/main/bindings/SetsWorkflow.h"
 #include "ui/widgets/InstrEditStyle.h"
 
 #include "VeskAssets.h"
@@ -57,10 +58,12 @@ MainComponent::MainComponent(CorvinthalProcessor& p)
     refreshCrashFromProcessor();
     Corvi::bindings::pushCrashPage(*this);
     Corvi::RemoteMap::get().startUp();
-    mainTab.attachRemotes(learnHub);
+    midiLearn.bind();
     runStartUp();
     buildKeyboardRow();
     setSize(Corvi::design::kWidth, Corvi::design::kHeight);
+    if (sets != nullptr)
+        sets->styles.startTimer(StylesTab::kAutoSelectMs);
 }
 
 MainComponent::~MainComponent()
@@ -70,6 +73,7 @@ MainComponent::~MainComponent()
         processor.pendingTree = processor.buildSetFn();
     processor.buildSetFn = nullptr;
     processor.applySetFn = nullptr;
+    processor.presetReappliedFn = nullptr;
     processor.folderManager.onChanged = nullptr;
 }
 
@@ -135,6 +139,7 @@ void MainComponent::buildPages()
         if (pg->getParentComponent() != &pageArea)
             pageArea.addChildComponent(pg);
     }
+    Corvi::bindings::bindSetTree(*this);
     selectTab(mainPage);
 }
 
@@ -146,6 +151,9 @@ bool MainComponent::ownsPage(int index) const
 void MainComponent::installPage(int index, std::unique_ptr<juce::Component> newPage)
 {
     if (index < 0 || index >= kTabCount || ownsPage(index) || newPage == nullptr)
+        return;
+    // A bound page stays: its bindings and the set hooks hold it.
+    if (auto* shown = pages[static_cast<size_t>(index)]; shown != nullptr && dynamic_cast<PageSeam*>(shown) == nullptr)
         return;
     auto& slot = installedPages[static_cast<size_t>(index)];
     slot = std::move(newPage);
@@ -204,14 +212,18 @@ void MainComponent::runStartUp()
 void MainComponent::firstStart()
 {
     processor.activeSoloSlot = 0;
+    Corvi::bindings::startSoundsPage(*this);
     if (processor.pendingTree.isValid() && processor.applySetFn)
         processor.applySetFn(processor.pendingTree);
+    if (processor.currentStyle.load() == nullptr && sets != nullptr)
+        sets->applyDefaultSet();
     processor.uiInitialised = true;
 }
 
 void MainComponent::pushMasterSettings()
 {
     auto& master = Corvi::MasterSettings::get();
+    processor.pushSoloRigSettings();
     const int split = std::clamp(master.splitPoint.load(), 0, kMaxKey);
     processor.chordTracker.splitPoint = split;
     processor.bassSplitPoint = std::clamp(processor.bassSplitPoint.load(), 0, std::max(split - 1, 0));
@@ -243,22 +255,33 @@ bool MainComponent::keyPressed(const juce::KeyPress& key)
     return true;
 }
 
-PageSeam* MainComponent::stylesSeam()
-{
-    return dynamic_cast<PageSeam*>(pages[stylesPage]);
-}
-
 void MainComponent::showStyleNotice(const juce::String& text)
 {
-    if (auto* seam = stylesSeam())
-        seam->showNotice(text);
+    if (sets != nullptr)
+        sets->styles.showNotice(text);
 }
 
 juce::String MainComponent::currentSetDisplayName() const
 {
-    if (currentSetFile.isEmpty())
-        return "No Set";
-    return juce::File(currentSetFile).getFileNameWithoutExtension();
+    return sets != nullptr ? sets->commands.currentSetDisplayName() : juce::String("No Style");
+}
+
+void MainComponent::rescanStyleBrowser()
+{
+    if (sets != nullptr)
+        sets->choice.rescanStyleBrowser();
+}
+
+juce::ValueTree MainComponent::buildSetSnapshot() const
+{
+    return sets != nullptr ? sets->tree.buildSnapshot() : juce::ValueTree();
+}
+
+void MainComponent::applySetPayload(const juce::ValueTree& set)
+{
+    if (sets != nullptr)
+        sets->tree.applyPayload(set);
+    followOrientalEditor();
 }
 
 void MainComponent::refreshMacroButtons()

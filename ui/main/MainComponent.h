@@ -10,12 +10,16 @@
 
 #include "core/CorvinthalProcessor.h"
 #include "ui/main/FeaturePanel.h"
+#include "ui/main/MidiLearn.h"
+#include "ui/main/OrientalScaleEditor.h"
 #include "ui/main/PageSeam.h"
 #include "ui/main/StateMirror.h"
 #include "ui/main/pages/CrashTab.h"
 #include "ui/main/pages/JumpsTab.h"
 #include "ui/main/pages/MainTab.h"
+#include "ui/sets/SettingsTab.h"
 #include "ui/widgets/GuardedDialogs.h"
+#include "ui/widgets/MidiLinkCanvas.h"
 #include "ui/widgets/PanelButtons.h"
 #include "ui/widgets/PanelDisplays.h"
 #include "ui/widgets/RemoteAssignHub.h"
@@ -24,6 +28,11 @@
 
 #include <array>
 #include <memory>
+
+namespace Corvi::bindings
+{
+class SetsWorkflow;
+}
 
 class MainComponent : public juce::Component, public juce::DragAndDropContainer, private juce::Timer
 {
@@ -49,7 +58,7 @@ public:
     void selectTab(int index);
     // Puts a page into the tab row in place of the empty one; the pages of the
     // sets, sounds and editors libraries arrive through this. The window's own
-    // pages (MAIN, JUMPS, CRASH) cannot be replaced.
+    // pages (MAIN, JUMPS, CRASH) and a page installed before are not replaced.
     void installPage(int index, std::unique_ptr<juce::Component> page);
     // The page shown for tab index, clamped to 0..7.
     juce::Component& page(int index);
@@ -73,12 +82,35 @@ public:
     juce::String currentSetDisplayName() const;
     // The notice line of the style and set workflow (shown on the STYLES page).
     void showStyleNotice(const juce::String& text);
+    // The STYLES page's list from the library, genre by genre.
+    void rescanStyleBrowser();
+    juce::ValueTree buildSetSnapshot() const;
+    void applySetPayload(const juce::ValueTree& set);
+    // Opens the oriental-scale editor, or closes it when it is open.
+    void toggleArabicQuickEditor();
+    // An open oriental-scale editor shows what the solo channels play (a set may have retuned them).
+    void followOrientalEditor();
+
+    // MIDI learn.
+    void attachRemoteControls() { midiLearn.attachRemoteControls(); }
+    void openAssignPopup(Corvi::RemoteId id, juce::Component& control, Corvi::RemoteMap::Kind kind, int number)
+    {
+        midiLearn.openAssignPopup(id, control, kind, number);
+    }
+    void setArmedMidiSource(Corvi::RemoteMap::Kind kind, int number) { midiLearn.setArmedMidiSource(kind, number); }
+    void saveRemoteMap() const { midiLearn.saveRemoteMap(); }
+    juce::File midiMapsFolder() const { return midiLearn.midiMapsFolder(); }
+    void promptSaveMidiMap() { midiLearn.promptSaveMidiMap(); }
+    void promptLoadMidiMap() { midiLearn.promptLoadMidiMap(); }
+    void promptUnlearnAllMidi() { midiLearn.promptUnlearnAllMidi(); }
+    void showMidiMapMenu() { midiLearn.showMidiMapMenu(); }
 
     const Corvi::StyleData* shownStyle = nullptr;
     juce::String shownChordText;
     CorvinthalProcessor& processor;
     juce::MidiKeyboardState* keyboardState;
     juce::Image background;
+    juce::Image scaledBackground; // the background at the window's scale, drawn without resampling
     bool showDebugOverlay = false;
     SpaceAnimationComponent spaceBanner;
     Corvi::FeaturePanel featurePanel;
@@ -87,6 +119,7 @@ public:
     SelectorGroup syncSelector{{"FREE", "SYNCED"}, 0};
     BlinkButton tapButton;
     BlinkButton resetTempoButton;
+    Corvi::MidiLinkCanvas midiLinkBox;
     SelectorGroup keyboardModeSelector{{"ARRANGER", "PIANO"}, 0};
     SelectorGroup soloModeSelector{{"SINGLE", "MULTI"}, 0};
     SelectorGroup quantSelector{{"1/2", "1/4", "1/8"}, 1};
@@ -95,7 +128,6 @@ public:
     EnergySlider energySlider;
     CorviTextLabel chordLabel{"C", 20.0f};
     BlinkButton loadSetButton, saveSetButton, fastSaveButton;
-    juce::String currentSetFile;
     BlinkSeparatorButton commentsButton;
     BlinkSeparatorButton orientalButton;
     DawStartButton dawStartButton;
@@ -111,15 +143,20 @@ public:
     // an installed page or an empty one.
     std::array<juce::Component*, kTabCount> pages{};
     std::array<std::unique_ptr<juce::Component>, kTabCount> installedPages;
+    SettingsTab* settingsTab = nullptr; // the installed SETTINGS page
     CorviMidiKeyboard keyboard;
     SplitKnob splitKnob;
     Corvi::RemoteAssignHub learnHub;
+    Corvi::MidiLearn midiLearn{*this};
     HoldButton holdButton;
     FolderLocatorLED folderLed;
     juce::TextButton locateButton;
     Corvi::GuardedChooser locateChooser;
     InvisibleButton recordButton, songButton;
-    juce::String chosenStyleRef;
+    // The STYLES page, the set tree, the set commands and their windows;
+    // destroyed before the pages it binds.
+    std::unique_ptr<Corvi::bindings::SetsWorkflow> sets;
+    std::unique_ptr<QuickWin> orientalEditorWindow;
 
 private:
     void buildLeftPanel();
@@ -129,7 +166,6 @@ private:
     void runStartUp();
     void firstStart();
     void pushMasterSettings();
-    PageSeam* stylesSeam();
     bool ownsPage(int index) const;
     void placeChildren();
 

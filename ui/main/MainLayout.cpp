@@ -42,6 +42,10 @@ juce::Rectangle<int> MainComponent::scaleRectF(const juce::Rectangle<float>& des
 
 void MainComponent::resized()
 {
+    const auto target = getUiTargetRect();
+    if (background.isValid() && ! target.isEmpty() && scaledBackground.getBounds() != target.withZeroOrigin())
+        scaledBackground =
+            background.rescaled(target.getWidth(), target.getHeight(), juce::Graphics::highResamplingQuality);
     auto place = [this](juce::Component& c, float x, float y, float w, float h) {
         c.setBounds(scaleRectF({x, y, w, h}));
     };
@@ -51,6 +55,7 @@ void MainComponent::resized()
     place(syncSelector, 378, 104, 123, 91);
     place(tapButton, 105, 204, 121, 67);
     place(resetTempoButton, 240, 204, 123, 67);
+    place(midiLinkBox, 377, 204, 123, 67);
     place(recordButton, 239.5f, 771.5f, 131, 38);
     place(songButton, 370.5f, 771.5f, 131, 38);
     place(keyboardModeSelector, 104, 310.88f, 89.76f, 98.23f);
@@ -89,15 +94,15 @@ void MainComponent::resized()
 void MainComponent::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::black);
-    if (background.isValid())
-        g.drawImage(background, getUiTargetRect().toFloat());
-    else
+    if (! background.isValid())
     {
         g.setColour(kErrorColour);
         g.setFont(kErrorFont);
         g.drawText("ERROR: assets/back.png not found or failed to load.", getLocalBounds(),
                    juce::Justification::centred, true);
     }
+    else if (scaledBackground.isValid())
+        g.drawImageAt(scaledBackground, getUiTargetRect().getX(), getUiTargetRect().getY());
     g.setColour(InstrEditStyle::kPanelLabel);
     for (const auto& r : kSeparators)
         g.fillRect(scaleRectF(r));
@@ -124,7 +129,7 @@ void MainComponent::drawDebugOverlay(juce::Graphics& g)
         tabs.push_back(&t);
     const Group groups[] = {
         {0xff00ffff, {&spaceBanner, &tempoKnob, &speedSelector, &syncSelector}},
-        {0xffffff00, {&tapButton, &resetTempoButton}},
+        {0xffffff00, {&tapButton, &resetTempoButton, &midiLinkBox}},
         {0xffffa500, {&keyboardModeSelector, &soloModeSelector, &quantSelector, &fillSelector}},
         {0xffff00ff, {&transposeKnob, &featurePanel, &chordLabel}},
         {0xffff0000, {&loadSetButton, &saveSetButton, &fastSaveButton}},

@@ -3,6 +3,7 @@
 #include "ui/main/DesignSpace.h"
 #include "ui/main/MainComponent.h"
 #include "ui/main/StateMirror.h"
+#include "ui/main/bindings/SetsWorkflow.h"
 
 #include <gtest/gtest.h>
 
@@ -63,14 +64,24 @@ TEST(MainWindowShell, TabsClampAndTheDKeyTogglesTheOverlay)
     EXPECT_FALSE(m.keyPressed(juce::KeyPress('e', {}, 'e')));
 }
 
-TEST(MainWindowShell, AnInstalledPageTakesItsTabsPlace)
+TEST(MainWindowShell, AnInstalledPageTakesOnlyAnEmptyTabsPlace)
 {
     Window w;
+    auto* sounds = &w.main->page(MainComponent::soundsPage);
+    w.main->installPage(MainComponent::soundsPage, std::make_unique<juce::Component>());
+    EXPECT_EQ(&w.main->page(MainComponent::soundsPage), sounds) << "a bound page stays";
+
+    int empty = -1;
+    for (int k = 0; k < MainComponent::kTabCount && empty < 0; ++k)
+        if (dynamic_cast<PageSeam*>(&w.main->page(k)) != nullptr)
+            empty = k;
+    if (empty < 0)
+        GTEST_SKIP() << "every tab has its page";
     auto page = std::make_unique<juce::Component>();
     auto* raw = page.get();
-    w.main->installPage(MainComponent::soundsPage, std::move(page));
-    w.main->selectTab(MainComponent::soundsPage);
-    EXPECT_EQ(&w.main->page(MainComponent::soundsPage), raw);
+    w.main->installPage(empty, std::move(page));
+    w.main->selectTab(empty);
+    EXPECT_EQ(&w.main->page(empty), raw);
     EXPECT_TRUE(raw->isVisible());
     EXPECT_EQ(raw->getParentComponent(), &w.main->pageArea);
 }
@@ -158,7 +169,10 @@ TEST(StateMirror, ControlsFollowTheProcessorWhateverMovedIt)
     p.chordTracker.chord = static_cast<uint16_t>(2 | (10 << 8));
     p.soloEnableMask = 0;
     p.activeSoloSlot = 3;
-    m.currentSetFile = "/sets/Evening Show.cset";
+    const auto setFile =
+        juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Evening Show.cset");
+    ASSERT_TRUE(setFile.replaceWithText("<CorviSet/>"));
+    m.sets->commands.currentSetFile = setFile;
     m.timerCallback();
     EXPECT_DOUBLE_EQ(m.masterKnob.value, 100.0);
     EXPECT_DOUBLE_EQ(m.transposeKnob.value, -3.0);
@@ -188,9 +202,9 @@ TEST(StateMirror, PlayWithoutAStyleInAnEmptyRootShowsTheNoticeOnTheStylesPage)
     EXPECT_EQ(m.mainTab.playButton.getButtonText(), "PLAY");
     m.timerCallback();
     EXPECT_EQ(m.currentTab, MainComponent::stylesPage);
-    auto* seam = dynamic_cast<PageSeam*>(&m.page(MainComponent::stylesPage));
-    ASSERT_NE(seam, nullptr);
-    EXPECT_EQ(seam->notice(), "NO STYLES FOUND - CHECK THE ROOT FOLDER");
+    auto* styles = dynamic_cast<StylesTab*>(&m.page(MainComponent::stylesPage));
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(styles->notice, "NO STYLES FOUND - CHECK THE ROOT FOLDER");
     EXPECT_FALSE(m.mainTab.variationPads[3].isEnabled()) << "INTRO 4 never plays";
 }
 
@@ -201,6 +215,8 @@ TEST(MainWindowShell, OnlyTheFirstWindowDoesTheFirstStart)
         MainComponent first(processor);
         EXPECT_TRUE(processor.uiInitialised);
     }
+    // Without a tree left behind, nothing but the first start could move the slot.
+    processor.pendingTree = juce::ValueTree();
     processor.activeSoloSlot = 5;
     MainComponent second(processor);
     EXPECT_EQ(processor.activeSoloSlot.load(), 5);
@@ -220,5 +236,24 @@ TEST(MainWindowShell, AFactoryBuiltHiddenWindowAppliesARestoreWithoutADisplay)
     processor.applyProjectState(tree);
     EXPECT_EQ(built, 1);
     EXPECT_TRUE(processor.pendingTree.isEquivalentTo(tree));
+}
+} // namespace
+
+namespace
+{
+TEST(MainWindowShell, StartUpPushesTheRightHandsMasterSettings)
+{
+    CorvinthalProcessor processor;
+    auto& master = Corvi::MasterSettings::get();
+    master.lowVelBoost = 40;
+    master.pitchBendRange = 7;
+    processor.engine.channels[3].velocityBias = -0.5f; // the style energy's, left alone
+    MainComponent main(processor);
+    for (int ch = 16; ch < 24; ++ch)
+    {
+        EXPECT_FLOAT_EQ(processor.engine.channels[static_cast<size_t>(ch)].velocityBias.load(), 0.4f) << ch;
+        EXPECT_FLOAT_EQ(processor.engine.channels[static_cast<size_t>(ch)].bendRange.load(), 7.0f) << ch;
+    }
+    EXPECT_FLOAT_EQ(processor.engine.channels[3].velocityBias.load(), -0.5f);
 }
 } // namespace

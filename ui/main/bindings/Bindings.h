@@ -4,7 +4,11 @@
 // with small function objects that reach the processor through the window.
 // Message thread only.
 
+#include "ui/sets/SetTree.h"
+
 class MainComponent;
+class SoundsTab;
+class SettingsTab;
 
 namespace Corvi::bindings
 {
@@ -28,4 +32,21 @@ void installSoundsPage(MainComponent& window);
 void installMixerPage(MainComponent& window);
 void installSettingsPage(MainComponent& window);
 void installTutorialPage(MainComponent& window);
+
+// The installed SOUNDS page; null while the tab holds the empty page.
+SoundsTab* soundsTab(MainComponent& window);
+// The first start of the SOUNDS page: every slot committed, the HARMONY
+// instrument chosen, the sounds calibrated.
+void startSoundsPage(MainComponent& window);
+// Fills the SOUNDS page's hooks of the set tree.
+void bindSoundsSetHooks(MainComponent& window, SetTree::Hooks& hooks);
+// Binds the set tree to every page, once all are installed.
+void bindSetTree(MainComponent& window);
+// The two sub-pages of SETTINGS that other libraries provide, called by
+// installSettingsPage: each makes its page, binds its hooks, forwards the
+// hooks that SettingsTab declares for it (SettingsTab::forwardTo), and hands
+// the page over with SettingsTab::mountGlobalSettings or mountSetEditor.
+// Learnable controls inside them are given to window.midiLearn.
+void mountGlobalSettings(MainComponent& window, SettingsTab& tab);
+void mountSetEditor(MainComponent& window, SettingsTab& tab);
 } // namespace Corvi::bindings
