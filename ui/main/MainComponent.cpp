@@ -70,6 +70,7 @@ MainComponent::~MainComponent()
         processor.pendingTree = processor.buildSetFn();
     processor.buildSetFn = nullptr;
     processor.applySetFn = nullptr;
+    processor.presetReappliedFn = nullptr;
     processor.folderManager.onChanged = nullptr;
 }
 
@@ -204,6 +205,7 @@ void MainComponent::runStartUp()
 void MainComponent::firstStart()
 {
     processor.activeSoloSlot = 0;
+    Corvi::bindings::startSoundsPage(*this);
     if (processor.pendingTree.isValid() && processor.applySetFn)
         processor.applySetFn(processor.pendingTree);
     processor.uiInitialised = true;
