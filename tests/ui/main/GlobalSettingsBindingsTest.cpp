@@ -4,6 +4,7 @@
 #include "tests/support/MessagePump.h"
 #include "ui/editors/GlobalMacrosPanel.h"
 #include "ui/main/MainComponent.h"
+#include "ui/sounds/SoundsTab.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,31 @@ TEST(GlobalSettingsBindings, MacroModeIsStoredAndShownOnTheMainPageAndThePanel)
         EXPECT_EQ(panel.macroButton.findColour(juce::TextButton::buttonColourId),
                   juce::Colour(on ? 0xff3aa8c9 : 0xff2a2a2a));
     }
+}
+
+TEST(GlobalSettingsBindings, MacroModeAndFamilyEditsReachTheChannelsOfThatFamily)
+{
+    Window w;
+    auto& panel = w.panel();
+    auto& macros = GlobalMacros::get();
+    auto* sounds = dynamic_cast<SoundsTab*>(&w.main->page(MainComponent::soundsPage));
+    ASSERT_NE(sounds, nullptr);
+    constexpr int kGuitar = 2, kNylonGuitar = 24, kPiano = 0;
+    sounds->patch[SoundsTab::patchBank(true)][0] = kNylonGuitar;
+    sounds->patch[SoundsTab::patchBank(true)][1] = kPiano;
+    macros.families[kGuitar].wahEnabled = true;
+    macros.families[kGuitar].wahMix = 0.7f;
+    const auto wahMix = [&w](int ch) { return w.channel(ch).live.wahMix.load(); };
+
+    panel.onZestorModeChanged(true);
+    EXPECT_FLOAT_EQ(wahMix(kFirstSolo), 0.7f) << "a guitar slot takes its family's wah";
+    EXPECT_FLOAT_EQ(wahMix(kFirstSolo + 1), 0.0f) << "a piano keeps its own";
+    macros.families[kGuitar].wahMix = 0.3f;
+    panel.onFamilyFxEdited();
+    EXPECT_FLOAT_EQ(wahMix(kFirstSolo), 0.3f);
+    panel.onZestorModeChanged(false);
+    EXPECT_FLOAT_EQ(wahMix(kFirstSolo), 0.0f);
+    macros.families[kGuitar] = {};
 }
 
 TEST(GlobalSettingsBindings, ShowingTheSubPageRefreshesThePanelFromTheStoredSettings)

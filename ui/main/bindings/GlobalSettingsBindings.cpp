@@ -17,7 +17,7 @@ namespace
 // or a family edit is heard at once.
 void commitAllSlots(MainComponent& window)
 {
-    if (auto* sounds = dynamic_cast<SoundsTab*>(&window.page(MainComponent::soundsPage)))
+    if (auto* sounds = soundsTab(window))
         sounds->commitAllSlotParamsToEngine();
 }
 
