@@ -228,6 +228,15 @@ void CorvinthalProcessor::openStyleLibrary()
     styleLibrary.openFolder(root.getChildFile(kStylesFolder), rejected);
 }
 
+void CorvinthalProcessor::pushSoloRigSettings()
+{
+    const auto& master = Corvi::MasterSettings::get();
+    setSoloBendRange(master.pitchBendRange.load());
+    setSoloLowVelocity(master.lowVelBoost.load());
+    const float unityDb = std::clamp(master.soloBaseUnityDb.load(), -kSoloBaseUnityRangeDb, kSoloBaseUnityRangeDb);
+    engine.soloBaseUnityGain = std::min(std::pow(10.0f, unityDb / 20.0f), kMaxSoloBaseUnityGain);
+}
+
 void CorvinthalProcessor::reloadRootBackedSettings()
 {
     auto& master = Corvi::MasterSettings::get();
@@ -241,10 +250,7 @@ void CorvinthalProcessor::reloadRootBackedSettings()
     chordTracker.splitPoint = std::clamp(master.splitPoint.load(), 0, kMaxKey);
     tempoSynced = master.tempoSynced.load();
 
-    setSoloBendRange(master.pitchBendRange.load());
-    setSoloLowVelocity(master.lowVelBoost.load());
-    const float unityDb = std::clamp(master.soloBaseUnityDb.load(), -kSoloBaseUnityRangeDb, kSoloBaseUnityRangeDb);
-    engine.soloBaseUnityGain = std::min(std::pow(10.0f, unityDb / 20.0f), kMaxSoloBaseUnityGain);
+    pushSoloRigSettings();
 
     Corvi::GlobalMacros::get().loadZestor();
 

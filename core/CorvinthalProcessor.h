@@ -81,6 +81,9 @@ public:
     void collectReleased();
     // Message thread: re-reads the settings files and pushes their values.
     void reloadRootBackedSettings();
+    // Message thread: the right hand's master settings into the solo channels
+    // (pitch-bend range, low-velocity response as velocity bias 0..1, solo base unity).
+    void pushSoloRigSettings();
     // Message thread: the pitch-bend range of the eight solo channels, 1 to 12
     // semitones (anything else is limited to that).
     void setSoloBendRange(int semitones);
