@@ -347,3 +347,14 @@ TEST_F(SetsWindow, TheSetEditorBakesTheLibrarysSets)
     editor.stopButton.onClick();
     EXPECT_TRUE(editor.status.getText().endsWith(" (stopped)"));
 }
+
+TEST_F(SetsWindow, PlayWithoutAStyleLoadsTheFirstListedStyleAndStarts)
+{
+    addStyles({"B", "A"});
+    open();
+    page().onPageButtonClicked(0);
+    window->recoverNoStyleAndPlay();
+    EXPECT_EQ(processor.currentStylePath, page().keys[0]);
+    EXPECT_TRUE(processor.sequencer.startRequested.load()) << "the next block starts the band";
+    EXPECT_EQ(window->currentTab, MainComponent::mainPage);
+}
