@@ -71,6 +71,7 @@ MainComponent::~MainComponent()
         processor.pendingTree = processor.buildSetFn();
     processor.buildSetFn = nullptr;
     processor.applySetFn = nullptr;
+    processor.presetReappliedFn = nullptr;
     processor.folderManager.onChanged = nullptr;
 }
 
@@ -205,6 +206,7 @@ void MainComponent::runStartUp()
 void MainComponent::firstStart()
 {
     processor.activeSoloSlot = 0;
+    Corvi::bindings::startSoundsPage(*this);
     if (processor.pendingTree.isValid() && processor.applySetFn)
         processor.applySetFn(processor.pendingTree);
     processor.uiInitialised = true;

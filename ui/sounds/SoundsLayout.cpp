@@ -8,7 +8,6 @@ constexpr int kPictureMinWidth = 61;
 constexpr int kDrumPictureMinRest = 25;
 constexpr int kNarrowPage = 782;
 constexpr int kAnimationHz = 60;
-constexpr juce::uint32 kActionOff = 0xff222222;
 
 int R(double x)
 {
@@ -34,7 +33,10 @@ SoundsTab::SoundsTab()
     setMode(true);
 }
 
-SoundsTab::~SoundsTab() = default;
+SoundsTab::~SoundsTab()
+{
+    melodicEditor.reset();
+}
 
 void SoundsTab::buildControls()
 {
@@ -115,6 +117,11 @@ void SoundsTab::buildControls()
         "The style cannot change this slot's instrument. Your pick is saved with the set.");
     restoreStyleButton.setTooltip("Give this slot back to the style. Undoes your instrument pick for it.");
     ignoreProgramChangeButton.onClick = [this] { pressIgnoreProgramChange(); };
+    editButton.onClick = [this]
+    {
+        if (! selectedIsDrum())
+            toggleMelodicEditorWindow();
+    };
     restoreStyleButton.onClick = [this]
     {
         if (! soloMode && onRestoreStyleInstrument)

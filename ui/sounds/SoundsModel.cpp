@@ -438,13 +438,3 @@ void SoundsTab::refreshPageControls()
     pageUpButton.setEnabled(packPage < packPages() - 1);
     pageNumberLabel.setText(juce::String(packPage + 1) + " / " + juce::String(packPages()), juce::dontSendNotification);
 }
-
-// The editor windows are owned by the page once they are built; until then
-// there is nothing to keep in step, apart from the commit.
-void SoundsTab::pushSlotIntoEditor() {}
-
-void SoundsTab::refreshEditorSlotLabel() {}
-
-void SoundsTab::pushDrumEditorMode() {}
-
-void SoundsTab::refreshSfzState() {}

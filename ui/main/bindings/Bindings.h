@@ -4,7 +4,10 @@
 // with small function objects that reach the processor through the window.
 // Message thread only.
 
+#include "ui/sets/SetTree.h"
+
 class MainComponent;
+class SoundsTab;
 class SettingsTab;
 
 namespace Corvi::bindings
@@ -30,6 +33,13 @@ void installMixerPage(MainComponent& window);
 void installSettingsPage(MainComponent& window);
 void installTutorialPage(MainComponent& window);
 
+// The installed SOUNDS page; null while the tab holds the empty page.
+SoundsTab* soundsTab(MainComponent& window);
+// The first start of the SOUNDS page: every slot committed, the HARMONY
+// instrument chosen, the sounds calibrated.
+void startSoundsPage(MainComponent& window);
+// Fills the SOUNDS page's hooks of the set tree.
+void bindSoundsSetHooks(MainComponent& window, SetTree::Hooks& hooks);
 // The two sub-pages of SETTINGS that other libraries provide, called by
 // installSettingsPage: each makes its page, binds its hooks, forwards the
 // hooks that SettingsTab declares for it (SettingsTab::forwardTo), and hands
