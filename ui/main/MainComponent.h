@@ -30,6 +30,11 @@
 #include <array>
 #include <memory>
 
+namespace Corvi::bindings
+{
+class SetsWorkflow;
+}
+
 class MainComponent : public juce::Component, public juce::DragAndDropContainer, private juce::Timer
 {
 public:
@@ -78,6 +83,10 @@ public:
     juce::String currentSetDisplayName() const;
     // The notice line of the style and set workflow (shown on the STYLES page).
     void showStyleNotice(const juce::String& text);
+    // The STYLES page's list from the library, genre by genre.
+    void rescanStyleBrowser();
+    juce::ValueTree buildSetSnapshot() const;
+    void applySetPayload(const juce::ValueTree& set);
 
     // MIDI learn.
     void attachRemoteControls() { midiLearn.attachRemoteControls(); }
@@ -122,7 +131,6 @@ public:
     EnergySlider energySlider;
     CorviTextLabel chordLabel{"C", 20.0f};
     BlinkButton loadSetButton, saveSetButton, fastSaveButton;
-    juce::String currentSetFile;
     BlinkSeparatorButton commentsButton;
     BlinkSeparatorButton orientalButton;
     DawStartButton dawStartButton;
@@ -151,7 +159,9 @@ public:
     SongRecordLED recordLed;
     SongPlayLED songLed;
     Corvi::SongControls songControls{*this};
-    juce::String chosenStyleRef;
+    // The STYLES page, the set tree, the set commands and their windows;
+    // destroyed before the pages it binds.
+    std::unique_ptr<Corvi::bindings::SetsWorkflow> sets;
 
 private:
     void buildLeftPanel();
@@ -161,7 +171,6 @@ private:
     void runStartUp();
     void firstStart();
     void pushMasterSettings();
-    PageSeam* stylesSeam();
     bool ownsPage(int index) const;
     void placeChildren();
 

@@ -52,6 +52,8 @@ public:
     };
 
     SetTree(CorvinthalProcessor& processor, StylesTab& styles, Hooks hooks);
+    // Replaces the hooks, once the pages they reach exist.
+    void setHooks(Hooks newHooks) { hooks = std::move(newHooks); }
 
     juce::ValueTree buildSnapshot() const;
     void applyPayload(const juce::ValueTree& tree);

@@ -40,6 +40,8 @@ SoundsTab* soundsTab(MainComponent& window);
 void startSoundsPage(MainComponent& window);
 // Fills the SOUNDS page's hooks of the set tree.
 void bindSoundsSetHooks(MainComponent& window, SetTree::Hooks& hooks);
+// Binds the set tree to every page, once all are installed.
+void bindSetTree(MainComponent& window);
 // The two sub-pages of SETTINGS that other libraries provide, called by
 // installSettingsPage: each makes its page, binds its hooks, forwards the
 // hooks that SettingsTab declares for it (SettingsTab::forwardTo), and hands
