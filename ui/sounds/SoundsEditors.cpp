@@ -1,5 +1,6 @@
 #include "ui/sounds/SoundsTab.h"
 
+#include "ui/sounds/drums/DrumsPopup.h"
 #include "ui/widgets/GuardedDialogs.h"
 
 namespace
@@ -43,6 +44,8 @@ void SoundsTab::showEditButtonLit(bool lit)
 
 void SoundsTab::toggleMelodicEditorWindow()
 {
+    if (drumsPopupShown())
+        drumsPopup->setVisible(false);
     if (melodicEditor == nullptr)
     {
         if (! makeMelodicEditor)
@@ -156,6 +159,7 @@ void SoundsTab::showBaseUnityDialog()
             record.baseUnityDb = db;
             record.gainPercent = kUnityGainPercent;
             pushSlotIntoEditor();
+            showDrumGain(kUnityGainPercent);
         },
         "SAVE");
 }
@@ -190,15 +194,17 @@ void SoundsTab::refreshEditorSlotLabel()
 {
     if (melodicEditor != nullptr && melodicEditor->isShown())
         melodicEditor->setEditingText(buildSlotLabel());
+    if (! drumsPopupShown())
+        return;
+    showSlotInDrumsPopup();
+    showDrumGain(currentRecord(selectedSlot, soloMode).gainPercent);
 }
 
 void SoundsTab::refreshSfzState()
 {
     const auto state = getSfzState ? getSfzState(selectedSlot, soloMode) : SfzState();
+    if (drumsPopup != nullptr)
+        drumsPopup->content().setSfzState(state.first, state.second);
     if (melodicEditor != nullptr)
         melodicEditor->setSfzState(state.first, state.second);
 }
-
-void SoundsTab::pushDrumEditorMode() {}
-
-void SoundsTab::refreshSweetenerMeters() {}

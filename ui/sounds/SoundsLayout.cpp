@@ -1,5 +1,7 @@
 #include "ui/sounds/SoundsTab.h"
 
+#include "ui/sounds/drums/DrumsPopup.h"
+
 #include <cmath>
 
 namespace
@@ -35,6 +37,7 @@ SoundsTab::SoundsTab()
 
 SoundsTab::~SoundsTab()
 {
+    drumsPopup.reset();
     melodicEditor.reset();
 }
 
@@ -119,7 +122,9 @@ void SoundsTab::buildControls()
     ignoreProgramChangeButton.onClick = [this] { pressIgnoreProgramChange(); };
     editButton.onClick = [this]
     {
-        if (! selectedIsDrum())
+        if (selectedIsDrum())
+            toggleDrumsPopup();
+        else
             toggleMelodicEditorWindow();
     };
     restoreStyleButton.onClick = [this]

@@ -19,6 +19,7 @@ namespace Corvi
 {
 class DrumKitRegistry;
 }
+class DrumsPopup;
 
 // The SOUNDS page: what each of the sixteen played slots sounds like. It holds
 // the slot records and the selection; every change leaves through a hook,
@@ -217,6 +218,8 @@ public:
 
     // Editor windows.
     void toggleMelodicEditorWindow();
+    void toggleDrumsPopup();
+    bool drumsPopupShown() const;
     void saveCurrentSlotParams(const Corvi::SlotParams& params);
     void showBaseUnityDialog();
     void showEditButtonLit(bool lit);
@@ -259,6 +262,7 @@ public:
     bool styleSlotRestored[kSlots]{};
     bool gainUpdateBusy = false;
     std::unique_ptr<Corvi::MelodicEditorPort> melodicEditor;
+    std::unique_ptr<DrumsPopup> drumsPopup;
     // The SFZ file chooser that the bindings open for the page.
     Corvi::GuardedChooser sfzChooser;
 
@@ -306,6 +310,10 @@ private:
     void startAnimation();
     void pushRestoredSlot(int slot, bool solo);
     void bindMelodicEditor();
+    void bindDrumsPopup();
+    void bindDrumKeyForwards();
+    void showDrumGain(float gainPercent);
+    void showSlotInDrumsPopup();
     int noteRangeModeOfSelection() const;
     void paintCaption(juce::Graphics& g);
     int packPages() const;

@@ -3,6 +3,7 @@
 #include "tests/support/WidgetProbe.h"
 #include "tests/ui/main/SoundsRig.h"
 #include "ui/editors/InstrEditorWindow.h"
+#include "ui/sounds/drums/DrumsPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,19 @@ namespace
 {
 constexpr int kSoloChannel = 16;
 
-InstrEditorWindow* findInstrEditor()
+template <typename Window>
+Window* findOnDesktop()
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* w = dynamic_cast<InstrEditorWindow*>(desktop.getComponent(i)))
+        if (auto* w = dynamic_cast<Window*>(desktop.getComponent(i)))
             return w;
     return nullptr;
+}
+
+InstrEditorWindow* findInstrEditor()
+{
+    return findOnDesktop<InstrEditorWindow>();
 }
 
 juce::Colour editColour(SoundsTab& page)
@@ -143,5 +150,106 @@ TEST(SoundEditorWindows, PicturesOfBothBanksAndTheEditor)
     ASSERT_NE(window, nullptr);
     window->setSize(1320, 832);
     EXPECT_TRUE(Corvi::test::savePng(Corvi::test::snapshot(*window), "sounds_bass_editor").existsAsFile());
+}
+} // namespace
+
+namespace
+{
+DrumsPopup* findDrumsPopup()
+{
+    return findOnDesktop<DrumsPopup>();
+}
+
+TEST(SoundEditorWindows, EditOnADrumSlotOpensTheKitEditorSizedToTheWindow)
+{
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
+    SoundsRig rig;
+    auto& page = *rig.page;
+    page.setMode(false);
+    page.styleSlots[0].gainPercent = 140.0f;
+    page.styleSlots[0].drumKit.lastLoadedKit = "Jazz";
+    page.styleSlots[0].drumKit.keys[38].sourceKit = "032";
+    rig.window->addToDesktop(0);
+    rig.window->setVisible(true);
+
+    struct Case
+    {
+        int topW, topH, w, h;
+    };
+    for (const auto& c : {Case{1000, 700, 1000, 620}, Case{1600, 900, 1248, 702}, Case{3000, 2000, 2200, 1400}})
+    {
+        rig.window->setSize(c.topW, c.topH);
+        clickEdit(page);
+        auto* popup = findDrumsPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_EQ(popup->getWidth(), c.w) << c.topW;
+        EXPECT_EQ(popup->getHeight(), c.h) << c.topH;
+        EXPECT_EQ(editColour(page), juce::Colour(SoundsTab::kAccent));
+        clickEdit(page);
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(editColour(page), juce::Colour(SoundsTab::kActionOff));
+    }
+    clickEdit(page);
+    auto& content = findDrumsPopup()->content();
+    EXPECT_EQ(content.headerText, "Editing: DRUMS  |  Jazz kit");
+    EXPECT_FLOAT_EQ(content.kitGainSlider.value, 140.0f);
+    EXPECT_EQ(content.kitState.keys[38].sourceKit, "032");
+    rig.window->removeFromDesktop();
+}
+
+TEST(SoundEditorWindows, OneEditorWindowAtATime)
+{
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
+    SoundsRig rig;
+    auto& page = *rig.page;
+    page.setMode(false);
+    clickEdit(page);
+    auto* popup = findDrumsPopup();
+    ASSERT_NE(popup, nullptr);
+    page.selectSlot(2);
+    clickEdit(page);
+    auto* editor = findInstrEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(popup->isVisible());
+    page.selectSlot(1);
+    clickEdit(page);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(popup->content().headerText, "Editing: PERC  |  (no kit)");
+}
+
+TEST(SoundEditorWindows, TheKitEditorNeverActsOnAMelodicSlot)
+{
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
+    SoundsRig rig;
+    auto& page = *rig.page;
+    auto& engine = rig.processor->engine;
+    page.setMode(false);
+    clickEdit(page);
+    auto* popup = findDrumsPopup();
+    ASSERT_NE(popup, nullptr);
+
+    popup->onKitGainChanged(150.0f);
+    EXPECT_FLOAT_EQ(page.styleSlots[0].gainPercent, 150.0f);
+    EXPECT_FLOAT_EQ(engine.channelPresetGainPct[0].load(), 150.0f);
+
+    page.selectSlot(2); // BASS, while the kit editor stays open
+    const auto bass = page.styleSlots[2];
+    const float bassGain = engine.channelPresetGainPct[2].load();
+    Corvi::DrumKitParams kit;
+    kit.lastLoadedKit = "Power";
+    kit.keys[36].sourceKit = "016";
+    popup->onKitGainChanged(60.0f);
+    popup->onKitReplaced(kit);
+    popup->onKeySourceChanged(36, "016", 1);
+    popup->onKeyParamsChanged(36, kit.keys[36]);
+    popup->onKitFxChanged(kit.fx);
+    EXPECT_FLOAT_EQ(page.styleSlots[2].gainPercent, bass.gainPercent);
+    EXPECT_EQ(page.styleSlots[2].drumKit.lastLoadedKit, bass.drumKit.lastLoadedKit);
+    EXPECT_TRUE(page.styleSlots[2].drumKit.keys[36].sourceKit.isEmpty());
+    EXPECT_FLOAT_EQ(engine.channelPresetGainPct[2].load(), bassGain);
+    EXPECT_FALSE(engine.channels[2].drumKit.load());
 }
 } // namespace
