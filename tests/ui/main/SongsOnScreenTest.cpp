@@ -21,44 +21,7 @@ constexpr int kBlocksPerBeat = 50;
 constexpr double kSilent = -80.0;
 using Corvi::test::SineRoot;
 
-template <typename T>
-T* findChild(juce::Component& parent)
-{
-    if (auto* c = dynamic_cast<T*>(&parent))
-        return c;
-    for (auto* child : parent.getChildren())
-        if (auto* found = findChild<T>(*child))
-            return found;
-    return nullptr;
-}
-
-juce::TextButton* findButton(juce::Component& parent, const juce::String& text)
-{
-    if (auto* b = dynamic_cast<juce::TextButton*>(&parent); b != nullptr && b->getButtonText() == text)
-        return b;
-    for (auto* child : parent.getChildren())
-        if (auto* found = findButton(*child, text))
-            return found;
-    return nullptr;
-}
-
-// Types `name` into the open file dialog and presses its button.
-bool answerFileDialog(const juce::String& name, const juce::String& button)
-{
-    Corvi::test::pumpMessages(200);
-    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent(0);
-    auto* box = dynamic_cast<juce::FileChooserDialogBox*>(modal);
-    if (box == nullptr)
-        return false;
-    auto* browser = findChild<juce::FileBrowserComponent>(*box);
-    auto* ok = findButton(*box, button);
-    if (browser == nullptr || ok == nullptr)
-        return false;
-    browser->setFileName(name);
-    ok->triggerClick();
-    Corvi::test::pumpMessages(200);
-    return true;
-}
+using Corvi::test::answerFileDialog;
 
 struct OnScreenSongs : ::testing::Test
 {
