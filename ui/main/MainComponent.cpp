@@ -266,7 +266,23 @@ void MainComponent::refreshMacroButtons()
     mainTab.zestorButton.setToggleState(Corvi::GlobalMacros::get().engaged.load(), juce::dontSendNotification);
 }
 
+void MainComponent::refreshMixerFromProcessor()
+{
+    Corvi::bindings::refreshMixer(*this);
+}
+
+void MainComponent::openFinisherWindow()
+{
+    Corvi::bindings::openFinisher(*this);
+}
+
+void MainComponent::refreshFinisherWindow()
+{
+    Corvi::bindings::refreshFinisher(*this);
+}
+
 void MainComponent::timerCallback()
 {
     Corvi::mirror::tick(*this);
+    Corvi::bindings::followFinisherMeters(*this);
 }

@@ -9,6 +9,8 @@
 // Message thread only.
 
 #include "core/CorvinthalProcessor.h"
+#include "ui/editors/FinisherWindow.h"
+#include "ui/editors/MixerTab.h"
 #include "ui/main/FeaturePanel.h"
 #include "ui/main/PageSeam.h"
 #include "ui/main/StateMirror.h"
@@ -73,6 +75,10 @@ public:
     juce::String currentSetDisplayName() const;
     // The notice line of the style and set workflow (shown on the STYLES page).
     void showStyleNotice(const juce::String& text);
+    // The MIXER page and the finisher window from the processor's values.
+    void refreshMixerFromProcessor();
+    void openFinisherWindow();
+    void refreshFinisherWindow();
 
     const Corvi::StyleData* shownStyle = nullptr;
     juce::String shownChordText;
@@ -120,6 +126,10 @@ public:
     Corvi::GuardedChooser locateChooser;
     InvisibleButton recordButton, songButton;
     juce::String chosenStyleRef;
+    // The MIXER page (installed into the tab row) and the finisher window,
+    // built on first opening.
+    Corvi::MixerTab* mixerTab = nullptr;
+    std::unique_ptr<FinisherWindow> finisherWindow;
 
 private:
     void buildLeftPanel();

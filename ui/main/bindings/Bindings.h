@@ -28,4 +28,13 @@ void installSoundsPage(MainComponent& window);
 void installMixerPage(MainComponent& window);
 void installSettingsPage(MainComponent& window);
 void installTutorialPage(MainComponent& window);
+
+// The MIXER page and the finisher window, moved back to the stored gains
+// and finisher values (after a set was applied or a style was chosen).
+void refreshMixer(MainComponent& window);
+void openFinisher(MainComponent& window);
+void refreshFinisher(MainComponent& window);
+// The 30 Hz tick's part: the finisher's gain reduction into the MIXER
+// page's meter and, while it shows, the finisher window's.
+void followFinisherMeters(MainComponent& window);
 } // namespace Corvi::bindings
