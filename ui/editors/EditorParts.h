@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/EditorSliders.h"
+#include "ui/widgets/SliderSpec.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,6 +15,12 @@ namespace Corvi::editors
 inline const juce::Colour kLitColour{0xff3aa8c9};
 inline const juce::Colour kDarkColour{0xff2a2a2a};
 inline constexpr float kFullScale = 100.0f;
+
+// The five equaliser bands, LO to HI, and their gain slider's taper: 0 dB at
+// the middle, -12 to +12 dB over the travel.
+inline constexpr int kEqBands = 5;
+inline const char* const kEqBandCaptions[kEqBands] = {"LO", "MLO", "MID", "MHI", "HI"};
+inline constexpr Taper kEqGainTaper = Taper::linear(-12.0f, 12.0f);
 
 // Lit: accent with black text; dark: dark grey with white text.
 void showLit(juce::TextButton& button, bool lit);

@@ -12,7 +12,6 @@ using Corvi::Taper;
 
 namespace
 {
-constexpr Taper kEqTaper = Taper::linear(-12.0f, 12.0f);
 constexpr float kCentre = 50.0f;
 constexpr int kInset = 10;
 constexpr int kCaptionHeight = 18;
@@ -22,8 +21,6 @@ constexpr int kTopSliders = 6;
 constexpr int kSendSliders = 3;
 const juce::Colour kCaptionBlue{0xff57bedd};
 const juce::Colour kSeparator = juce::Colours::white.withAlpha(0.08f);
-
-const char* const kEqCaptions[] = {"LO", "MLO", "MID", "MHI", "HI"};
 
 // Pan and the three sends, in slider order from PAN on.
 const SliderSpec<SlotParams> kPanAndSends[] = {
@@ -39,7 +36,7 @@ EffectSendsPanel::EffectSendsPanel()
     for (int i = 0; i < sliderCount; ++i)
     {
         const bool eq = i < pan;
-        const char* caption = eq ? kEqCaptions[i] : kPanAndSends[i - pan].caption;
+        const char* caption = eq ? kEqBandCaptions[i] : kPanAndSends[i - pan].caption;
         const float def = eq ? kCentre : kPanAndSends[i - pan].defaultPosition;
         auto& s = sliders[static_cast<size_t>(i)];
         s = makeSlider(caption, 0.0f, kFullScale, def, 0.0f);
@@ -64,7 +61,7 @@ EffectSendsPanel::EffectSendsPanel()
 void EffectSendsPanel::loadParams(const SlotParams& p)
 {
     for (int b = 0; b < SlotParams::kEqBands; ++b)
-        slider(static_cast<Slider>(lo + b)).setValueQuietly(kEqTaper.load(p.eqGain[static_cast<size_t>(b)]));
+        slider(static_cast<Slider>(lo + b)).setValueQuietly(kEqGainTaper.load(p.eqGain[static_cast<size_t>(b)]));
     for (int i = pan; i < sliderCount; ++i)
         slider(static_cast<Slider>(i)).setValueQuietly(kPanAndSends[i - pan].positionOf(p));
 }
@@ -74,7 +71,7 @@ void EffectSendsPanel::collectInto(SlotParams& p) const
     bool anyGain = false;
     for (int b = 0; b < SlotParams::kEqBands; ++b)
     {
-        const float g = kEqTaper.read(sliders[static_cast<size_t>(lo + b)]->value);
+        const float g = kEqGainTaper.read(sliders[static_cast<size_t>(lo + b)]->value);
         p.eqGain[static_cast<size_t>(b)] = g;
         anyGain = anyGain || g != 0.0f;
     }

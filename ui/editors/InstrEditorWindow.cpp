@@ -3,6 +3,8 @@
 #include "ui/editors/EditorParts.h"
 #include "ui/widgets/InstrEditStyle.h"
 
+#include "VeskAssets.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,8 @@ constexpr int kPanelTop = 148;
 constexpr int kTopHairline = 80, kBottomHairline = 140;
 
 const char* const kTabCaptions[] = {"SYNTHESIS", "MODULATION", "EFFECT SENDS", "INSERTS"};
+// The insert effects a slot offers: auto-wah, phaser and sweetener.
+const std::vector<int> kInsertSelectors{EffectsPanel::wahPage, EffectsPanel::phaserPage, EffectsPanel::sweetenerPage};
 
 Corvi::FloatingWindow::Look editorLook()
 {
@@ -51,6 +55,7 @@ void colourButton(juce::TextButton& b, juce::Colour fill, juce::Colour text)
 
 InstrEditorWindow::InstrEditorWindow() : FloatingWindow(editorLook())
 {
+    useIcon(loadIconImage());
     contentPart = new Content(*this);
     setContentOwned(contentPart, false);
     centreOnDisplay(kPreferredWidth, kPreferredHeight, {kDesignWidth, kDesignHeight});
@@ -60,6 +65,11 @@ InstrEditorWindow::~InstrEditorWindow()
 {
     // The keyboard strip releases a held note while the hooks above still exist.
     clearContentComponent();
+}
+
+juce::Image InstrEditorWindow::loadIconImage()
+{
+    return iconFromIco(VeskAssets::icon_ico, static_cast<size_t>(VeskAssets::icon_icoSize));
 }
 
 InstrEditorWindow::DesignCanvas* InstrEditorWindow::canvas()
@@ -215,9 +225,11 @@ InstrEditorWindow::DesignCanvas::DesignCanvas()
     synthesis.onChanged = [this] { fire(onParamsChanged); };
     synthesis.onBaseUnityRequested = [this] { fire(onBaseUnityRequested); };
     modulation.onChanged = [this] { fire(onParamsChanged); };
+    inserts.onChange = [this] { fire(onParamsChanged); };
+    inserts.setSelectorsVisible(kInsertSelectors);
     sends.onChanged = [this] { fire(onParamsChanged); };
     for (auto* panel : {static_cast<juce::Component*>(&synthesis), static_cast<juce::Component*>(&modulation),
-                        static_cast<juce::Component*>(&sends)})
+                        static_cast<juce::Component*>(&inserts), static_cast<juce::Component*>(&sends)})
         addChildComponent(*panel);
 
     keyboard.onNoteOn = [this](int note, int velocity)
@@ -255,6 +267,8 @@ juce::Component* InstrEditorWindow::DesignCanvas::panelOf(int index)
         return &modulation;
     case 2:
         return &sends;
+    case 3:
+        return &inserts;
     default:
         return nullptr;
     }
@@ -277,6 +291,8 @@ void InstrEditorWindow::DesignCanvas::setSlotParams(const SlotParams& p)
 {
     synthesis.loadParams(p);
     modulation.loadParams(p);
+    inserts.loadFx(p);
+    inserts.loadSweetener(p.sweetener);
     sends.loadParams(p);
 }
 
@@ -284,6 +300,8 @@ void InstrEditorWindow::DesignCanvas::collectInto(SlotParams& p) const
 {
     synthesis.readInto(p);
     modulation.readInto(p);
+    inserts.readFx(p);
+    inserts.readSweetener(p.sweetener);
     sends.collectInto(p);
 }
 
@@ -406,5 +424,6 @@ void InstrEditorWindow::DesignCanvas::resized()
     const juce::Rectangle<int> panelArea(16, kPanelTop, w - 32, h - 232);
     synthesis.setBounds(panelArea);
     modulation.setBounds(panelArea);
+    inserts.setBounds(panelArea);
     sends.setBounds(panelArea);
 }

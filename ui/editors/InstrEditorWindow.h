@@ -2,6 +2,7 @@
 
 #include "model/SlotParams.h"
 #include "ui/editors/EffectSendsPanel.h"
+#include "ui/editors/EffectsPanel.h"
 #include "ui/editors/ModulationPanel.h"
 #include "ui/editors/SynthesisPanel.h"
 #include "ui/widgets/FloatingWindow.h"
@@ -47,6 +48,10 @@ public:
     void openCentredOver(juce::Component* over, float scale);
     void setFrozen(bool frozen);
     void setSlotParams(const Corvi::SlotParams& p);
+
+    // The window icon: the largest PNG image of the embedded "icon.ico";
+    // invalid when the resource holds none.
+    static juce::Image loadIconImage();
 
     Content* content() { return contentPart; }
     DesignCanvas* canvas();
@@ -101,6 +106,7 @@ public:
     juce::Label sfzName;
     SynthesisPanel synthesis;
     ModulationPanel modulation;
+    EffectsPanel inserts;
     EffectSendsPanel sends;
     PianoStrip keyboard;
 

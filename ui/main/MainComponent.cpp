@@ -57,7 +57,7 @@ MainComponent::MainComponent(CorvinthalProcessor& p)
     refreshCrashFromProcessor();
     Corvi::bindings::pushCrashPage(*this);
     Corvi::RemoteMap::get().startUp();
-    mainTab.attachRemotes(learnHub);
+    midiLearn.bind();
     runStartUp();
     buildKeyboardRow();
     setSize(Corvi::design::kWidth, Corvi::design::kHeight);

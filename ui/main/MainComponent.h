@@ -12,12 +12,15 @@
 #include "ui/editors/FinisherWindow.h"
 #include "ui/editors/MixerTab.h"
 #include "ui/main/FeaturePanel.h"
+#include "ui/main/MidiLearn.h"
 #include "ui/main/PageSeam.h"
 #include "ui/main/StateMirror.h"
 #include "ui/main/pages/CrashTab.h"
 #include "ui/main/pages/JumpsTab.h"
 #include "ui/main/pages/MainTab.h"
+#include "ui/sets/SettingsTab.h"
 #include "ui/widgets/GuardedDialogs.h"
+#include "ui/widgets/MidiLinkCanvas.h"
 #include "ui/widgets/PanelButtons.h"
 #include "ui/widgets/PanelDisplays.h"
 #include "ui/widgets/RemoteAssignHub.h"
@@ -80,6 +83,20 @@ public:
     void openFinisherWindow();
     void refreshFinisherWindow();
 
+    // MIDI learn.
+    void attachRemoteControls() { midiLearn.attachRemoteControls(); }
+    void openAssignPopup(Corvi::RemoteId id, juce::Component& control, Corvi::RemoteMap::Kind kind, int number)
+    {
+        midiLearn.openAssignPopup(id, control, kind, number);
+    }
+    void setArmedMidiSource(Corvi::RemoteMap::Kind kind, int number) { midiLearn.setArmedMidiSource(kind, number); }
+    void saveRemoteMap() const { midiLearn.saveRemoteMap(); }
+    juce::File midiMapsFolder() const { return midiLearn.midiMapsFolder(); }
+    void promptSaveMidiMap() { midiLearn.promptSaveMidiMap(); }
+    void promptLoadMidiMap() { midiLearn.promptLoadMidiMap(); }
+    void promptUnlearnAllMidi() { midiLearn.promptUnlearnAllMidi(); }
+    void showMidiMapMenu() { midiLearn.showMidiMapMenu(); }
+
     const Corvi::StyleData* shownStyle = nullptr;
     juce::String shownChordText;
     CorvinthalProcessor& processor;
@@ -93,6 +110,7 @@ public:
     SelectorGroup syncSelector{{"FREE", "SYNCED"}, 0};
     BlinkButton tapButton;
     BlinkButton resetTempoButton;
+    Corvi::MidiLinkCanvas midiLinkBox;
     SelectorGroup keyboardModeSelector{{"ARRANGER", "PIANO"}, 0};
     SelectorGroup soloModeSelector{{"SINGLE", "MULTI"}, 0};
     SelectorGroup quantSelector{{"1/2", "1/4", "1/8"}, 1};
@@ -117,9 +135,11 @@ public:
     // an installed page or an empty one.
     std::array<juce::Component*, kTabCount> pages{};
     std::array<std::unique_ptr<juce::Component>, kTabCount> installedPages;
+    SettingsTab* settingsTab = nullptr; // the installed SETTINGS page
     CorviMidiKeyboard keyboard;
     SplitKnob splitKnob;
     Corvi::RemoteAssignHub learnHub;
+    Corvi::MidiLearn midiLearn{*this};
     HoldButton holdButton;
     FolderLocatorLED folderLed;
     juce::TextButton locateButton;

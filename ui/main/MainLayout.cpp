@@ -51,6 +51,7 @@ void MainComponent::resized()
     place(syncSelector, 378, 104, 123, 91);
     place(tapButton, 105, 204, 121, 67);
     place(resetTempoButton, 240, 204, 123, 67);
+    place(midiLinkBox, 377, 204, 123, 67);
     place(recordButton, 239.5f, 771.5f, 131, 38);
     place(songButton, 370.5f, 771.5f, 131, 38);
     place(keyboardModeSelector, 104, 310.88f, 89.76f, 98.23f);
@@ -124,7 +125,7 @@ void MainComponent::drawDebugOverlay(juce::Graphics& g)
         tabs.push_back(&t);
     const Group groups[] = {
         {0xff00ffff, {&spaceBanner, &tempoKnob, &speedSelector, &syncSelector}},
-        {0xffffff00, {&tapButton, &resetTempoButton}},
+        {0xffffff00, {&tapButton, &resetTempoButton, &midiLinkBox}},
         {0xffffa500, {&keyboardModeSelector, &soloModeSelector, &quantSelector, &fillSelector}},
         {0xffff00ff, {&transposeKnob, &featurePanel, &chordLabel}},
         {0xffff0000, {&loadSetButton, &saveSetButton, &fastSaveButton}},

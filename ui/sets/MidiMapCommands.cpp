@@ -21,43 +21,15 @@ void MidiMapCommands::saveRemoteMap() const
     RemoteMap::get().save(RemoteMap::settingsFile());
 }
 
-bool MidiMapCommands::writeMap(const juce::File& file) const
+void MidiMapCommands::saveChosenMap(const juce::File& chosen)
 {
-    RemoteMap::get().save(file);
-    return file.existsAsFile();
-}
-
-void MidiMapCommands::saveChosenMap(const juce::File& chosen, std::function<void(bool)> done)
-{
-    if (chosen == juce::File())
-        return;
-    if (chosen.hasFileExtension(kExtension))
-    {
-        const bool ok = writeMap(chosen);
-        if (done)
-            done(ok);
-        return;
-    }
-    // The dialog asked only about the name as typed.
-    const juce::File target = chosen.getSiblingFile(chosen.getFileName() + kExtension);
-    if (! target.exists())
-    {
-        const bool ok = writeMap(target);
-        if (done)
-            done(ok);
-        return;
-    }
-    if (! hooks.confirmReplace)
-        return;
-    hooks.confirmReplace(target,
-                         [this, target, done](bool replace)
-                         {
-                             if (! replace)
-                                 return;
-                             const bool ok = writeMap(target);
-                             if (done)
-                                 done(ok);
-                         });
+    dialogs::saveWithExtension(chosen, kExtension, hooks.confirmReplace,
+                               [](const juce::File& file)
+                               {
+                                   RemoteMap::get().save(file);
+                                   return file.existsAsFile();
+                               },
+                               {});
 }
 
 void MidiMapCommands::loadChosenMap(const juce::File& chosen)
@@ -74,5 +46,27 @@ void MidiMapCommands::unlearnAll()
     map.reset();
     map.seedFactoryDefaults();
     saveRemoteMap();
+}
+
+// The dialogs start in "midi maps"; without a root folder, in the documents folder.
+juce::File MidiMapCommands::chooserFolder() const
+{
+    const juce::File folder = midiMapsFolder();
+    return folder == juce::File() ? juce::File::getSpecialLocation(juce::File::userDocumentsDirectory) : folder;
+}
+
+void MidiMapCommands::openSaveChooser(juce::Component* owner)
+{
+    const int flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                      juce::FileBrowserComponent::warnAboutOverwriting;
+    midiMapChooser.open(owner, {"Save MIDI map", chooserFolder().getChildFile(kInitialName), kPattern, flags},
+                        [this](const juce::File& chosen) { saveChosenMap(chosen); });
+}
+
+void MidiMapCommands::openLoadChooser(juce::Component* owner)
+{
+    const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    midiMapChooser.open(owner, {"Load MIDI map", chooserFolder(), kPattern, flags},
+                        [this](const juce::File& chosen) { loadChosenMap(chosen); });
 }
 } // namespace Corvi

@@ -4,6 +4,8 @@
 // file, loading one, and unlearning everything back to the factory map. The
 // learn map file itself is written after each of them. Message thread only.
 
+#include "ui/widgets/GuardedDialogs.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -14,13 +16,14 @@ class MidiMapCommands
 {
 public:
     static constexpr const char* kExtension = ".veskmidi";
+    static constexpr const char* kPattern = "*.veskmidi";
     static constexpr const char* kFolder = "midi maps";
+    static constexpr const char* kInitialName = "My Controller.veskmidi";
 
     struct Hooks
     {
         std::function<juce::File()> rootFolder;
-        // Asks whether `file` may be replaced and answers through `reply`.
-        std::function<void(const juce::File& file, std::function<void(bool)> reply)> confirmReplace;
+        dialogs::ConfirmReplace confirmReplace;
     };
 
     explicit MidiMapCommands(Hooks hooks);
@@ -29,18 +32,22 @@ public:
     juce::File midiMapsFolder() const;
     // Writes the learn map to its settings file.
     void saveRemoteMap() const;
-    // A file from the save dialog: ".veskmidi" is added unless the name has
-    // it, and when the added extension names an existing file the player is
-    // asked first. `done` gets whether the file was written.
-    void saveChosenMap(const juce::File& chosen, std::function<void(bool)> done);
+    // A file from the save dialog, saved under ".veskmidi" (see
+    // dialogs::saveWithExtension).
+    void saveChosenMap(const juce::File& chosen);
     // A file from the open dialog: an existing file replaces the map, which is then stored.
     void loadChosenMap(const juce::File& chosen);
     // Every action unlearned, the factory control notes learned, the map stored.
     void unlearnAll();
 
+    // The native dialogs, held in one chooser; a new one replaces the previous one.
+    void openSaveChooser(juce::Component* owner);
+    void openLoadChooser(juce::Component* owner);
+
 private:
-    bool writeMap(const juce::File& file) const;
+    juce::File chooserFolder() const;
 
     Hooks hooks;
+    GuardedChooser midiMapChooser;
 };
 } // namespace Corvi

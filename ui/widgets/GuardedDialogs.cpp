@@ -75,6 +75,43 @@ void askPercent(juce::Component* owner, const juce::String& title, const juce::S
     askNumber(owner, kPercentField, title, message, currentPercent, "SAVE", std::move(onSave));
 }
 
+ConfirmReplace askReplaceFor(juce::Component* owner)
+{
+    return [safe = SafeOwner(owner)](const juce::File& file, std::function<void(bool)> reply)
+    {
+        askOkCancel(safe.getComponent(), juce::MessageBoxIconType::WarningIcon, "Replace file",
+                    "\"" + file.getFileName() + "\" already exists in " + file.getParentDirectory().getFullPathName() +
+                        ".\nReplace it?",
+                    "REPLACE", kCancelText, std::move(reply));
+    };
+}
+
+void saveWithExtension(const juce::File& chosen, const juce::String& extension, const ConfirmReplace& confirm,
+                       std::function<bool(const juce::File&)> write, std::function<void(bool)> done)
+{
+    if (chosen == juce::File() || ! write)
+        return;
+    const juce::File target = chosen.withFileExtension(extension);
+    auto run = [target, write = std::move(write), done = std::move(done)]
+    {
+        const bool written = write(target);
+        if (done)
+            done(written);
+    };
+    if (target == chosen || ! target.exists())
+    {
+        run();
+        return;
+    }
+    if (confirm)
+        confirm(target,
+                [run = std::move(run)](bool replace)
+                {
+                    if (replace)
+                        run();
+                });
+}
+
 void showMenu(juce::PopupMenu menu, juce::Component* owner, juce::Component* target, std::function<void(int)> onResult)
 {
     auto options = juce::PopupMenu::Options();

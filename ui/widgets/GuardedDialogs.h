@@ -53,6 +53,19 @@ double parseNumber(const juce::String& text);
 void showMenu(juce::PopupMenu menu, juce::Component* owner, juce::Component* target,
               std::function<void(int itemId)> onResult);
 
+// Asks whether `file` may be replaced; `reply` gets true for REPLACE.
+using ConfirmReplace = std::function<void(const juce::File& file, std::function<void(bool)> reply)>;
+// The question as a box of `owner`: "REPLACE" or "CANCEL".
+ConfirmReplace askReplaceFor(juce::Component* owner);
+
+// Saves the answer of a save chooser under `extension` (".vsksong"): a name
+// without it gets it, another extension is replaced. The chooser asked only
+// about the name as typed, so when the extension changed the name and that
+// file exists, `confirm` asks first and a decline writes nothing. `done`
+// gets the result of `write` whenever it ran. An empty answer does nothing.
+void saveWithExtension(const juce::File& chosen, const juce::String& extension, const ConfirmReplace& confirm,
+                       std::function<bool(const juce::File&)> write, std::function<void(bool written)> done);
+
 // Wraps a callback so that it runs only while `owner` exists.
 template <typename... Args>
 std::function<void(Args...)> guarded(juce::Component* owner, std::type_identity_t<std::function<void(Args...)>> fn)

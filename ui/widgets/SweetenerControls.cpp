@@ -20,7 +20,6 @@ constexpr int kMinCell = 30;
 constexpr int kCellGap = 6;
 constexpr int kMaxNameWidth = 34;
 constexpr float kNameFont = 10.0f;
-const char* const kStageNames[] = {"SOFT", "PEAK", "TAME", "RND"};
 } // namespace
 
 const std::array<SliderSpec<SweetenerParams>, swSliderCount> kSweetenerSliders{{
@@ -80,8 +79,8 @@ void SweetenerMeters::paint(juce::Graphics& g, juce::Rectangle<int> area, bool s
         const int cx = area.getX() + i * (cell + kCellGap);
         g.setColour(kNameColour);
         g.setFont(juce::Font(kNameFont, juce::Font::bold));
-        g.drawText(kStageNames[i], cx, area.getY(), nameWidth, area.getHeight(), juce::Justification::centredLeft,
-                   false);
+        g.drawText(kSweetenerMeterNames[i], cx, area.getY(), nameWidth, area.getHeight(),
+                   juce::Justification::centredLeft, false);
         const juce::Rectangle<int> field(cx + nameWidth, area.getY(), barWidth, area.getHeight());
         g.setColour(kFieldFill);
         g.fillRect(field);

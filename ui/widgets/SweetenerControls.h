@@ -32,6 +32,8 @@ extern const std::array<SliderSpec<SweetenerParams>, swSliderCount> kSweetenerSl
 // peak, tame, round).
 inline constexpr FlagSpec<SweetenerParams> kSweetenerSwitch{"", &SweetenerParams::swEnabled};
 extern const std::array<FlagSpec<SweetenerParams>, 4> kSweetenerStages;
+// The captions of the four stage meters.
+inline const char* const kSweetenerMeterNames[4] = {"SOFT", "PEAK", "TAME", "RND"};
 
 // Fills a gain-reduction bar into `field`: nothing up to 0.05 dB, full at
 // 12 dB, red from 6 dB and blue below; it grows from the right end when

@@ -1,10 +1,13 @@
 #include "ui/editors/InstrEditorWindow.h"
 
+#include "engine/Channel.h"
+
 #include "tests/support/MessagePump.h"
 #include "tests/support/WidgetProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -29,6 +32,7 @@ void userSets(GoldSlider& s, float v)
 struct Canvas : ::testing::Test
 {
     InstrEditorWindow::DesignCanvas canvas;
+    Corvi::Channel channel;
     int changes = 0;
 
     void SetUp() override
@@ -42,6 +46,13 @@ struct Canvas : ::testing::Test
         SlotParams p;
         canvas.collectInto(p);
         return p;
+    }
+
+    // What the SOUNDS page's commit hands the slot's channel.
+    void commit(const SlotParams& p)
+    {
+        channel.applyParams(Corvi::slotParamsToChannelParams(p));
+        channel.sweetenerSettings.store(p.sweetener);
     }
 };
 } // namespace
@@ -262,7 +273,7 @@ TEST(EffectSendsPanel, AGainAwayFromZeroSwitchesTheEqualiserOn)
     EXPECT_TRUE(out.eqEnabled);
 }
 
-TEST_F(Canvas, LoadingFiresNoHookAndEachControlWritesItsOwnField)
+TEST_F(Canvas, LoadingFiresNoHookAndEachControlWritesItsOwnFieldAndReachesTheEngine)
 {
     SlotParams loaded;
     loaded.attack = 0.2f;
@@ -273,41 +284,78 @@ TEST_F(Canvas, LoadingFiresNoHookAndEachControlWritesItsOwnField)
     canvas.setSlotParams(loaded);
     EXPECT_EQ(changes, 0);
 
+    using Live = const Corvi::Channel&;
+    auto& fx = canvas.inserts;
+    const auto drag = [](GoldSlider& s, float position) { return [&s, position] { userSets(s, position); }; };
+    const auto press = [](juce::Button& b)
+    {
+        return [&b]
+        {
+            b.triggerClick();
+            pumpFor(20);
+        };
+    };
     struct Case
     {
         const char* what;
-        GoldSlider& slider;
-        float position;
+        std::function<void()> gesture;
         std::function<float(const SlotParams&)> field;
         float want;
+        std::function<float(Live)> engine;
     };
     const Case cases[] = {
-        {"A", canvas.synthesis.slider(SynthesisPanel::ampA), 100, [](auto& p) { return p.attack; }, 5.0f},
-        {"S", canvas.synthesis.slider(SynthesisPanel::ampS), 40, [](auto& p) { return p.sustain; }, 0.4f},
-        {"CUT", canvas.synthesis.slider(SynthesisPanel::cutoff), 30, [](auto& p) { return p.filterCutoff; }, 0.3f},
-        {"VAR", canvas.synthesis.slider(SynthesisPanel::variation), 7, [](auto& p) { return float(p.variationAmount); },
-         7.0f},
-        {"AMP RATE", canvas.modulation.slider(ModulationPanel::ampRate), 50, [](auto& p) { return p.ampLfoRate; },
-         10.0f},
-        {"FILTER DEPTH", canvas.modulation.slider(ModulationPanel::filtDepth), 25,
-         [](auto& p) { return p.filtLfoDepth; }, 0.25f},
-        {"GLIDE TIME", canvas.modulation.slider(ModulationPanel::glideTime), 100, [](auto& p) { return p.glideTimeMs; },
-         500.0f},
-        {"EVERY", canvas.modulation.slider(ModulationPanel::glideEvery), 100,
-         [](auto& p) { return float(p.glideEveryN); }, 16.0f},
-        {"HI", canvas.sends.slider(EffectSendsPanel::hi), 0, [](auto& p) { return p.eqGain[4]; }, -12.0f},
-        {"PAN", canvas.sends.slider(EffectSendsPanel::pan), 100, [](auto& p) { return p.pan; }, 1.0f},
-        {"DELAY", canvas.sends.slider(EffectSendsPanel::delay), 100, [](auto& p) { return p.delayWet; }, 1.0f},
+        {"A", drag(canvas.synthesis.slider(SynthesisPanel::ampA), 100), [](auto& p) { return p.attack; }, 5.0f,
+         [](Live c) { return c.live.attackMs.load(); }},
+        {"S", drag(canvas.synthesis.slider(SynthesisPanel::ampS), 40), [](auto& p) { return p.sustain; }, 0.4f,
+         [](Live c) { return c.live.sustain.load(); }},
+        {"CUT", drag(canvas.synthesis.slider(SynthesisPanel::cutoff), 30), [](auto& p) { return p.filterCutoff; }, 0.3f,
+         [](Live c) { return c.live.filterCutoffHz.load(); }},
+        {"VAR", drag(canvas.synthesis.slider(SynthesisPanel::variation), 7),
+         [](auto& p) { return float(p.variationAmount); }, 7.0f,
+         [](Live c) { return float(c.live.variationAmount.load()); }},
+        {"AMP RATE", drag(canvas.modulation.slider(ModulationPanel::ampRate), 50), [](auto& p) { return p.ampLfoRate; },
+         10.0f, [](Live c) { return c.live.ampLfoRate.load(); }},
+        {"FILTER DEPTH", drag(canvas.modulation.slider(ModulationPanel::filtDepth), 25),
+         [](auto& p) { return p.filtLfoDepth; }, 0.25f, [](Live c) { return c.live.filtLfoDepth.load(); }},
+        {"GLIDE TIME", drag(canvas.modulation.slider(ModulationPanel::glideTime), 100),
+         [](auto& p) { return p.glideTimeMs; }, 500.0f, [](Live c) { return c.live.glideTimeMs.load(); }},
+        {"EVERY", drag(canvas.modulation.slider(ModulationPanel::glideEvery), 100),
+         [](auto& p) { return float(p.glideEveryN); }, 16.0f, [](Live c) { return float(c.live.glideEveryN.load()); }},
+        {"HI", drag(canvas.sends.slider(EffectSendsPanel::hi), 0), [](auto& p) { return p.eqGain[4]; }, -12.0f,
+         [](Live c) { return c.live.eqGain[4].load(); }},
+        {"PAN", drag(canvas.sends.slider(EffectSendsPanel::pan), 100), [](auto& p) { return p.pan; }, 1.0f,
+         [](Live c) { return c.live.pan.load(); }},
+        {"DELAY", drag(canvas.sends.slider(EffectSendsPanel::delay), 100), [](auto& p) { return p.delayWet; }, 1.0f,
+         [](Live c) { return c.live.delaySend.load(); }},
+        {"WAH ON", press(fx.switchButton(EffectsPanel::wahSwitch)), [](auto& p) { return float(p.wahEnabled); }, 1.0f,
+         [](Live c) { return float(c.live.wahEnabled.load()); }},
+        {"SENS", drag(fx.slider(EffectsPanel::wahSens), 80), [](auto& p) { return p.wahSensitivity; }, 0.8f,
+         [](Live c) { return c.live.wahSensitivity.load(); }},
+        {"WAH FREQ", drag(fx.slider(EffectsPanel::wahFreq), 100), [](auto& p) { return p.wahBaseHz; }, 1500.0f,
+         [](Live c) { return c.live.wahBaseHz.load(); }},
+        {"PHASER DEPTH", drag(fx.slider(EffectsPanel::phaserDepth), 20), [](auto& p) { return p.phaserDepth; }, 0.2f,
+         [](Live c) { return c.live.phaserDepth.load(); }},
+        {"SWEETEN ON", press(fx.switchButton(EffectsPanel::sweetenSwitch)),
+         [](auto& p) { return float(p.sweetener.swEnabled); }, 1.0f,
+         [](Live c) { return float(c.sweetenerSettings.swEnabled.load()); }},
+        {"PEAK", press(fx.stageButton(1)), [](auto& p) { return float(p.sweetener.swPeakOn); }, 0.0f,
+         [](Live c) { return float(c.sweetenerSettings.swPeakOn.load()); }},
+        {"DRIVE", drag(fx.sweetenerSlider(Corvi::swDriveSlider), 50), [](auto& p) { return p.sweetener.swRoundDrive; },
+         0.5f, [](Live c) { return c.sweetenerSettings.swRoundDrive.load(); }},
     };
     for (const auto& c : cases)
     {
         const SlotParams before = collected();
+        commit(before);
+        const float engineBefore = c.engine(channel);
         const int was = changes;
-        userSets(c.slider, c.position);
+        c.gesture();
         EXPECT_EQ(changes, was + 1) << c.what;
         const SlotParams after = collected();
-        EXPECT_NEAR(c.field(after), c.want, 1e-4f) << c.what;
+        EXPECT_NEAR(c.field(after), c.want, 1e-4f * std::max(1.0f, c.want)) << c.what;
         EXPECT_NE(c.field(before), c.field(after)) << c.what;
+        commit(after);
+        EXPECT_NE(c.engine(channel), engineBefore) << c.what << " reaches the channel";
         // Fields of the other controls keep their values.
         if (std::string(c.what) != "A")
         {
@@ -316,6 +364,10 @@ TEST_F(Canvas, LoadingFiresNoHookAndEachControlWritesItsOwnField)
         if (std::string(c.what) != "PAN")
         {
             EXPECT_FLOAT_EQ(after.pan, before.pan) << c.what;
+        }
+        if (std::string(c.what) != "SENS")
+        {
+            EXPECT_FLOAT_EQ(after.wahSensitivity, before.wahSensitivity) << c.what;
         }
     }
 }
@@ -398,6 +450,7 @@ TEST(InstrEditorWindow, SnapshotsOfEveryTab)
 {
     InstrEditorWindow::DesignCanvas canvas;
     canvas.setBounds(0, 0, InstrEditorWindow::kDesignWidth, InstrEditorWindow::kDesignHeight);
+    canvas.setSlotParams({});
     const struct
     {
         bool solo, band;
@@ -411,7 +464,7 @@ TEST(InstrEditorWindow, SnapshotsOfEveryTab)
         canvas.synthesis.setNoteRangeMode(m.range);
         canvas.synthesis.setGainVisible(m.solo);
         canvas.setEditingText(juce::String("Currently editing: ") + m.name);
-        for (int tab = 0; tab < 3; ++tab)
+        for (int tab = 0; tab < InstrEditorWindow::DesignCanvas::kTabs; ++tab)
         {
             canvas.selectTab(tab);
             const auto file = Corvi::test::savePng(Corvi::test::snapshot(canvas), juce::String("instrument_editor_") +
@@ -419,4 +472,14 @@ TEST(InstrEditorWindow, SnapshotsOfEveryTab)
             EXPECT_TRUE(file.existsAsFile());
         }
     }
+}
+
+TEST(InstrEditorWindow, IconIsTheLargestImageOfTheEmbeddedIconFile)
+{
+    const auto icon = InstrEditorWindow::loadIconImage();
+    ASSERT_TRUE(icon.isValid());
+    EXPECT_EQ(icon.getWidth(), 256);
+    EXPECT_EQ(icon.getHeight(), 256);
+    EXPECT_EQ(icon.getPixelAt(0, 0).getAlpha(), 0) << "rounded corners are transparent";
+    EXPECT_EQ(icon.getPixelAt(128, 128).getAlpha(), 255);
 }

@@ -205,3 +205,52 @@ TEST(GuardedChooser, ANewChooserReplacesTheOpenOneAndAClosedOneNeverCallsBack)
     Corvi::test::pumpMessages(60);
     EXPECT_EQ(calls.size(), 1u);
 }
+
+TEST(SaveWithExtension, AddsOrReplacesTheExtensionAndAsksBeforeReplacingAnotherFile)
+{
+    const juce::File folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("saves");
+    ASSERT_TRUE(folder.createDirectory());
+    ASSERT_TRUE(folder.getChildFile("Old.vsksong").replaceWithText("old"));
+    ASSERT_TRUE(folder.getChildFile("Kept.vsksong").replaceWithText("kept"));
+
+    struct Case
+    {
+        const char* chosen;
+        bool answer;         // the reply when asked
+        const char* written; // "" when nothing is written
+        bool asked;
+    };
+    const Case cases[] = {
+        {"New", true, "New.vsksong", false},         {"Take.mid", true, "Take.vsksong", false},
+        {"Old.vsksong", true, "Old.vsksong", false}, // the chooser asked about this very name
+        {"Old", true, "Old.vsksong", true},          {"Kept.txt", false, "", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.chosen);
+        bool asked = false;
+        juce::String written;
+        std::optional<bool> result;
+        saveWithExtension(
+            folder.getChildFile(c.chosen), ".vsksong",
+            [&](const juce::File&, std::function<void(bool)> reply)
+            {
+                asked = true;
+                reply(c.answer);
+            },
+            [&](const juce::File& f)
+            {
+                written = f.getFileName();
+                return f.replaceWithText("new");
+            },
+            [&](bool ok) { result = ok; });
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(written, juce::String(c.written));
+        EXPECT_EQ(result.has_value(), written.isNotEmpty());
+    }
+    EXPECT_EQ(folder.getChildFile("Kept.vsksong").loadFileAsString(), "kept");
+
+    bool called = false;
+    saveWithExtension({}, ".vsksong", {}, [&](const juce::File&) { return called = true; }, {});
+    EXPECT_FALSE(called) << "a cancelled chooser writes nothing";
+}

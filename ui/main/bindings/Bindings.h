@@ -5,6 +5,7 @@
 // Message thread only.
 
 class MainComponent;
+class SettingsTab;
 
 namespace Corvi::bindings
 {
@@ -37,4 +38,12 @@ void refreshFinisher(MainComponent& window);
 // The 30 Hz tick's part: the finisher's gain reduction into the MIXER
 // page's meter and, while it shows, the finisher window's.
 void followFinisherMeters(MainComponent& window);
+
+// The two sub-pages of SETTINGS that other libraries provide, called by
+// installSettingsPage: each makes its page, binds its hooks, forwards the
+// hooks that SettingsTab declares for it (SettingsTab::forwardTo), and hands
+// the page over with SettingsTab::mountGlobalSettings or mountSetEditor.
+// Learnable controls inside them are given to window.midiLearn.
+void mountGlobalSettings(MainComponent& window, SettingsTab& tab);
+void mountSetEditor(MainComponent& window, SettingsTab& tab);
 } // namespace Corvi::bindings

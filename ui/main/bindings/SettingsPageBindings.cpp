@@ -3,9 +3,16 @@
 
 namespace Corvi::bindings
 {
-// The SETTINGS tab keeps the empty page until its page is installed here.
 void installSettingsPage(MainComponent& window)
 {
-    (void) window;
+    auto page = std::make_unique<SettingsTab>();
+    auto& tab = *page;
+    window.settingsTab = &tab;
+    window.installPage(MainComponent::settingsPage, std::move(page));
+    tab.onSaveMidiMap = [&window] { window.promptSaveMidiMap(); };
+    tab.onLoadMidiMap = [&window] { window.promptLoadMidiMap(); };
+    tab.onUnlearnAll = [&window] { window.promptUnlearnAllMidi(); };
+    mountGlobalSettings(window, tab);
+    mountSetEditor(window, tab);
 }
 } // namespace Corvi::bindings
