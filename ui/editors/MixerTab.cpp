@@ -1,5 +1,4 @@
 #include "ui/editors/MixerTab.h"
-#include "base/StyleLevels.h"
 
 #include "ui/widgets/InstrEditStyle.h"
 #include "ui/widgets/SweetenerControls.h"
@@ -39,20 +38,6 @@ const char* const kStyleTitle = "LEFT HAND  /  STYLE";
 const char* const kSoloTitle = "RIGHT HAND  /  SOLO";
 const char* const kMasterTitle = "MASTER";
 
-// StyleLevelsPanel.
-constexpr float kBoostMax = 100.0f;
-constexpr float kBoostDefault = 80.0f;
-constexpr float kHelpFont = 13.0f;
-constexpr float kHelpAlpha = 0.7f;
-constexpr int kPanelInset = 14;
-constexpr int kPanelTop = 36;
-constexpr int kPanelSpare = 50;
-constexpr int kRoomForTall = 84;
-constexpr int kTallest = 108;
-constexpr int kTitleRoom = 32;
-constexpr int kShortSlider = 52;
-constexpr int kHelpGap = 10;
-constexpr int kHelpHeight = 22;
 } // namespace
 
 const std::array<const char*, MixerTab::kParts> MixerTab::kStyleDefaults{"DRUMS",   "PERC", "BASS",   "CHORD 1",
@@ -295,56 +280,5 @@ void MixerTab::resized()
         b.setBounds({});
     }
     layoutMaster(half);
-}
-
-StyleLevelsPanel::StyleLevelsPanel() : boost("BOOST", "", {}, kBoostDefault)
-{
-    boost.minValue = 0.0f;
-    boost.maxValue = kBoostMax;
-    boost.step = 1.0f;
-    boost.horizontal = true;
-    boost.onValueChange = [this](float v)
-    {
-        if (loading)
-            return;
-        StyleLevels::get().boost = std::clamp(v, 0.0f, kBoostMax);
-        if (onChange)
-            onChange();
-    };
-    help.setText("Per style - live. SAVE SET keeps it with this style.", juce::dontSendNotification);
-    help.setFont(juce::Font(kHelpFont));
-    help.setColour(juce::Label::textColourId, InstrEditStyle::kPanelLabel.withAlpha(kHelpAlpha));
-    addAndMakeVisible(boost);
-    addAndMakeVisible(help);
-    reloadBoost();
-}
-
-void StyleLevelsPanel::reloadBoost()
-{
-    const juce::ScopedValueSetter<bool> quiet(loading, true);
-    boost.setValueQuietly(std::clamp(StyleLevels::get().boost.load(), 0.0f, kBoostMax));
-}
-
-void StyleLevelsPanel::setStyleName(const juce::String& name)
-{
-    styleName = name;
-    repaint();
-}
-
-void StyleLevelsPanel::paint(juce::Graphics& g)
-{
-    const juce::String title = styleName.isEmpty() ? "STYLE LEVELS" : "STYLE LEVELS - " + styleName.toUpperCase();
-    InstrEditStyle::paintComponentFrame(g, getLocalBounds(), title);
-}
-
-void StyleLevelsPanel::resized()
-{
-    const int w = getWidth();
-    const int a = getHeight() - kPanelSpare;
-    const int sh = std::min(a >= kRoomForTall ? std::min(a, kTallest) - kTitleRoom : kShortSlider, a);
-    boost.setBounds(kPanelInset, kPanelTop, w - 2 * kPanelInset, std::max(sh, 0));
-    const int gap = std::min(kHelpGap, a - sh);
-    help.setBounds(kPanelInset, kPanelTop + sh + gap, w - 2 * kPanelInset,
-                   std::max(std::min(kHelpHeight, a - sh - gap), 0));
 }
 } // namespace Corvi

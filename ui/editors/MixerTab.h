@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/editors/MixerFader.h"
-#include "ui/widgets/EditorSliders.h"
 #include "ui/widgets/RemoteAssignHub.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,27 +77,4 @@ private:
     void layoutMaster(int half);
 };
 
-// The per-style BOOST panel of the set editor page: one slider writing the
-// style levels' boost. Message thread only.
-class StyleLevelsPanel : public juce::Component
-{
-public:
-    StyleLevelsPanel();
-
-    std::function<void()> onChange;
-    void setStyleName(const juce::String& name);
-    // Shows the stored boost, calling no hook and storing nothing.
-    void reloadBoost();
-
-    GoldSlider& boostSlider() { return boost; }
-
-    void paint(juce::Graphics& g) override;
-    void resized() override;
-
-private:
-    GoldSlider boost;
-    juce::Label help;
-    juce::String styleName;
-    bool loading = false;
-};
 } // namespace Corvi

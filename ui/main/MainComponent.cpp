@@ -281,6 +281,11 @@ void MainComponent::refreshFinisherWindow()
     Corvi::bindings::refreshFinisher(*this);
 }
 
+void MainComponent::openGlobalEffectsWindow(bool rightHand)
+{
+    Corvi::bindings::openGlobalEffects(*this, rightHand);
+}
+
 void MainComponent::timerCallback()
 {
     Corvi::mirror::tick(*this);

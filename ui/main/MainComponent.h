@@ -10,6 +10,7 @@
 
 #include "core/CorvinthalProcessor.h"
 #include "ui/editors/FinisherWindow.h"
+#include "ui/editors/GlobalEffectsWindow.h"
 #include "ui/editors/MixerTab.h"
 #include "ui/main/FeaturePanel.h"
 #include "ui/main/MidiLearn.h"
@@ -82,6 +83,7 @@ public:
     void refreshMixerFromProcessor();
     void openFinisherWindow();
     void refreshFinisherWindow();
+    void openGlobalEffectsWindow(bool rightHand);
 
     // MIDI learn.
     void attachRemoteControls() { midiLearn.attachRemoteControls(); }
@@ -146,10 +148,11 @@ public:
     Corvi::GuardedChooser locateChooser;
     InvisibleButton recordButton, songButton;
     juce::String chosenStyleRef;
-    // The MIXER page (installed into the tab row) and the finisher window,
-    // built on first opening.
+    // The MIXER page (installed into the tab row), and the finisher and
+    // global effects windows, built on first opening.
     Corvi::MixerTab* mixerTab = nullptr;
     std::unique_ptr<FinisherWindow> finisherWindow;
+    std::unique_ptr<GlobalEffectsWindow> globalEffectsWindow;
 
 private:
     void buildLeftPanel();

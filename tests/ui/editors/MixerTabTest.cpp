@@ -1,5 +1,4 @@
 #include "ui/editors/MixerTab.h"
-#include "base/StyleLevels.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/WidgetProbe.h"
 
@@ -250,28 +249,4 @@ TEST(MixerTab, MeterShowsReductionFromTheRightOnlyWhileTheFinisherIsOn)
             EXPECT_EQ(pixel(image, edge + 2, y), c.colour) << c.db;
         }
     }
-}
-
-TEST(StyleLevelsPanel, OnlyAUserMoveStoresTheBoost)
-{
-    auto& levels = Corvi::StyleLevels::get();
-    levels.boost = 37.6f;
-    Corvi::StyleLevelsPanel panel;
-    EXPECT_FLOAT_EQ(panel.boostSlider().value, 38.0f);
-    int changes = 0;
-    panel.onChange = [&] { ++changes; };
-    levels.boost = 150.0f;
-    panel.reloadBoost();
-    EXPECT_FLOAT_EQ(panel.boostSlider().value, 100.0f);
-    EXPECT_EQ(changes, 0);
-    EXPECT_FLOAT_EQ(levels.boost.load(), 150.0f);
-
-    auto& s = panel.boostSlider();
-    s.value = 55.0f;
-    s.onValueChange(s.value);
-    EXPECT_FLOAT_EQ(levels.boost.load(), 55.0f);
-    EXPECT_EQ(changes, 1);
-
-    panel.setSize(500, 160);
-    EXPECT_EQ(s.getBounds(), juce::Rectangle<int>(14, 36, 472, 76));
 }

@@ -313,3 +313,51 @@ TEST_F(MixerHeard, DraggedFadersChangeTheRenderedLevel)
     ASSERT_GT(masterLevel, 1.0f);
     EXPECT_NEAR(level(false, 16) - unity, expected + 20.0 * std::log10(masterLevel), 0.1);
 }
+
+TEST_F(MixerOnDesktop, GlobalEffectsWindowFollowsTheChosenHandsRack)
+{
+    auto& engine = processor.engine;
+    engine.styleSends.chorusDepth = 0.8f;
+    engine.soloSends.chorusDepth = 0.2f;
+    engine.soloSends.reverbErMix = 3.0f; // shown limited to 0..1
+
+    main->openGlobalEffectsWindow(false);
+    ASSERT_NE(main->globalEffectsWindow, nullptr);
+    auto& window = *main->globalEffectsWindow;
+    auto& panel = window.content().effects();
+    EXPECT_EQ(window.getName(), "GLOBAL EFFECTS - LEFT HAND");
+    EXPECT_EQ(panel.shownEffect(), EffectsPanel::chorusPage);
+    for (int id = 0; id < EffectsPanel::kEffects; ++id)
+        EXPECT_EQ(panel.selector(id).isVisible(),
+                  id == EffectsPanel::chorusPage || id == EffectsPanel::delayPage || id == EffectsPanel::reverbPage)
+            << id;
+    EXPECT_NEAR(panel.slider(EffectsPanel::chorusDepth).value, 80.0f, 0.5f);
+
+    main->openGlobalEffectsWindow(true);
+    EXPECT_EQ(main->globalEffectsWindow.get(), &window);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.getName(), "GLOBAL EFFECTS - RIGHT HAND");
+    EXPECT_NEAR(panel.slider(EffectsPanel::chorusDepth).value, 20.0f, 0.5f);
+    EXPECT_NEAR(panel.slider(EffectsPanel::reverbEr).value, 100.0f, 0.5f);
+
+    auto& depth = panel.slider(EffectsPanel::chorusDepth);
+    depth.value = 50.0f;
+    depth.onValueChange(depth.value);
+    EXPECT_NEAR(engine.soloSends.chorusDepth.load(), 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(engine.styleSends.chorusDepth.load(), 0.8f);
+
+    panel.slider(EffectsPanel::reverbErSize).value = 0.0f;
+    auto& er = panel.slider(EffectsPanel::reverbEr);
+    er.value = 100.0f;
+    er.onValueChange(er.value);
+    EXPECT_FLOAT_EQ(engine.soloSends.reverbErMix.load(), 1.0f);
+    EXPECT_FLOAT_EQ(engine.soloSends.reverbErSize.load(), 0.0f);
+    EXPECT_FLOAT_EQ(engine.styleSends.reverbErSize.load(), 0.5f);
+
+    window.closeButtonPressed();
+    EXPECT_FALSE(window.isVisible());
+    engine.soloSends.chorusDepth = 0.9f;
+    window.setVisible(true);
+    EXPECT_NEAR(panel.slider(EffectsPanel::chorusDepth).value, 90.0f, 0.5f) << "becoming visible pulls again";
+    Corvi::test::savePng(Corvi::test::snapshot(window), "global_effects");
+}

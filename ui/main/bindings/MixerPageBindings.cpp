@@ -155,7 +155,9 @@ void installMixerPage(MainComponent& window)
     bindFaders(window, mixer);
     bindMaster(window, mixer);
     bindDialogs(window, mixer);
-    mixer.attachRemotes(window.learnHub);
+    window.midiLearn.attachMixerRemotes = [&mixer](RemoteAssignHub& hub) { mixer.attachRemotes(hub); };
+    if (auto* sounds = soundsPage(window))
+        sounds->onOpenGlobalEffects = [&window](bool rightHand) { window.openGlobalEffectsWindow(rightHand); };
     refreshMixer(window);
 }
 
