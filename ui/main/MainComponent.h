@@ -31,6 +31,11 @@
 #include <array>
 #include <memory>
 
+namespace Corvi::bindings
+{
+class SetsWorkflow;
+}
+
 class MainComponent : public juce::Component, public juce::DragAndDropContainer, private juce::Timer
 {
 public:
@@ -79,6 +84,10 @@ public:
     juce::String currentSetDisplayName() const;
     // The notice line of the style and set workflow (shown on the STYLES page).
     void showStyleNotice(const juce::String& text);
+    // The STYLES page's list from the library, genre by genre.
+    void rescanStyleBrowser();
+    juce::ValueTree buildSetSnapshot() const;
+    void applySetPayload(const juce::ValueTree& set);
     // The MIXER page and the finisher window from the processor's values.
     void refreshMixerFromProcessor();
     void openFinisherWindow();
@@ -121,7 +130,6 @@ public:
     EnergySlider energySlider;
     CorviTextLabel chordLabel{"C", 20.0f};
     BlinkButton loadSetButton, saveSetButton, fastSaveButton;
-    juce::String currentSetFile;
     BlinkSeparatorButton commentsButton;
     BlinkSeparatorButton orientalButton;
     DawStartButton dawStartButton;
@@ -147,7 +155,9 @@ public:
     juce::TextButton locateButton;
     Corvi::GuardedChooser locateChooser;
     InvisibleButton recordButton, songButton;
-    juce::String chosenStyleRef;
+    // The STYLES page, the set tree, the set commands and their windows;
+    // destroyed before the pages it binds.
+    std::unique_ptr<Corvi::bindings::SetsWorkflow> sets;
     // The MIXER page (installed into the tab row), and the finisher and
     // global effects windows, built on first opening.
     Corvi::MixerTab* mixerTab = nullptr;
@@ -162,7 +172,6 @@ private:
     void runStartUp();
     void firstStart();
     void pushMasterSettings();
-    PageSeam* stylesSeam();
     bool ownsPage(int index) const;
     void placeChildren();
 

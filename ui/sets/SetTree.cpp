@@ -35,6 +35,9 @@ juce::ValueTree SetTree::buildSnapshot() const
     root.appendChild(processor.captureKitUnityState(), nullptr);
     root.appendChild(processor.captureIgnorePcState(), nullptr);
     root.appendChild(processor.captureSfzState(), nullptr);
+    if (const auto sfzParams = hooks.captureSfzParams ? hooks.captureSfzParams() : juce::ValueTree();
+        sfzParams.isValid())
+        root.appendChild(sfzParams, nullptr);
     root.appendChild(processor.captureSectionFxState(), nullptr);
     root.appendChild(StyleLevels::get().toTree(), nullptr);
 

@@ -25,6 +25,8 @@ public:
     {
         // SOUNDS page.
         std::function<juce::ValueTree()> captureSounds;
+        // The "SfzParams" child; an invalid tree when no slot plays an SFZ instrument.
+        std::function<juce::ValueTree()> captureSfzParams;
         std::function<void(const juce::ValueTree&)> applySounds;
         std::function<void(const juce::ValueTree&)> applySfzParams;
         std::function<void()> repushAllSlotParams;
@@ -50,6 +52,8 @@ public:
     };
 
     SetTree(CorvinthalProcessor& processor, StylesTab& styles, Hooks hooks);
+    // Replaces the hooks, once the pages they reach exist.
+    void setHooks(Hooks newHooks) { hooks = std::move(newHooks); }
 
     juce::ValueTree buildSnapshot() const;
     void applyPayload(const juce::ValueTree& tree);

@@ -37,12 +37,12 @@ void StyleChoice::rescanStyleBrowser()
         styles.showNotice("NO STYLES - CHECK THE SYSTEM FOLDER");
 }
 
-void StyleChoice::chooseStyle(const juce::String& key)
+bool StyleChoice::chooseStyle(const juce::String& key)
 {
     commands.chosenStyleRef = key;
     styles.setSelectedStylePath(key, tree.displayNameForStyleRef(key));
     if (key.isEmpty())
-        return;
+        return false;
     StyleLevels::get().store(StyleLevels::Values{});
     processor.clearAllSfz();
     call(hooks.refreshSfzState);
@@ -51,6 +51,7 @@ void StyleChoice::chooseStyle(const juce::String& key)
     if (! applyOwnSet(key, file))
         loadNeutral(key);
     commands.noteLoadedStyle(processor.currentStyleRef, processor.currentStylePath);
+    return processor.currentStyle.load() != nullptr && processor.currentStylePath == key;
 }
 
 bool StyleChoice::applyOwnSet(const juce::String& key, const juce::File& file)

@@ -29,8 +29,8 @@ public:
 
     // Lists the library on the page, genre by genre.
     void rescanStyleBrowser();
-    // The page's onStyleChosen.
-    void chooseStyle(const juce::String& key);
+    // The page's onStyleChosen; true when the chosen style is the loaded one afterwards.
+    bool chooseStyle(const juce::String& key);
     // The warning box that showLoadError is bound to.
     static void showLoadErrorBox(juce::Component* owner, const juce::String& error);
 

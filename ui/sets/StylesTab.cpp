@@ -203,15 +203,14 @@ void StylesTab::showNotice(const juce::String& text)
 {
     notice = text;
     repaint();
-    juce::Component::SafePointer<StylesTab> page(this);
-    juce::Timer::callAfterDelay(kNoticeMs,
-                                [page]
-                                {
-                                    if (page == nullptr || page->notice.isEmpty())
-                                        return;
-                                    page->notice.clear();
-                                    page->repaint();
-                                });
+    noticeClearings.after(kNoticeMs,
+                          [this]
+                          {
+                              if (notice.isEmpty())
+                                  return;
+                              notice.clear();
+                              repaint();
+                          });
 }
 
 void StylesTab::refreshPageButtons()
@@ -259,8 +258,12 @@ void StylesTab::refreshGrid()
 
 void StylesTab::onGridButtonClicked(int cell)
 {
-    const int idx = styleIndex(cell);
-    if (idx >= titles.size())
+    chooseStyleAt(styleIndex(cell));
+}
+
+void StylesTab::chooseStyleAt(int idx)
+{
+    if (idx < 0 || idx >= titles.size())
         return;
     if (isArrangerPlaying && isArrangerPlaying())
     {
@@ -278,6 +281,22 @@ void StylesTab::onGridButtonClicked(int cell)
     refreshGrid();
     if (onStyleChosen && selectedKey.isNotEmpty())
         onStyleChosen(selectedKey);
+}
+
+void StylesTab::chooseIndex(int idx)
+{
+    if (idx < 0 || idx >= titles.size())
+        return;
+    // Styles beyond the grid's last page have no cell: they are chosen as they stand.
+    if (idx >= kMaxStyles)
+    {
+        chooseStyleAt(idx);
+        return;
+    }
+    currentPage = idx / kCellsPerPage;
+    refreshPageButtons();
+    refreshGrid();
+    onGridButtonClicked(idx % kCellsPerPage);
 }
 
 void StylesTab::onStarClicked(int cell)

@@ -6,6 +6,8 @@
 // selection and asks its hooks; loading is the main window's business.
 // Message thread only.
 
+#include "ui/widgets/DelayedCalls.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -72,6 +74,9 @@ public:
     void refreshPageButtons();
     void refreshGrid();
     void onGridButtonClicked(int cell);
+    // Chooses style idx of the list as a click on its cell would; the list's
+    // page is shown first when the grid holds it.
+    void chooseIndex(int idx);
     void onStarClicked(int cell);
     void onPageButtonClicked(int page);
     // The number of pages the list needs, 1 to kMaxPages.
@@ -98,6 +103,10 @@ private:
     int styleIndex(int cell) const { return currentPage * kCellsPerPage + cell; }
     juce::String keyAt(int index) const { return index < keys.size() ? keys[index] : juce::String(); }
     void paintHeader(juce::Graphics& g);
+    void chooseStyleAt(int idx);
+
+    // Each notice schedules its own clearing; none is cancelled by a later one.
+    Corvi::DelayedCalls noticeClearings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StylesTab)
 };

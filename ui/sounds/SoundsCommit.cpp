@@ -60,30 +60,28 @@ void SoundsTab::commitSlotParamsToEngine(int slot, bool solo, const Corvi::SlotP
     if (drum && applyDrumKitFx)
         applyDrumKitFx(slot, solo, p.drumKit.fx);
     if (setSlotGain)
-    {
-        const bool ownBase = ! solo && ! drum;
-        const float base = ownBase ? p.baseUnityDb : (getBaseUnity ? getBaseUnity(slot, solo) : 0.0f);
-        setSlotGain(slot, solo, p.gainPercent, base);
-    }
+        setSlotGain(slot, solo, p.gainPercent, gainBaseFor(slot, solo, p));
     if (setOctaveBias && slot >= 0 && slot < kSlots)
         setOctaveBias(slot, solo, octaveBias[biasBank(solo)][slot]);
 }
 
+// Both push each slot's current record: over an SFZ instrument that plays,
+// its own record, never the ordinary one.
 void SoundsTab::commitAllSlotParamsToEngine()
 {
     for (int i = 0; i < kSlots; ++i)
     {
-        commitSlotParamsToEngine(i, true, soloSlots[(size_t) i]);
-        commitSlotParamsToEngine(i, false, styleSlots[(size_t) i]);
+        commitCurrentRecord(i, true);
+        commitCurrentRecord(i, false);
     }
 }
 
 void SoundsTab::repushAllSlotParams()
 {
     for (int i = 0; i < kSlots; ++i)
-        commitSlotParamsToEngine(i, true, soloSlots[(size_t) i]);
+        commitCurrentRecord(i, true);
     for (int i = 0; i < kSlots; ++i)
-        commitSlotParamsToEngine(i, false, styleSlots[(size_t) i]);
+        commitCurrentRecord(i, false);
 }
 
 void SoundsTab::adoptPresetParams(bool solo, int slot, const Corvi::SlotParams& p)
@@ -136,7 +134,7 @@ void SoundsTab::setSoloGainFromMixer(int slot, float level)
     auto& record = currentRecord(slot, true);
     record.gainPercent = juce::jlimit(0.0f, kMaxGainPercent, level * 100.0f);
     if (setSlotGain)
-        setSlotGain(slot, true, record.gainPercent, getBaseUnity ? getBaseUnity(slot, true) : 0.0f);
+        setSlotGain(slot, true, record.gainPercent, gainBaseFor(slot, true, record));
     if (soloMode && slot == selectedSlot)
         pushSlotIntoEditor();
 }

@@ -1,5 +1,7 @@
 #include "ui/sounds/SoundsTab.h"
 
+#include "ui/sounds/drums/DrumsPopup.h"
+
 #include <cmath>
 
 namespace
@@ -8,7 +10,6 @@ constexpr int kPictureMinWidth = 61;
 constexpr int kDrumPictureMinRest = 25;
 constexpr int kNarrowPage = 782;
 constexpr int kAnimationHz = 60;
-constexpr juce::uint32 kActionOff = 0xff222222;
 
 int R(double x)
 {
@@ -34,7 +35,11 @@ SoundsTab::SoundsTab()
     setMode(true);
 }
 
-SoundsTab::~SoundsTab() = default;
+SoundsTab::~SoundsTab()
+{
+    drumsPopup.reset();
+    melodicEditor.reset();
+}
 
 void SoundsTab::buildControls()
 {
@@ -115,6 +120,13 @@ void SoundsTab::buildControls()
         "The style cannot change this slot's instrument. Your pick is saved with the set.");
     restoreStyleButton.setTooltip("Give this slot back to the style. Undoes your instrument pick for it.");
     ignoreProgramChangeButton.onClick = [this] { pressIgnoreProgramChange(); };
+    editButton.onClick = [this]
+    {
+        if (selectedIsDrum())
+            toggleDrumsPopup();
+        else
+            toggleMelodicEditorWindow();
+    };
     restoreStyleButton.onClick = [this]
     {
         if (! soloMode && onRestoreStyleInstrument)

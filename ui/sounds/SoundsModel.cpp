@@ -3,6 +3,7 @@
 #include "core/settings/DisplayNames.h"
 #include "sources/DrumKitRegistry.h"
 #include "sources/InstrumentPreset.h"
+#include "ui/sounds/drums/DrumsPopup.h"
 
 #include <set>
 
@@ -123,6 +124,8 @@ void SoundsTab::selectSlot(int slot)
     pushSlotIntoEditor();
     if (wasDrum != selectedIsDrum() || previousPack != selectedPack)
         resized();
+    // The drum kit editor also takes the slot's gain, so that its next move
+    // starts from the slot's own value.
     refreshEditorSlotLabel();
     showIgnoreProgramChangeState();
     if (soloMode && onSlotSelected)
@@ -316,6 +319,11 @@ void SoundsTab::loadDrumKitIntoCurrentSlot(const juce::String& kitName)
         applyDrumKit(selectedSlot, soloMode, kit);
     if (applyDrumKitFx)
         applyDrumKitFx(selectedSlot, soloMode, kit.fx);
+    if (drumsPopupShown())
+    {
+        pushDrumEditorMode();
+        drumsPopup->content().setKitState(kit);
+    }
     refreshInstrDisplay();
     repaint();
 }
@@ -438,13 +446,3 @@ void SoundsTab::refreshPageControls()
     pageUpButton.setEnabled(packPage < packPages() - 1);
     pageNumberLabel.setText(juce::String(packPage + 1) + " / " + juce::String(packPages()), juce::dontSendNotification);
 }
-
-// The editor windows are owned by the page once they are built; until then
-// there is nothing to keep in step, apart from the commit.
-void SoundsTab::pushSlotIntoEditor() {}
-
-void SoundsTab::refreshEditorSlotLabel() {}
-
-void SoundsTab::pushDrumEditorMode() {}
-
-void SoundsTab::refreshSfzState() {}

@@ -2,6 +2,8 @@
 
 #include "model/SlotParams.h"
 #include "ui/sounds/InstrImageDisplay.h"
+#include "ui/sounds/MelodicEditorPort.h"
+#include "ui/widgets/GuardedDialogs.h"
 #include "ui/widgets/SpaceAnimationComponent.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -9,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,6 +19,7 @@ namespace Corvi
 {
 class DrumKitRegistry;
 }
+class DrumsPopup;
 
 // The SOUNDS page: what each of the sixteen played slots sounds like. It holds
 // the slot records and the selection; every change leaves through a hook,
@@ -34,6 +38,7 @@ public:
     static constexpr int kPadSlot = 5;
     static constexpr juce::uint32 kAccent = 0xff3aa8c9;
     static constexpr juce::uint32 kPageYellow = 0xff76d2ee;
+    static constexpr juce::uint32 kActionOff = 0xff222222;
 
     static const std::array<const char*, kKitCells> kDrumKitNames;
     static const std::array<const char*, kSlots> kStyleRoleNames;
@@ -120,7 +125,7 @@ public:
     std::function<std::vector<FullKit>()> getFullKitList;
     std::function<juce::String(int slot, bool solo)> getFullKitName;
     std::function<void(int slot, bool solo, int msb, int lsb, int program)> onLoadFullKit;
-    std::function<Corvi::DrumKitRegistry*()> getDrumKitRegistry;
+    std::function<const Corvi::DrumKitRegistry*()> getDrumKitRegistry;
     std::function<juce::File()> getPresetFolder;
     std::function<SfzState(int slot, bool solo)> getSfzState;
     std::function<void(int slot, bool solo)> onChooseSfz;
@@ -148,6 +153,8 @@ public:
     std::function<void(int slot)> onRestoreStyleInstrument;
     std::function<void(int slot, float gain)> onSoloGainChanged;
     std::function<void(bool rightHand)> onOpenGlobalEffects;
+    // Builds the instrument editor window the first time it is opened.
+    std::function<std::unique_ptr<Corvi::MelodicEditorPort>()> makeMelodicEditor;
 
     // Selection.
     void setMode(bool solo);
@@ -193,6 +200,8 @@ public:
     void pushSlotIntoEditor();
     void pushDrumEditorMode();
     void refreshSfzState();
+    // The IGNORE PROGRAM CHANGE toggle as the style player has it, without notification.
+    void showIgnoreProgramChangeState();
 
     // Engine commits.
     void commitSlotParamsToEngine(int slot, bool solo, const Corvi::SlotParams& p);
@@ -202,6 +211,18 @@ public:
     void setSlotPatch(bool solo, int slot, int number);
     void applySoundCalibration();
     void setSoloGainFromMixer(int slot, float level);
+    void refreshSweetenerMeters();
+    // The slot's current record, committed again after the engine changed what
+    // the slot plays (a full kit, an SFZ instrument woken, put to sleep or loaded).
+    void commitCurrentRecord(int slot, bool solo);
+
+    // Editor windows.
+    void toggleMelodicEditorWindow();
+    void toggleDrumsPopup();
+    bool drumsPopupShown() const;
+    void saveCurrentSlotParams(const Corvi::SlotParams& params);
+    void showBaseUnityDialog();
+    void showEditButtonLit(bool lit);
 
     // Slot state in the set.
     juce::ValueTree captureState() const;
@@ -219,6 +240,9 @@ public:
     bool sfzActive(int slot, bool solo) const;
     bool isDrumStyleSlot(int slot, bool solo) const { return ! solo && (slot == 0 || slot == 1); }
     bool selectedIsDrum() const { return isDrumStyleSlot(selectedSlot, soloMode); }
+    // The base unity sent with a slot's gain: the instrument's for solo and
+    // drum slots, the record's own for the melodic style slots.
+    float gainBaseFor(int slot, bool solo, const Corvi::SlotParams& p) const;
 
     // Layout.
     void resized() override;
@@ -237,6 +261,10 @@ public:
     int ref[2][kSlots]{};
     bool styleSlotRestored[kSlots]{};
     bool gainUpdateBusy = false;
+    std::unique_ptr<Corvi::MelodicEditorPort> melodicEditor;
+    std::unique_ptr<DrumsPopup> drumsPopup;
+    // The SFZ file chooser that the bindings open for the page.
+    Corvi::GuardedChooser sfzChooser;
 
     static int patchBank(bool solo) { return solo ? 0 : 1; }
     static int biasBank(bool solo) { return solo ? 1 : 0; }
@@ -274,7 +302,6 @@ private:
     void buildControls();
     void setDefaults();
     void pressIgnoreProgramChange();
-    void showIgnoreProgramChangeState();
     void layoutTop(int& contentTop, int& modeH, int& gap, int& pageCtrlH);
     void layoutMelodic(int top, int pageCtrlH);
     void layoutDrums(int top, int modeH, int gap);
@@ -282,6 +309,12 @@ private:
     void placeSlotActions(int x, int y, int bw);
     void startAnimation();
     void pushRestoredSlot(int slot, bool solo);
+    void bindMelodicEditor();
+    void bindDrumsPopup();
+    void bindDrumKeyForwards();
+    void showDrumGain(float gainPercent);
+    void showSlotInDrumsPopup();
+    int noteRangeModeOfSelection() const;
     void paintCaption(juce::Graphics& g);
     int packPages() const;
     bool lastLayoutWasDrum = false;

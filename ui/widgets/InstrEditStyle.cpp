@@ -1,5 +1,7 @@
 #include "ui/widgets/InstrEditStyle.h"
 
+#include "ui/widgets/WidgetLook.h"
+
 namespace
 {
 const juce::Colour kFrameFill(0xff1a1a1a);
@@ -23,8 +25,10 @@ void InstrEditStyle::paintComponentFrame(juce::Graphics& g, juce::Rectangle<int>
 
     if (title.isEmpty())
         return;
+    // A title longer than the frame is wide shrinks rather than being cut.
     g.setColour(kAccent);
-    g.setFont(juce::Font(kTitleFont, juce::Font::bold));
-    g.drawText(title, area.getX() + kTitleInset, area.getY() + kTitleTop, area.getWidth() - 2 * kTitleInset,
-               kTitleHeight, juce::Justification::centred, false);
+    Corvi::look::paintCaption(g, title,
+                              {area.getX() + kTitleInset, area.getY() + kTitleTop,
+                               juce::jmax(0, area.getWidth() - 2 * kTitleInset), kTitleHeight},
+                              kTitleFont, 1);
 }

@@ -3,6 +3,7 @@
 #include "ui/main/DesignSpace.h"
 #include "ui/main/MainComponent.h"
 #include "ui/main/StateMirror.h"
+#include "ui/main/bindings/SetsWorkflow.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,10 @@ TEST(StateMirror, ControlsFollowTheProcessorWhateverMovedIt)
     p.chordTracker.chord = static_cast<uint16_t>(2 | (10 << 8));
     p.soloEnableMask = 0;
     p.activeSoloSlot = 3;
-    m.currentSetFile = "/sets/Evening Show.cset";
+    const auto setFile =
+        juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Evening Show.cset");
+    ASSERT_TRUE(setFile.replaceWithText("<CorviSet/>"));
+    m.sets->commands.currentSetFile = setFile;
     m.timerCallback();
     EXPECT_DOUBLE_EQ(m.masterKnob.value, 100.0);
     EXPECT_DOUBLE_EQ(m.transposeKnob.value, -3.0);
@@ -188,9 +192,9 @@ TEST(StateMirror, PlayWithoutAStyleInAnEmptyRootShowsTheNoticeOnTheStylesPage)
     EXPECT_EQ(m.mainTab.playButton.getButtonText(), "PLAY");
     m.timerCallback();
     EXPECT_EQ(m.currentTab, MainComponent::stylesPage);
-    auto* seam = dynamic_cast<PageSeam*>(&m.page(MainComponent::stylesPage));
-    ASSERT_NE(seam, nullptr);
-    EXPECT_EQ(seam->notice(), "NO STYLES FOUND - CHECK THE ROOT FOLDER");
+    auto* styles = dynamic_cast<StylesTab*>(&m.page(MainComponent::stylesPage));
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(styles->notice, "NO STYLES FOUND - CHECK THE ROOT FOLDER");
     EXPECT_FALSE(m.mainTab.variationPads[3].isEnabled()) << "INTRO 4 never plays";
 }
 
@@ -201,6 +205,8 @@ TEST(MainWindowShell, OnlyTheFirstWindowDoesTheFirstStart)
         MainComponent first(processor);
         EXPECT_TRUE(processor.uiInitialised);
     }
+    // Without a tree left behind, nothing but the first start could move the slot.
+    processor.pendingTree = juce::ValueTree();
     processor.activeSoloSlot = 5;
     MainComponent second(processor);
     EXPECT_EQ(processor.activeSoloSlot.load(), 5);

@@ -30,6 +30,12 @@ TEST_F(DrumsEditorTest, StartsOnTheEqTabWithTheKickRowAndLaysOutItsColumns)
     auto& c = content();
     EXPECT_EQ(window->getName(), "Drums Kit Editor");
     EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->isOnDesktop() && window->isResizable());
+    const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const DrumsPopup fresh;
+    EXPECT_EQ(fresh.getWidth(), std::max(320, std::min(display.getWidth(), 1440) - 40));
+    EXPECT_EQ(fresh.getHeight(), std::max(240, std::min(display.getHeight(), 750) - 40));
+    EXPECT_EQ(window->limitedSize(400, 9000), juce::Point<int>(1000, 1400));
     EXPECT_TRUE(c.headerText.isEmpty());
     EXPECT_EQ(c.activeFxTab, Content::eqTab);
     EXPECT_EQ(c.selectedKey, 36);
@@ -53,6 +59,9 @@ TEST_F(DrumsEditorTest, StartsOnTheEqTabWithTheKickRowAndLaysOutItsColumns)
 
     c.setSize(2200, 700);
     EXPECT_EQ(c.fxArea.getWidth(), 1048);
+    c.setSize(1000, 620);
+    EXPECT_LE(c.fxSliders[Content::eqTab].back()->getRight(), c.fxWet.getX())
+        << "the ten bands share a narrow page rather than run under WET";
     c.setSize(100, 60); // smaller than the fixed pieces: nothing goes negative
     for (auto* child : c.getChildren())
         EXPECT_TRUE(child->getWidth() >= 0 && child->getHeight() >= 0);
@@ -325,6 +334,24 @@ TEST_F(DrumsEditorTest, ReplaceSwapsThePageKeysWithTheirRoles)
     c.swapComponentToKit("000");
     EXPECT_EQ(swaps, (std::vector<std::tuple<int, juce::String, int>>{{35, "000", 1}, {36, "000", 2}}))
         << "KICK and LOW KICK change together";
+
+    // The menu of both kick pages, its ticked kit following "Room" as 008.
+    kitPack("kick", "008", {{36, 2, 75.0}});
+    kits.rescan(drums);
+    c.kitState.lastLoadedKit = "Room";
+    std::vector<juce::String> menuKits;
+    const auto menu = c.componentSwapMenu(menuKits);
+    EXPECT_EQ(menuKits, (std::vector<juce::String>{"000", "008"}));
+    std::vector<std::tuple<juce::String, int, bool>> items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        items.emplace_back(item.text, item.itemID, item.isTicked);
+    }
+    EXPECT_EQ(items, (std::vector<std::tuple<juce::String, int, bool>>{
+                         {"Replace KICK + LOW KICK with", 0, false}, {"Standard", 2000, false}, {"Room", 2001, true}}));
+    c.selectComponent("clap");
+    EXPECT_EQ(c.componentSwapMenu(menuKits).getNumItems(), 0) << "one kit or none: no menu";
 
     const std::pair<int, int> defaults[] = {{38, 4}, {30, 85}, {20, 167}, {90, 0}};
     for (const auto& [key, role] : defaults)

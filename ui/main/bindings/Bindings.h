@@ -4,7 +4,10 @@
 // with small function objects that reach the processor through the window.
 // Message thread only.
 
+#include "ui/sets/SetTree.h"
+
 class MainComponent;
+class SoundsTab;
 class SettingsTab;
 
 namespace Corvi::bindings
@@ -29,6 +32,19 @@ void installSoundsPage(MainComponent& window);
 void installMixerPage(MainComponent& window);
 void installSettingsPage(MainComponent& window);
 void installTutorialPage(MainComponent& window);
+
+// The installed SOUNDS page; null while the tab holds the empty page.
+SoundsTab* soundsTab(MainComponent& window);
+// The first start of the SOUNDS page: every slot committed, the HARMONY
+// instrument chosen, the sounds calibrated.
+void startSoundsPage(MainComponent& window);
+// Fills the SOUNDS page's hooks of the set tree.
+void bindSoundsSetHooks(MainComponent& window, SetTree::Hooks& hooks);
+// Fills the set tree's hooks of the MIXER page, the finisher window and
+// the global effects window.
+void bindMixerSetHooks(MainComponent& window, SetTree::Hooks& hooks);
+// Binds the set tree to every page, once all are installed.
+void bindSetTree(MainComponent& window);
 
 // The MIXER page and the finisher window, moved back to the stored gains
 // and finisher values (after a set was applied or a style was chosen).

@@ -115,6 +115,7 @@ void bindKeyboardRow(MainComponent& w)
     w.processor.folderManager.onChanged = [&w, &p]
     {
         p.rescanFromFolderManager();
+        w.rescanStyleBrowser();
         const bool found = p.folderManager.rootFolder.isDirectory();
         if (w.folderLed.found != found)
         {

@@ -161,6 +161,17 @@ void installMixerPage(MainComponent& window)
     refreshMixer(window);
 }
 
+void bindMixerSetHooks(MainComponent& window, SetTree::Hooks& hooks)
+{
+    hooks.refreshMixer = [&window] { window.refreshMixerFromProcessor(); };
+    hooks.refreshFinisher = [&window] { window.refreshFinisherWindow(); };
+    hooks.refreshGlobalEffects = [&window]
+    {
+        if (window.globalEffectsWindow != nullptr)
+            window.globalEffectsWindow->content().pullFromRack();
+    };
+}
+
 void refreshMixer(MainComponent& w)
 {
     auto* mixer = w.mixerTab;

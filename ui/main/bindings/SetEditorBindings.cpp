@@ -1,12 +1,19 @@
 #include "ui/main/MainComponent.h"
 #include "ui/main/bindings/Bindings.h"
+#include "ui/main/bindings/SetsWorkflow.h"
 
 namespace Corvi::bindings
 {
-// The SET EDITOR sub-page stays empty until its page is mounted here.
+// The SET EDITOR sub-page: the set workflow's editor, refreshed each time it is shown.
 void mountSetEditor(MainComponent& window, SettingsTab& tab)
 {
-    (void) window;
-    (void) tab;
+    if (window.sets == nullptr)
+        return;
+    auto editor = std::make_unique<SetEditorTab>();
+    auto& shown = *editor;
+    window.sets->bindSetEditor(shown);
+    window.midiLearn.styleLevelsBoost = &shown.levelsPanel.boostSlider;
+    window.attachRemoteControls();
+    tab.mountSetEditor(std::move(editor), [&shown] { shown.refreshFromState(); });
 }
 } // namespace Corvi::bindings

@@ -95,15 +95,16 @@ void DrumsPopup::Content::setSfzState(const juce::String& sfzName, bool active)
     resized();
 }
 
-void DrumsPopup::Content::openComponentSwapMenu()
+juce::PopupMenu DrumsPopup::Content::componentSwapMenu(std::vector<juce::String>& kits) const
 {
+    kits.clear();
     const auto* registry = window.getRegistry ? window.getRegistry() : nullptr;
     if (registry == nullptr)
-        return;
+        return {};
     const bool kick = isKickPage(currentComponent);
-    const auto kits = registry->getKitsForComponent(kick ? juce::String(kKickFolder) : currentComponent);
+    kits = registry->getKitsForComponent(kick ? juce::String(kKickFolder) : currentComponent);
     if (kits.size() < 2)
-        return;
+        return {};
     const auto current = registryKeyLike(kitState.lastLoadedKit);
 
     juce::PopupMenu menu;
@@ -112,6 +113,15 @@ void DrumsPopup::Content::openComponentSwapMenu()
     for (size_t i = 0; i < kits.size(); ++i)
         menu.addItem(kFirstKitItem + static_cast<int>(i), kitItemText(kits[i]), true,
                      kits[i].equalsIgnoreCase(current));
+    return menu;
+}
+
+void DrumsPopup::Content::openComponentSwapMenu()
+{
+    std::vector<juce::String> kits;
+    auto menu = componentSwapMenu(kits);
+    if (menu.getNumItems() == 0)
+        return;
     Corvi::dialogs::showMenu(menu, this, &replaceButton,
                              [this, kits](int result)
                              {

@@ -273,8 +273,13 @@ void DrumsPopup::Content::layoutActiveFxTab()
         meterArea = {x + kInset, cy + ch, l, mh};
         ch -= std::min(ch, kGap);
     }
-    const int cw = columnWidth(activeFxTab, l);
     auto& page = fxSliders[static_cast<size_t>(activeFxTab)];
+    const int n = static_cast<int>(page.size());
+    int cw = columnWidth(activeFxTab, l);
+    // The smallest column would push the last sliders under WET and GAIN
+    // (ten bands in a narrow window): the page shares what it has instead.
+    if (n > 0 && n * (cw + kGap) - kGap > l)
+        cw = std::max(0, (l - kGap * (n - 1)) / n);
     for (size_t i = 0; i < page.size(); ++i)
         placeOnFxPage(*page[i], static_cast<int>(i), cw, cy, ch);
 }

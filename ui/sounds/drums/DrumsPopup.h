@@ -110,6 +110,9 @@ public:
     void setFullKit(const juce::String& name);
     void setSfzState(const juce::String& sfzName, bool active);
     void openComponentSwapMenu();
+    // The REPLACE menu of the current page and the kits of its items; empty
+    // without a library or with fewer than two kits for the component.
+    juce::PopupMenu componentSwapMenu(std::vector<juce::String>& kits) const;
     void swapComponentToKit(const juce::String& kitKey);
     void saveUserKit();
     void loadUserKit();
@@ -148,6 +151,7 @@ public:
 
     bool inFullKitMode() const { return window.fullKitName.isNotEmpty(); }
     static bool isKickKey(int key) { return key == kLowKickKey || key == kKickKey; }
+    bool sweetenerOn() const { return fxEnableButtons[sweetTab].getToggleState(); }
 
     DrumsPopup& window;
     Corvi::DrumKitParams kitState;
@@ -191,5 +195,4 @@ private:
     void hideComponentRow();
     void showKickMixControls(bool shown);
     void placeOnFxPage(GoldSlider& slider, int index, int cw, int cy, int ch);
-    bool sweetenerOn() const { return fxEnableButtons[sweetTab].getToggleState(); }
 };
