@@ -3,9 +3,11 @@
 #include "tests/support/Measure.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PrbBuilder.h"
+#include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/WidgetProbe.h"
 #include "ui/main/MainComponent.h"
+#include "ui/main/bindings/SetsWorkflow.h"
 
 #include <gtest/gtest.h>
 
@@ -360,4 +362,43 @@ TEST_F(MixerOnDesktop, GlobalEffectsWindowFollowsTheChosenHandsRack)
     window.setVisible(true);
     EXPECT_NEAR(panel.slider(EffectsPanel::chorusDepth).value, 90.0f, 0.5f) << "becoming visible pulls again";
     Corvi::test::savePng(Corvi::test::snapshot(window), "global_effects");
+}
+
+// The whole road: an applied set and a chosen style move the faders back.
+struct MixerWithStyles : ::testing::Test
+{
+    MixerWithStyles()
+    {
+        root.makeProcessRoot();
+        EXPECT_TRUE(Corvi::test::writeBytes(root.file("styles/Plain.pst"), Corvi::test::simplePst("Plain", 100.0f)));
+        processor.folderManager.rootFolder = root.folder();
+        processor.styleLibrary.openRootFolder(root.folder());
+        main = std::make_unique<MainComponent>(processor);
+    }
+
+    Corvi::test::TempRoot root;
+    CorvinthalProcessor processor;
+    std::unique_ptr<MainComponent> main;
+};
+
+TEST_F(MixerWithStyles, AnAppliedSetAndAChosenStyleMoveTheFadersBack)
+{
+    auto& tab = *main->mixerTab;
+    auto set = main->buildSetSnapshot();
+    auto mixer = set.getChildWithName("MixerState");
+    ASSERT_TRUE(mixer.isValid());
+    mixer.setProperty("styleGain2", 0.5, nullptr);
+    mixer.setProperty("soloGain3", 1.5, nullptr);
+    mixer.setProperty("masterBoostDb", 12.0, nullptr);
+    main->applySetPayload(set);
+    EXPECT_EQ(tab.styleFaders[2].getPosition(), 64);
+    EXPECT_EQ(tab.soloFaders[3].getPosition(), 190);
+    EXPECT_EQ(tab.selectedBoost(), 4);
+
+    tab.onStyleFaderChange(6, 0.25f);
+    tab.styleFaders[6].setLevel(0.25f);
+    ASSERT_TRUE(main->sets->choice.chooseStyle("Plain"));
+    EXPECT_FLOAT_EQ(processor.engine.channelFaderGain[6].load(), 1.0f);
+    EXPECT_EQ(tab.styleFaders[6].getPosition(), 127);
+    EXPECT_EQ(tab.styleFaders[2].getPosition(), 127);
 }
