@@ -268,21 +268,27 @@ struct MixerHeard : ::testing::Test
         main->mixerTab->setSize(918, 435);
     }
 
-    // The level in dB of the last of `blocks` blocks, the note starting in the first.
-    double level(bool startNote, int blocks = 8)
+    // A note's level in dB after the same time from its start, each time;
+    // then the note is released and its tail rendered away.
+    double noteLevel()
     {
         std::vector<float> left;
-        for (int b = 0; b < blocks; ++b)
+        for (int b = 0; b < kNoteBlocks + kTailBlocks; ++b)
         {
             juce::MidiBuffer midi;
-            if (b == 0 && startNote)
+            if (b == 0)
                 midi.addEvent(juce::MidiMessage::noteOn(1, 72, 0.8f), 0);
+            if (b == kNoteBlocks)
+                midi.addEvent(juce::MidiMessage::noteOff(1, 72), 0);
             juce::AudioBuffer<float> out(2, kBlock);
             processor->processBlock(out, midi);
-            left.assign(out.getReadPointer(0), out.getReadPointer(0) + kBlock);
+            if (b == kNoteBlocks - 1)
+                left.assign(out.getReadPointer(0), out.getReadPointer(0) + kBlock);
         }
         return Corvi::test::toDb(Corvi::test::rmsLevel(left.data(), kBlock));
     }
+    static constexpr int kNoteBlocks = 24;
+    static constexpr int kTailBlocks = 200;
 
     // A drag of dx pixels on a horizontal fader.
     static void drag(Corvi::MixerFader& f, int dx)
@@ -299,21 +305,25 @@ struct MixerHeard : ::testing::Test
 
 TEST_F(MixerHeard, DraggedFadersChangeTheRenderedLevel)
 {
-    const double unity = level(true, 80); // past the attack and decay
+    const double unity = noteLevel();
     ASSERT_GT(unity, -40.0);
     auto& tab = *main->mixerTab;
     drag(tab.soloVolume, -45);
     const int position = tab.soloVolume.getPosition();
     ASSERT_EQ(position, 64);
     const double expected = 20.0 * std::log10(64.0 / 127.0);
-    EXPECT_NEAR(level(false, 16) - unity, expected, 0.1);
+    const double halved = noteLevel() - unity;
+    RecordProperty("soloVolumeChangeDb", juce::String(halved, 3).toStdString());
+    EXPECT_NEAR(halved, expected, 0.1);
 
     tab.master.mouseDown(mouseAt(tab.master, 50, 200, leftButton()));
     tab.master.mouseDrag(mouseAt(tab.master, 50, 200 - 100, leftButton()));
     tab.master.mouseUp(mouseAt(tab.master, 50, 100, {}));
     const float masterLevel = tab.master.getLevel();
     ASSERT_GT(masterLevel, 1.0f);
-    EXPECT_NEAR(level(false, 16) - unity, expected + 20.0 * std::log10(masterLevel), 0.1);
+    const double raised = noteLevel() - unity;
+    RecordProperty("withMasterChangeDb", juce::String(raised, 3).toStdString());
+    EXPECT_NEAR(raised, expected + 20.0 * std::log10(masterLevel), 0.1);
 }
 
 TEST_F(MixerOnDesktop, GlobalEffectsWindowFollowsTheChosenHandsRack)
