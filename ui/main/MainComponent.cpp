@@ -308,4 +308,5 @@ void MainComponent::timerCallback()
 {
     Corvi::mirror::tick(*this);
     Corvi::bindings::followFinisherMeters(*this);
+    Corvi::bindings::followSoloNames(*this);
 }

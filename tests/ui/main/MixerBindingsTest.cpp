@@ -8,6 +8,7 @@
 #include "tests/support/WidgetProbe.h"
 #include "ui/main/MainComponent.h"
 #include "ui/main/bindings/SetsWorkflow.h"
+#include "ui/sounds/SoundsTab.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,17 @@ TEST_F(Mixer, TheMeterTickCopiesTheFinishersReduction)
     processor.finisher.reductionDb = 4.05f;
     main->timerCallback();
     EXPECT_FLOAT_EQ(tab().meterDb, 4.0f);
+
+    auto* sounds = dynamic_cast<SoundsTab*>(&main->page(MainComponent::soundsPage));
+    ASSERT_NE(sounds, nullptr);
+    tab().setSoloSlotLabel(4, "stale");
+    main->timerCallback();
+    for (int slot = 0; slot < MixerTab::kParts; ++slot)
+    {
+        const auto name = sounds->instrumentNameForSlot(true, slot);
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_EQ(tab().soloFaders[static_cast<size_t>(slot)].caption, name) << slot;
+    }
 }
 
 // The page's faders heard: a root with one looped sine, which the rescan

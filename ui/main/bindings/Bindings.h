@@ -54,6 +54,9 @@ void refreshFinisher(MainComponent& window);
 // The 30 Hz tick's part: the finisher's gain reduction into the MIXER
 // page's meter and, while it shows, the finisher window's.
 void followFinisherMeters(MainComponent& window);
+// The 30 Hz tick's part: each solo fader captioned with its slot's
+// instrument name.
+void followSoloNames(MainComponent& window);
 // The global effects window on the solo bus's rack (right hand) or the
 // style bus's, built and bound on first use; a second call retitles,
 // reloads and raises it.

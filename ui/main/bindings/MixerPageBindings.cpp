@@ -172,6 +172,20 @@ void bindMixerSetHooks(MainComponent& window, SetTree::Hooks& hooks)
     };
 }
 
+void followSoloNames(MainComponent& w)
+{
+    auto* mixer = w.mixerTab;
+    auto* sounds = soundsPage(w);
+    if (mixer == nullptr || sounds == nullptr)
+        return;
+    for (int slot = 0; slot < kParts; ++slot)
+    {
+        const auto name = sounds->instrumentNameForSlot(true, slot);
+        if (name != mixer->soloFaders[static_cast<size_t>(slot)].caption)
+            mixer->setSoloSlotLabel(slot, name);
+    }
+}
+
 void refreshMixer(MainComponent& w)
 {
     auto* mixer = w.mixerTab;
