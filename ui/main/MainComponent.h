@@ -14,6 +14,7 @@
 #include "ui/editors/MixerTab.h"
 #include "ui/main/FeaturePanel.h"
 #include "ui/main/MidiLearn.h"
+#include "ui/main/OrientalScaleEditor.h"
 #include "ui/main/PageSeam.h"
 #include "ui/main/StateMirror.h"
 #include "ui/main/pages/CrashTab.h"
@@ -60,7 +61,7 @@ public:
     void selectTab(int index);
     // Puts a page into the tab row in place of the empty one; the pages of the
     // sets, sounds and editors libraries arrive through this. The window's own
-    // pages (MAIN, JUMPS, CRASH) cannot be replaced.
+    // pages (MAIN, JUMPS, CRASH) and a page installed before are not replaced.
     void installPage(int index, std::unique_ptr<juce::Component> page);
     // The page shown for tab index, clamped to 0..7.
     juce::Component& page(int index);
@@ -88,6 +89,10 @@ public:
     void rescanStyleBrowser();
     juce::ValueTree buildSetSnapshot() const;
     void applySetPayload(const juce::ValueTree& set);
+    // Opens the oriental-scale editor, or closes it when it is open.
+    void toggleArabicQuickEditor();
+    // An open oriental-scale editor shows what the solo channels play (a set may have retuned them).
+    void followOrientalEditor();
     // The MIXER page and the finisher window from the processor's values.
     void refreshMixerFromProcessor();
     void openFinisherWindow();
@@ -113,6 +118,7 @@ public:
     CorvinthalProcessor& processor;
     juce::MidiKeyboardState* keyboardState;
     juce::Image background;
+    juce::Image scaledBackground; // the background at the window's scale, drawn without resampling
     bool showDebugOverlay = false;
     SpaceAnimationComponent spaceBanner;
     Corvi::FeaturePanel featurePanel;
@@ -158,6 +164,7 @@ public:
     // The STYLES page, the set tree, the set commands and their windows;
     // destroyed before the pages it binds.
     std::unique_ptr<Corvi::bindings::SetsWorkflow> sets;
+    std::unique_ptr<QuickWin> orientalEditorWindow;
     // The MIXER page (installed into the tab row), and the finisher and
     // global effects windows, built on first opening.
     Corvi::MixerTab* mixerTab = nullptr;
