@@ -171,6 +171,15 @@ TEST_F(Page, ControlsWriteTheDuckerAndLoadingFiresNothing)
     EXPECT_EQ(page().column(1).controls[4].value.getText(), "335 ms");
     EXPECT_EQ(changes, 2);
 
+    // The curve follows the controls: a narrower band cuts less an octave away.
+    ducker.bands[1].depthDb = 12.0f;
+    const float hz = ducker.bands[1].freqHz.load() * 2.0f;
+    const float wide = page().editor().curveValueAt(hz, false);
+    ASSERT_GT(wide, 1.0f);
+    page().column(1).controls[FinisherWindow::DuckerPage::qControl].slider.setValue(6.0, juce::sendNotificationSync);
+    EXPECT_LT(page().editor().curveValueAt(hz, false), wide * 0.5f);
+    changes -= 1;
+
     page().column(1).on.triggerClick();
     page().duckerOnButton().triggerClick();
     Corvi::test::pumpMessages(30);

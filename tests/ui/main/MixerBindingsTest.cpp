@@ -95,6 +95,16 @@ TEST_F(Mixer, ThePageIsInstalledAndEveryHookWritesItsOwnValue)
     EXPECT_FLOAT_EQ(tab().getStyleLevel(3), 1.5f);
     EXPECT_FLOAT_EQ(tab().getStyleLevel(30), 1.0f);
     tab().onSoloFaderChange(9, 3.0f); // channel 25: nothing
+
+    // Every fader and the FINISHER button are learn targets.
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&tab().styleFaders[0], &tab().soloFaders[7],
+                                                                      &tab().master, &tab().finisherButton})
+    {
+        bool covered = false;
+        for (auto* child : c->getChildren())
+            covered = covered || dynamic_cast<Corvi::RemoteDropTarget*>(child) != nullptr;
+        EXPECT_TRUE(covered);
+    }
 }
 
 TEST_F(Mixer, RefreshMovesTheControlsBackToTheStoredValues)
