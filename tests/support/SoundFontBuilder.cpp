@@ -1,5 +1,7 @@
 #include "tests/support/SoundFontBuilder.h"
 
+#include "tests/support/ByteAppend.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,24 +9,10 @@ namespace Corvi::test
 {
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
 constexpr size_t kNameLength = 20;
 constexpr uint16_t kMonoSample = 1;
 constexpr size_t kModulatorRecord = 10;
 constexpr size_t kPresetReserved = 12; // library, genre and morphology
-
-void u16(Bytes& b, uint32_t v)
-{
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void u32(Bytes& b, uint32_t v)
-{
-    u16(b, v & 0xffff);
-    u16(b, v >> 16);
-}
 
 void name(Bytes& b, const std::string& text)
 {
@@ -36,7 +24,7 @@ void name(Bytes& b, const std::string& text)
 Bytes chunk(const char* id, const Bytes& content)
 {
     Bytes out(id, id + 4);
-    u32(out, static_cast<uint32_t>(content.size()));
+    appendU32le(out, static_cast<uint32_t>(content.size()));
     out.insert(out.end(), content.begin(), content.end());
     if (content.size() % 2 != 0)
         out.push_back(0);
@@ -70,21 +58,21 @@ void zoneTables(const std::vector<std::vector<SoundFontBuilder::Zone>>& owners, 
         firstBags.push_back(bag);
         for (const auto& zone : zones)
         {
-            u16(bags, gen);
-            u16(bags, 0);
+            appendU16le(bags, gen);
+            appendU16le(bags, 0);
             for (const auto& g : zone)
             {
-                u16(gens, g.oper);
-                u16(gens, g.amount);
+                appendU16le(gens, g.oper);
+                appendU16le(gens, g.amount);
                 ++gen;
             }
             ++bag;
         }
     }
     firstBags.push_back(bag);
-    u16(bags, gen);
-    u16(bags, 0);
-    u32(gens, 0);
+    appendU16le(bags, gen);
+    appendU16le(bags, 0);
+    appendU32le(gens, 0);
 }
 } // namespace
 
@@ -112,16 +100,16 @@ std::vector<uint8_t> SoundFontBuilder::build() const
     {
         const auto start = static_cast<uint32_t>(pcm.size() / 2);
         for (int16_t v : s.frames)
-            u16(pcm, static_cast<uint16_t>(v));
+            appendU16le(pcm, static_cast<uint16_t>(v));
         pcm.resize(pcm.size() + 2 * kSamplePadding, 0);
         name(shdr, s.name);
         for (uint32_t v :
              {start, start + static_cast<uint32_t>(s.frames.size()), start + s.loopStart, start + s.loopEnd, s.rate})
-            u32(shdr, v);
+            appendU32le(shdr, v);
         shdr.push_back(s.pitch);
         shdr.push_back(static_cast<uint8_t>(s.correction));
-        u16(shdr, 0);
-        u16(shdr, kMonoSample);
+        appendU16le(shdr, 0);
+        appendU16le(shdr, kMonoSample);
     }
     name(shdr, "EOS");
     shdr.resize(shdr.size() + 26, 0);
@@ -138,22 +126,22 @@ std::vector<uint8_t> SoundFontBuilder::build() const
     for (size_t i = 0; i <= instruments.size(); ++i)
     {
         name(inst, i < instruments.size() ? instruments[i].name : "EOI");
-        u16(inst, instrumentBags[i]);
+        appendU16le(inst, instrumentBags[i]);
     }
     for (size_t i = 0; i <= presets.size(); ++i)
     {
         const bool last = i == presets.size();
         name(phdr, last ? "EOP" : presets[i].name);
-        u16(phdr, last ? 0 : static_cast<uint32_t>(presets[i].program));
-        u16(phdr, last ? 0 : static_cast<uint32_t>(presets[i].bank));
-        u16(phdr, presetBags[i]);
+        appendU16le(phdr, last ? 0 : static_cast<uint32_t>(presets[i].program));
+        appendU16le(phdr, last ? 0 : static_cast<uint32_t>(presets[i].bank));
+        appendU16le(phdr, presetBags[i]);
         phdr.resize(phdr.size() + kPresetReserved, 0);
     }
 
     const Bytes modulators(kModulatorRecord, 0);
     Bytes version;
-    u16(version, 2);
-    u16(version, 1);
+    appendU16le(version, 2);
+    appendU16le(version, 1);
     Bytes body{'s', 'f', 'b', 'k'};
     for (const auto& part :
          {list("INFO", {chunk("ifil", version), chunk("isng", text("EMU8000")), chunk("INAM", text("test"))}),
