@@ -228,6 +228,15 @@ void CorvinthalProcessor::openStyleLibrary()
     styleLibrary.openFolder(root.getChildFile(kStylesFolder), rejected);
 }
 
+void CorvinthalProcessor::pushSoloRigSettings()
+{
+    const auto& master = Corvi::MasterSettings::get();
+    setSoloBendRange(master.pitchBendRange.load());
+    setSoloLowVelocity(master.lowVelBoost.load());
+    const float unityDb = std::clamp(master.soloBaseUnityDb.load(), -kSoloBaseUnityRangeDb, kSoloBaseUnityRangeDb);
+    engine.soloBaseUnityGain = std::min(std::pow(10.0f, unityDb / 20.0f), kMaxSoloBaseUnityGain);
+}
+
 void CorvinthalProcessor::reloadRootBackedSettings()
 {
     auto& master = Corvi::MasterSettings::get();
@@ -241,17 +250,28 @@ void CorvinthalProcessor::reloadRootBackedSettings()
     chordTracker.splitPoint = std::clamp(master.splitPoint.load(), 0, kMaxKey);
     tempoSynced = master.tempoSynced.load();
 
-    const float bend = static_cast<float>(std::clamp(master.pitchBendRange.load(), 1, kMaxBendRange));
-    for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
-        engine.channels[static_cast<size_t>(ch)].bendRange = bend;
-    const float unityDb = std::clamp(master.soloBaseUnityDb.load(), -kSoloBaseUnityRangeDb, kSoloBaseUnityRangeDb);
-    engine.soloBaseUnityGain = std::min(std::pow(10.0f, unityDb / 20.0f), kMaxSoloBaseUnityGain);
+    pushSoloRigSettings();
 
     Corvi::GlobalMacros::get().loadZestor();
 
     Corvi::StyleFavorites::get().load();
     Corvi::SearchHistory::get().load();
     loadCrashSettings();
+}
+
+void CorvinthalProcessor::setSoloBendRange(int semitones)
+{
+    const float bend = static_cast<float>(std::clamp(semitones, 1, kMaxBendRange));
+    for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
+        engine.channels[static_cast<size_t>(ch)].bendRange = bend;
+}
+
+void CorvinthalProcessor::setSoloLowVelocity(int amount)
+{
+    const int limited = std::clamp(amount, 0, Corvi::MasterSettings::kMaxLowVelBoost);
+    const float bias = static_cast<float>(limited) / static_cast<float>(Corvi::MasterSettings::kMaxLowVelBoost);
+    for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
+        engine.channels[static_cast<size_t>(ch)].velocityBias = bias;
 }
 
 bool CorvinthalProcessor::loadCrashSettings()

@@ -4,6 +4,7 @@
 #include "core/settings/MasterSettings.h"
 #include "style/StyleSequencer.h"
 #include "ui/main/MainComponent.h"
+#include "ui/main/bindings/SetsWorkflow.h"
 
 #include <cmath>
 
@@ -152,8 +153,11 @@ void followKeyboard(MainComponent& w)
         selector.selectedIndex = std::min(selector.options.size() - 1, piano ? 1 : 0);
         selector.repaint();
     }
-    w.keyboard.pianoMode = piano;
-    w.keyboard.repaint();
+    if (w.keyboard.pianoMode != piano)
+    {
+        w.keyboard.pianoMode = piano;
+        w.keyboard.repaint();
+    }
 }
 } // namespace
 
@@ -228,6 +232,7 @@ void tick(MainComponent& w)
     followTempo(w);
     followChord(w);
     followElementsAndSolos(w);
+    w.followOrientalEditor();
 }
 } // namespace Corvi::mirror
 
@@ -254,6 +259,16 @@ void MainComponent::recoverNoStyleAndPlay()
     if (processor.currentStyle.load() != nullptr)
     {
         if (! processor.sequencer.isPlaying())
+            processor.sequencer.start();
+        return;
+    }
+    if (sets != nullptr && ! sets->styles.keys.isEmpty())
+    {
+        auto& styles = sets->styles;
+        styles.currentPage = 0;
+        styles.refreshPageButtons();
+        styles.onGridButtonClicked(0);
+        if (processor.currentStyle.load() != nullptr)
             processor.sequencer.start();
         return;
     }
