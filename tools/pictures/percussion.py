@@ -94,9 +94,11 @@ def electronic_kit(c, pad=BLACK, rim=ACCENT):
     c.line([(200, 300), (150, 600)], SILVER_DARK, 10)
     c.line([(800, 300), (850, 600)], SILVER_DARK, 10)
     for x, y, r in ((300, 250, 70), (420, 200, 60), (580, 200, 60), (700, 250, 70), (250, 420, 80), (760, 430, 85)):
+        c.line([(x, y), (x + (500 - x) * 0.15, 300)], SILVER_DARK, 8)
         c.ell(x, y, r, r * 0.4, rim)
         c.ell(x, y, r * 0.9, r * 0.34, pad)
     for x, y, r in ((200, 110, 80), (820, 100, 90)):
+        c.line([(x, y), (x + (500 - x) * 0.2, 300)], SILVER_DARK, 6)
         c.ell(x, y, r, r * 0.2, pad)
         c.ell(x, y, r * 0.95, r * 0.15, (60, 62, 70))
     c.rect(440, 380, 560, 460, PANEL, radius=10)
@@ -223,7 +225,8 @@ def tinkle_bell(c):
     for cx, cy, tilt in ((420, 330, 14), (600, 320, -16)):
         with c.turned(tilt, cx=cx, cy=cy) as b:
             b.rect(cx - 16, cy - 230, cx + 16, cy - 120, WOOD_DARK, radius=8)
-            b.profile(cx, cy - 130, 250, [(0.0, 36), (0.2, 56), (0.6, 80), (0.9, 118), (1.0, 124)], BRASS)
+            b.profile(cx, cy - 130, 250, [(0.0, 30), (0.08, 58), (0.25, 68), (0.6, 74), (0.85, 100), (1.0, 128)],
+                      BRASS)
             b.ell(cx, cy + 120, 124, 24, BRASS_DARK)
             b.circle(cx, cy + 140, 16, BRASS_DARK)
             b.line([(cx - 60, cy - 80), (cx - 84, cy + 100)], BRASS_LIGHT, 6)
