@@ -228,6 +228,7 @@ void tick(MainComponent& w)
     followTempo(w);
     followChord(w);
     followElementsAndSolos(w);
+    followSounds(w);
 }
 } // namespace Corvi::mirror
 

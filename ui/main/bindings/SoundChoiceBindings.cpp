@@ -93,7 +93,7 @@ void bindLibrary(CorvinthalProcessor& p, SoundsTab& page)
         const int channel = soundsChannel(slot, solo);
         if (channel < 0 || ! p.engine.channelFullKit[(size_t) channel].load())
             return juce::String();
-        return p.engine.channels[(size_t) channel].getKitName();
+        return p.engine.getChannelFullKitKey(channel); // "msb/lsb/program", as the full-kit cells name it
     };
     page.getDrumKitRegistry = [&p] { return p.drumKits.current().get(); };
     page.getPresetFolder = [&p] { return p.getInstrumentPresetsFolder(0); };
