@@ -13,7 +13,7 @@ WINDOWS := build/windows
 # The Windows cross-build shares the machine: at most four jobs.
 WINDOWS_JOBS := $(shell n=$(JOBS); [ $$n -gt 4 ] && n=4; echo $$n)
 
-.PHONY: all deps test lint configure sanitize hosts windows fuzz
+.PHONY: all deps test lint configure sanitize hosts windows fuzz bench
 
 all: configure
 	cmake --build $(RELEASE) --target VeskSolvane_Modules -j $(JOBS)
@@ -38,6 +38,19 @@ sanitize: deps
 	@test -f build/asan/build.ninja || cmake --preset asan
 	cmake --build build/asan -j $(SANITIZE_JOBS)
 	ctest --preset asan -j $(SANITIZE_JOBS) $(CTEST_FLAGS)
+	@test -f build/tsan/build.ninja || cmake --preset tsan
+	cmake --build build/tsan --target vesk_tests_uimain -j $(SANITIZE_JOBS)
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tools/tsan.supp" \
+		build/tsan/tests/vesk_tests_uimain --gtest_filter='ProcessorStress.*'
+
+# The voice cost beside FluidSynth's in the release build, and the processor's
+# share of a core idle and in a performance.
+bench: deps
+	@tools/deps.sh bench
+	@test -f $(RELEASE)/build.ninja || cmake --preset release
+	cmake $(RELEASE) -DVESK_BENCH=ON >/dev/null
+	cmake --build $(RELEASE) --target vesk_bench_VoiceBench -j $(JOBS)
+	$(RELEASE)/bench/vesk_bench_VoiceBench
 
 hosts: all
 	@tools/deps.sh hosts

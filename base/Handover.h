@@ -136,6 +136,64 @@ private:
     std::vector<std::shared_ptr<T>> retired;
 };
 
+// A shared pointer that any thread may load or replace, for a value that
+// both the message thread and the audio thread set. A flag held for one
+// pointer copy or swap guards it: nothing is allocated or freed while it is
+// held, and exchange() hands the replaced object back, so the caller chooses
+// the thread it dies on. A waiter spins, then yields; it waits at most for
+// one reference-count update of the holder.
+template <typename T>
+class SharedCell
+{
+public:
+    SharedCell() = default;
+    SharedCell(const SharedCell&) = delete;
+    SharedCell& operator=(const SharedCell&) = delete;
+
+    // Any thread.
+    std::shared_ptr<T> load() const
+    {
+        const Hold hold(busy);
+        return value;
+    }
+
+    // Any thread: returns what was there before.
+    std::shared_ptr<T> exchange(std::shared_ptr<T> next)
+    {
+        {
+            const Hold hold(busy);
+            value.swap(next);
+        }
+        return next;
+    }
+
+    // Any thread: the replaced object dies on the calling thread, unless a
+    // reader still holds it.
+    void store(std::shared_ptr<T> next) { exchange(std::move(next)); }
+
+private:
+    class Hold
+    {
+    public:
+        explicit Hold(std::atomic_flag& f) : flag(f)
+        {
+            for (int spins = 0; flag.test_and_set(std::memory_order_acquire); ++spins)
+                if (spins >= kSpinsBeforeYield)
+                    std::this_thread::yield();
+        }
+        ~Hold() { flag.clear(std::memory_order_release); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        static constexpr int kSpinsBeforeYield = 64;
+        std::atomic_flag& flag;
+    };
+
+    mutable std::atomic_flag busy = ATOMIC_FLAG_INIT;
+    std::shared_ptr<T> value;
+};
+
 // Objects that the audio thread lets go of are parked here and freed by the
 // message thread's drain(). retire() neither allocates nor frees.
 class ReleaseQueue

@@ -124,8 +124,8 @@ public:
     std::atomic<bool> instrumentReady{false};
 
     // ---- Instrument ----
-    // Stored and loaded atomically only.
-    std::atomic<std::shared_ptr<PresetVoice>> instrument;
+    // Any thread loads it; replaceInstrument() changes it.
+    SharedCell<PresetVoice> instrument;
 
     // ---- Instrument selection, pools and SFZ ----
     // The pools and the stash are shared with the audio thread; they are

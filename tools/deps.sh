@@ -11,6 +11,7 @@ lint=(clang-format python3)
 gui=(xvfb xauth openbox x11-utils imagemagick)
 assets=(python3-pil fonts-dejavu-core)
 hosts=(qtractor jackd1 ardour)
+bench=(libbenchmark-dev libfluidsynth-dev pkg-config)
 fuzz=(clang-14 libclang-rt-14-dev llvm-14)
 windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev)
 
@@ -20,6 +21,7 @@ case "${1:-build}" in
     gui) wanted=("${gui[@]}") ;;
     assets) wanted=("${assets[@]}") ;;
     hosts) wanted=("${hosts[@]}") ;;
+    bench) wanted=("${bench[@]}") ;;
     fuzz) wanted=("${fuzz[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
     *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;

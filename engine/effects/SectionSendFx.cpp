@@ -13,6 +13,18 @@ namespace
 constexpr double kSlowestBpm = 20.0;
 constexpr int kSendChannels = 2;
 constexpr float kLevelCurveBase = 81.0f;
+// How long each effect can hold sound after its send falls silent.
+constexpr double kChorusMemorySeconds = 0.1;
+constexpr double kReverbMemorySeconds = 0.5;
+constexpr double kDelayMemorySeconds = 2.6;
+
+float peakOf(const juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    float peak = 0.0f;
+    for (int c = 0; c < kSendChannels; ++c)
+        peak = std::max(peak, buffer.getMagnitude(c, 0, numSamples));
+    return peak;
+}
 
 void prepareSend(juce::AudioBuffer<float>& buffer, int numSamples)
 {
@@ -27,6 +39,9 @@ void SectionSendFx::prepare(double rate, int maxBlockSize)
     chorus.prepare(rate, std::max(maxBlockSize, 1));
     reverb.prepare(rate, true);
     delay.prepare(rate);
+    chorusGate.prepare(rate, kChorusMemorySeconds);
+    reverbGate.prepare(rate, kReverbMemorySeconds);
+    delayGate.prepare(rate, kDelayMemorySeconds);
     prepareSend(chorusSendBuffer, maxBlockSize);
     prepareSend(reverbSendBuffer, maxBlockSize);
     prepareSend(delaySendBuffer, maxBlockSize);
@@ -73,7 +88,7 @@ void SectionSendFx::process(juce::AudioBuffer<float>& bus, int numSamples, doubl
         return;
     numSamples = std::min({numSamples, bus.getNumSamples(), chorusSendBuffer.getNumSamples()});
 
-    if (chorusOn.load())
+    if (chorusOn.load() && chorusGate.wake(chorusSendBuffer, numSamples))
     {
         chorus.enabled.store(true);
         chorus.rate.store(chorusRateHz.load());
@@ -82,22 +97,58 @@ void SectionSendFx::process(juce::AudioBuffer<float>& bus, int numSamples, doubl
         chorus.mix.store(1.0f);
         chorus.process(chorusSendBuffer, numSamples);
         addReturn(bus, chorusSendBuffer, numSamples, chorusLevel.load());
+        if (chorusGate.settle(chorusSendBuffer, numSamples))
+            chorus.reset();
     }
-    if (delayOn.load())
+    if (delayOn.load() && delayGate.wake(delaySendBuffer, numSamples))
     {
         const float samples = delaySamplesFor(sampleRate, bpm, delayTimeSig.load(), delayDiv.load());
         delay.process(delaySendBuffer.getWritePointer(0), delaySendBuffer.getWritePointer(1), numSamples, samples,
                       delayFeedback.load(), 1.0f, 0.0f, delayDampHz.load(), delayHpHz.load(), delaySmoothMs.load());
         addReturn(bus, delaySendBuffer, numSamples, delayLevel.load());
+        if (delayGate.settle(delaySendBuffer, numSamples))
+            delay.reset();
     }
-    if (reverbOn.load())
+    if (reverbOn.load() && reverbGate.wake(reverbSendBuffer, numSamples))
     {
         reverb.setRequestedMode(reverbAlgo.load() == 1 ? 1 : 0);
         reverb.process(reverbSendBuffer.getWritePointer(0), reverbSendBuffer.getWritePointer(1), numSamples,
                        reverbSize.load(), reverbDamp.load(), 1.0f, reverbPreDelay.load(), 0.0f, reverbTail.load(),
                        reverbHpNorm.load(), reverbLpNorm.load(), reverbErMix.load(), reverbErSize.load());
         addReturn(bus, reverbSendBuffer, numSamples, reverbLevel.load());
+        if (reverbGate.settle(reverbSendBuffer, numSamples))
+            reverb.reset();
     }
+}
+
+void SectionSendFx::QuietGate::prepare(double rate, double memorySeconds)
+{
+    memory = static_cast<int>(memorySeconds * rate);
+    quietSamples = 0;
+    sendWasSilent = false;
+    sleeping = false;
+}
+
+bool SectionSendFx::QuietGate::wake(const juce::AudioBuffer<float>& send, int numSamples)
+{
+    sendWasSilent = peakOf(send, numSamples) < kFloor;
+    if (! sendWasSilent)
+        sleeping = false;
+    return ! sleeping;
+}
+
+bool SectionSendFx::QuietGate::settle(const juce::AudioBuffer<float>& returned, int numSamples)
+{
+    if (! sendWasSilent || peakOf(returned, numSamples) >= kFloor)
+    {
+        quietSamples = 0;
+        return false;
+    }
+    quietSamples += numSamples;
+    sleeping = quietSamples > memory;
+    if (sleeping)
+        quietSamples = 0;
+    return sleeping;
 }
 
 // ---- bridge ----

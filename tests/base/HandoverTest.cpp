@@ -99,3 +99,45 @@ TEST(Published, ReadersOnAnotherThreadAlwaysSeeAWholeObject)
     EXPECT_EQ(published.retiredCount(), 0u);
     EXPECT_EQ(published.load()->a, 20000);
 }
+
+TEST(SharedCell, TwoWritersAndAReaderNeverSeeATornOrLostObject)
+{
+    struct Pair
+    {
+        int a, b;
+    };
+    Corvi::SharedCell<const Pair> cell;
+    EXPECT_EQ(cell.load(), nullptr);
+    std::atomic<bool> done{false};
+    std::atomic<int> seen{0};
+    std::thread reader(
+        [&]
+        {
+            while (! done.load())
+                if (const auto pair = cell.load())
+                {
+                    ASSERT_EQ(pair->a, pair->b);
+                    seen.fetch_add(1);
+                }
+        });
+    std::thread otherWriter(
+        [&]
+        {
+            for (int i = 1; i <= 10000; ++i)
+                cell.exchange(std::make_shared<const Pair>(Pair{-i, -i}));
+        });
+    std::weak_ptr<const Pair> lastReplaced;
+    for (int i = 1; i <= 10000; ++i)
+    {
+        auto previous = cell.exchange(std::make_shared<const Pair>(Pair{i, i}));
+        lastReplaced = previous;
+    }
+    otherWriter.join();
+    done = true;
+    reader.join();
+    EXPECT_GT(seen.load(), 0);
+    EXPECT_TRUE(lastReplaced.expired()) << "the replaced object dies with the caller's copy";
+    const auto last = cell.load();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->a, last->b);
+}

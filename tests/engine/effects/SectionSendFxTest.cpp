@@ -169,3 +169,62 @@ TEST(SectionFxBridge, LevelsUsePerceptualCurveBothWays)
 
 } // namespace
 } // namespace Corvi
+
+namespace Corvi
+{
+namespace
+{
+// Each effect sleeps through silence once its tail is below the floor, and
+// the next sound wakes it, as loud as in a rack that never slept.
+TEST(SectionSendFx, EffectsSleepAfterTheirTailAndWakeAtTheNextSend)
+{
+    struct Case
+    {
+        const char* name;
+        bool chorus, delay, reverb;
+        juce::AudioBuffer<float> SectionSendFx::*input;
+        const SectionSendFx::QuietGate SectionSendFx::*gate;
+    };
+    const Case cases[] = {
+        {"chorus", true, false, false, &SectionSendFx::chorusSendBuffer, &SectionSendFx::chorusGate},
+        {"delay", false, true, false, &SectionSendFx::delaySendBuffer, &SectionSendFx::delayGate},
+        {"reverb", false, false, true, &SectionSendFx::reverbSendBuffer, &SectionSendFx::reverbGate},
+    };
+    const auto burst = test::sine(440.0, static_cast<int>(0.1 * kRate));
+    const auto rms = [](const std::vector<float>& s)
+    {
+        double sum = 0.0;
+        for (const float v : s)
+            sum += static_cast<double>(v) * v;
+        return std::sqrt(sum / static_cast<double>(s.size()));
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RackFixture sleepy(c.chorus, c.delay, c.reverb);
+        sleepy.render(c.input, burst, 0.1);
+        EXPECT_FALSE((sleepy.rack.*c.gate).asleep());
+
+        // Block by block through the silence: it may fall asleep only once
+        // what it returns has died away.
+        float lastPeak = 1.0f;
+        int sleptAfterBlocks = 0;
+        for (int block = 0; block < 4000 && ! (sleepy.rack.*c.gate).asleep(); ++block, ++sleptAfterBlocks)
+        {
+            const auto out = sleepy.render(c.input, {}, static_cast<double>(kBlock) / kRate);
+            lastPeak = std::max(std::abs(*std::max_element(out[0].begin(), out[0].end())),
+                                std::abs(*std::min_element(out[0].begin(), out[0].end())));
+        }
+        EXPECT_TRUE((sleepy.rack.*c.gate).asleep());
+        EXPECT_LT(lastPeak, SectionSendFx::QuietGate::kFloor);
+        EXPECT_GT(sleptAfterBlocks, 1);
+
+        RackFixture fresh(c.chorus, c.delay, c.reverb);
+        const auto woken = sleepy.render(c.input, burst, 1.0);
+        const auto reference = fresh.render(c.input, burst, 1.0);
+        EXPECT_GT(rms(reference[0]), 0.01);
+        EXPECT_NEAR(20.0 * std::log10(rms(woken[0]) / rms(reference[0])), 0.0, 0.5);
+    }
+}
+} // namespace
+} // namespace Corvi

@@ -1,0 +1,178 @@
+// The processor's share of one core at 48 kHz in blocks of 128, in thread CPU
+// time: idle (sounds loaded, nothing playing), and in a performance of the
+// band with a right-hand melody and every effect on, with the 99.9th
+// percentile block against the block's own time.
+//
+// Run: make bench (or build/release/bench/vesk_bench_ProcessorBench)
+
+#include "core/CorvinthalProcessor.h"
+#include "tests/support/PrbBuilder.h"
+#include "tests/support/StyleFileBuilder.h"
+#include "tests/support/TempRoot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 128;
+constexpr double kBlockNs = kBlock / kRate * 1.0e9;
+constexpr int kSeconds = 60;
+constexpr int kBlocks = static_cast<int>(kSeconds * kRate / kBlock);
+constexpr int kPpqn = 1920;
+constexpr uint32_t kBar = 4 * kPpqn;
+
+double threadNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1.0e9 + static_cast<double>(t.tv_nsec);
+}
+
+void writeRoot(Corvi::test::TempRoot& root)
+{
+    const auto sounds = root.file("sounds_gm");
+    for (int number : {0, 25, 33, 48})
+    {
+        Corvi::test::PrbBuilder pack;
+        pack.addPreset("Tone")
+            .addRegion(Corvi::test::sinePcm(110.0 * (1 + number % 4), 44100.0, 44100))
+            .keys(0, 127, 45)
+            .looped(0, 44100);
+        pack.writeTo(sounds.getChildFile(juce::String(number).paddedLeft('0', 4) + "-Tone.prb"));
+    }
+    sounds.getChildFile("drums/kick").createDirectory();
+    Corvi::test::drumKitPack({{36, 2}, {38, 4}, {42, 8}, {46, 12}})
+        .writeTo(sounds.getChildFile("drums/kick/000_Standard.prb"));
+
+    // Eight bars of drums, bass and chords on the style's channels 9-16.
+    Corvi::test::RawStyleBuilder raw(kPpqn);
+    raw.tempo(0, 120.0).marker(0, "SFF2").marker(kBar, "Main A");
+    for (uint32_t eighth = 0; eighth < 64; ++eighth)
+    {
+        const uint32_t at = kBar + eighth * kPpqn / 2;
+        raw.note(at, 9, eighth % 2 == 0 ? 36 : 42, 100, kPpqn / 4);
+        if (eighth % 2 == 0)
+            raw.note(at, 10, 36 + static_cast<int>(eighth % 8), 90, kPpqn / 2);
+        if (eighth % 4 == 0)
+            for (const int key : {60, 64, 67})
+                raw.note(at, 11, key, 70, kPpqn * 2);
+        if (eighth % 8 == 0)
+            for (const int key : {48, 55, 64})
+                raw.note(at, 12, key, 60, kPpqn * 4);
+    }
+    raw.noteOff(9 * kBar - 1, 15, 0);
+    Corvi::test::CasmBuilder casm;
+    casm.segment("Main A");
+    const auto bytes = raw.casm(casm).build();
+    root.file("styles/Pop").createDirectory();
+    root.file("styles/Pop/Bench.sty").replaceWithData(bytes.data(), bytes.size());
+
+    CorviFolderManager locator;
+    locator.rootFolder = root.folder();
+    locator.saveLocator();
+}
+
+void everyEffectOn(CorvinthalProcessor& processor)
+{
+    for (auto& channel : processor.engine.channels)
+    {
+        auto& live = channel.live;
+        live.reverbSend.store(0.3f);
+        live.delaySend.store(0.2f);
+        live.chorusSend.store(0.2f);
+        live.eqEnabled.store(true);
+        live.eqGain[0].store(3.0f);
+        live.wahEnabled.store(true);
+        live.wahMix.store(0.3f);
+        live.phaserEnabled.store(true);
+    }
+    processor.engine.ducker.enabled.store(true);
+    processor.finisher.enabled.store(true);
+}
+
+struct Shares
+{
+    double mean = 0.0;
+    double p999 = 0.0;
+    double worst = 0.0;
+};
+
+// Runs kBlocks blocks; `midiFor` fills each block's MIDI.
+template <typename MidiFor>
+Shares measure(CorvinthalProcessor& processor, MidiFor midiFor)
+{
+    juce::AudioBuffer<float> out(2, kBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize(1024);
+    std::vector<double> blockNs;
+    blockNs.reserve(kBlocks);
+    for (int b = 0; b < kBlocks; ++b)
+    {
+        midi.clear();
+        midiFor(b, midi);
+        const double start = threadNs();
+        processor.processBlock(out, midi);
+        blockNs.push_back(threadNs() - start);
+    }
+    Shares shares;
+    double total = 0.0;
+    for (const double ns : blockNs)
+        total += ns;
+    shares.mean = total / (kBlocks * kBlockNs);
+    std::sort(blockNs.begin(), blockNs.end());
+    shares.p999 = blockNs[static_cast<size_t>(kBlocks * 0.999)] / kBlockNs;
+    shares.worst = blockNs.back() / kBlockNs;
+    return shares;
+}
+
+void print(const char* name, const Shares& s)
+{
+    std::printf("| %s | %.2f %% | %.1f %% | %.1f %% |\n", name, 100.0 * s.mean, 100.0 * s.p999, 100.0 * s.worst);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool idleOnly = argc > 1 && juce::String(argv[1]) == "idle";
+    juce::ScopedJuceInitialiser_GUI framework;
+    Corvi::test::TempRoot root;
+    writeRoot(root);
+    CorvinthalProcessor processor;
+    processor.prepareToPlay(kRate, kBlock);
+    processor.rescanFromFolderManager();
+
+    std::printf("%d s at %.0f Hz in blocks of %d; share of one core (thread CPU time)\n\n", kSeconds, kRate, kBlock);
+    std::printf("| state | mean | 99.9th percentile block | worst block |\n|---|---|---|---|\n");
+    print("idle", measure(processor, [](int, juce::MidiBuffer&) {}));
+    if (idleOnly)
+        return 0;
+
+    juce::String error;
+    if (! processor.loadStyle(root.file("styles/Pop/Bench.sty"), error))
+    {
+        std::printf("the style did not load: %s\n", error.toRawUTF8());
+        return 1;
+    }
+    everyEffectOn(processor);
+    const int blocksPerBeat = static_cast<int>(kRate / 2.0 / kBlock); // 120 BPM
+    const auto performance = [blocksPerBeat](int b, juce::MidiBuffer& midi)
+    {
+        if (b == 0)
+            for (const int key : {48, 52, 55}) // C major below the split starts the band
+                midi.addEvent(juce::MidiMessage::noteOn(1, key, 0.8f), 0);
+        if (b % blocksPerBeat == 0)
+        {
+            const int beat = b / blocksPerBeat;
+            midi.addEvent(juce::MidiMessage::noteOff(1, 72 + (beat + 6) % 12), 0);
+            midi.addEvent(juce::MidiMessage::noteOn(1, 72 + beat % 12, 0.8f), 1);
+        }
+    };
+    processor.togglePlayStop();
+    print("band, melody and every effect", measure(processor, performance));
+    return 0;
+}
