@@ -12,6 +12,8 @@ namespace
 {
 constexpr float kMinLevel = 0.0001f;
 constexpr int kChannelsUsed = 2;
+// Longer than any insert effect rings after its input falls silent.
+constexpr double kChainMemorySeconds = 0.5;
 } // namespace
 
 InsertChain::BlockSettings InsertChain::fromLive(const LiveParams& live)
@@ -49,6 +51,7 @@ void InsertChain::prepare(double rate, int blockSize)
     phaser.prepare(rate);
     drumBus.prepare(rate, blockSize);
     eq.prepare(rate);
+    gate.prepare(rate, kChainMemorySeconds);
     kitDryBuffer.setSize(kChannelsUsed, std::max(blockSize, 1));
     kitDryBuffer.clear();
 }
@@ -122,6 +125,9 @@ void InsertChain::finishBlock(juce::AudioBuffer<float>& mixBuffer, juce::AudioBu
 {
     if (numSamples <= 0)
         return;
+    const bool kitInput = s.drumKit && ! s.bypassChain;
+    if (! gate.wake(kitInput ? kitBuffer : mixBuffer, numSamples))
+        return;
     if (! s.bypassChain)
     {
         if (s.drumKit)
@@ -133,6 +139,7 @@ void InsertChain::finishBlock(juce::AudioBuffer<float>& mixBuffer, juce::AudioBu
     const int outChannels = std::min({kChannelsUsed, out.getNumChannels(), mixBuffer.getNumChannels()});
     for (int c = 0; c < outChannels; ++c)
         out.addFrom(c, 0, mixBuffer, c, 0, numSamples);
+    gate.settle(mixBuffer, numSamples);
 
     if (sends == nullptr)
         return;

@@ -2,6 +2,7 @@
 
 #include "engine/effects/ChannelEq.h"
 #include "engine/effects/DrumFxBus.h"
+#include "engine/effects/QuietGate.h"
 #include "engine/effects/SweetenerFx.h"
 #include "engine/effects/SweptFilters.h"
 
@@ -57,6 +58,9 @@ public:
     // Audio thread: the five-band equaliser on the first one or two channels.
     void applyEqInPlace(juce::AudioBuffer<float>& buffer, int numSamples, const BlockSettings& s);
 
+    // Audio thread: whether the chain sleeps, with nothing sounding and its tails gone.
+    bool asleep() const { return gate.asleep(); }
+
     SweetenerFx sweetener;
     AutoWahFx autoWah;
     PhaserFx phaser;
@@ -70,6 +74,8 @@ private:
                          int numSamples, float level);
 
     ChannelEq eq;
+    // A channel with nothing sounding and its tails gone skips the chain.
+    QuietGate gate;
     juce::AudioBuffer<float> kitDryBuffer;
     double sampleRate = 44100.0;
 };

@@ -18,14 +18,6 @@ constexpr double kChorusMemorySeconds = 0.1;
 constexpr double kReverbMemorySeconds = 0.5;
 constexpr double kDelayMemorySeconds = 2.6;
 
-float peakOf(const juce::AudioBuffer<float>& buffer, int numSamples)
-{
-    float peak = 0.0f;
-    for (int c = 0; c < kSendChannels; ++c)
-        peak = std::max(peak, buffer.getMagnitude(c, 0, numSamples));
-    return peak;
-}
-
 void prepareSend(juce::AudioBuffer<float>& buffer, int numSamples)
 {
     buffer.setSize(kSendChannels, std::max(numSamples, 1));
@@ -119,36 +111,6 @@ void SectionSendFx::process(juce::AudioBuffer<float>& bus, int numSamples, doubl
         if (reverbGate.settle(reverbSendBuffer, numSamples))
             reverb.reset();
     }
-}
-
-void SectionSendFx::QuietGate::prepare(double rate, double memorySeconds)
-{
-    memory = static_cast<int>(memorySeconds * rate);
-    quietSamples = 0;
-    sendWasSilent = false;
-    sleeping = false;
-}
-
-bool SectionSendFx::QuietGate::wake(const juce::AudioBuffer<float>& send, int numSamples)
-{
-    sendWasSilent = peakOf(send, numSamples) < kFloor;
-    if (! sendWasSilent)
-        sleeping = false;
-    return ! sleeping;
-}
-
-bool SectionSendFx::QuietGate::settle(const juce::AudioBuffer<float>& returned, int numSamples)
-{
-    if (! sendWasSilent || peakOf(returned, numSamples) >= kFloor)
-    {
-        quietSamples = 0;
-        return false;
-    }
-    quietSamples += numSamples;
-    sleeping = quietSamples > memory;
-    if (sleeping)
-        quietSamples = 0;
-    return sleeping;
 }
 
 // ---- bridge ----

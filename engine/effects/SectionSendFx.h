@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/effects/QuietGate.h"
 #include "engine/effects/ReverbFx.h"
 #include "engine/effects/SectionChorusFx.h"
 #include "engine/effects/StereoDelayFx.h"
@@ -61,29 +62,7 @@ public:
     StereoDelayFx delay;
     juce::AudioBuffer<float> chorusSendBuffer, reverbSendBuffer, delaySendBuffer;
 
-    // An effect of the rack falls asleep once its send has stayed silent and
-    // its return below -120 dB for longer than it can hold sound; asleep it
-    // is reset and skipped, and the next sound at its send wakes it. So an
-    // idle rack costs nothing, and no tail is cut short. Audio thread.
-    class QuietGate
-    {
-    public:
-        static constexpr float kFloor = 1.0e-6f;
-
-        void prepare(double rate, double memorySeconds);
-        // Before the effect: whether it must run this block.
-        bool wake(const juce::AudioBuffer<float>& send, int numSamples);
-        // After the effect ran on a block whose send was silent: true when it has
-        // just fallen asleep, and the caller resets it.
-        bool settle(const juce::AudioBuffer<float>& returned, int numSamples);
-        bool asleep() const { return sleeping; }
-
-    private:
-        int memory = 0;
-        int quietSamples = 0;
-        bool sendWasSilent = false;
-        bool sleeping = false;
-    };
+    // Each effect sleeps through silence once its tail has gone (see QuietGate).
     QuietGate chorusGate, reverbGate, delayGate;
 
 private:

@@ -132,3 +132,58 @@ TEST(InsertChain, MelodicChainRunsEqualiserOnlyWhenEnabled)
 
 } // namespace
 } // namespace Corvi
+
+namespace Corvi
+{
+namespace
+{
+// A channel whose sound has died away skips its inserts; the next note
+// sounds as it does through a chain that never slept.
+TEST(InsertChain, SleepsOnceItsTailIsGoneAndWakesForTheNextNote)
+{
+    const auto play = [](ChainFixture& f, const std::vector<float>& note, int blocks)
+    {
+        std::vector<float> left;
+        for (int b = 0; b < blocks; ++b)
+        {
+            f.mix.clear();
+            f.out.clear();
+            for (int i = 0; i < kBlock; ++i)
+            {
+                const auto at = static_cast<size_t>(b * kBlock + i);
+                const float v = at < note.size() ? note[at] : 0.0f;
+                f.mix.setSample(0, i, v);
+                f.mix.setSample(1, i, v);
+            }
+            f.finish();
+            left.insert(left.end(), f.out.getReadPointer(0), f.out.getReadPointer(0) + kBlock);
+        }
+        return left;
+    };
+    const auto withEq = [](ChainFixture& f)
+    {
+        f.settings.eqEnabled = true;
+        f.settings.eqGain = {6.0f, -3.0f, 0.0f, 2.0f, 0.0f};
+    };
+    const auto note = test::sine(220.0, kBlock * 8);
+
+    ChainFixture sleepy;
+    withEq(sleepy);
+    play(sleepy, note, 8);
+    EXPECT_FALSE(sleepy.chain.asleep());
+    const auto tail = play(sleepy, {}, static_cast<int>(kRate / kBlock)); // one second of silence
+    EXPECT_TRUE(sleepy.chain.asleep());
+    EXPECT_LT(*std::max_element(tail.end() - kBlock, tail.end()), QuietGate::kFloor);
+
+    ChainFixture fresh;
+    withEq(fresh);
+    const auto woken = play(sleepy, note, 8);
+    const auto reference = play(fresh, note, 8);
+    EXPECT_FALSE(sleepy.chain.asleep());
+    double worst = 0.0;
+    for (size_t i = 0; i < woken.size(); ++i)
+        worst = std::max(worst, static_cast<double>(std::abs(woken[i] - reference[i])));
+    EXPECT_LT(worst, 1.0e-5) << "the equaliser's state had died away, not been cut";
+}
+} // namespace
+} // namespace Corvi

@@ -183,7 +183,7 @@ TEST(SectionSendFx, EffectsSleepAfterTheirTailAndWakeAtTheNextSend)
         const char* name;
         bool chorus, delay, reverb;
         juce::AudioBuffer<float> SectionSendFx::*input;
-        const SectionSendFx::QuietGate SectionSendFx::*gate;
+        const QuietGate SectionSendFx::*gate;
     };
     const Case cases[] = {
         {"chorus", true, false, false, &SectionSendFx::chorusSendBuffer, &SectionSendFx::chorusGate},
@@ -216,7 +216,7 @@ TEST(SectionSendFx, EffectsSleepAfterTheirTailAndWakeAtTheNextSend)
                                 std::abs(*std::min_element(out[0].begin(), out[0].end())));
         }
         EXPECT_TRUE((sleepy.rack.*c.gate).asleep());
-        EXPECT_LT(lastPeak, SectionSendFx::QuietGate::kFloor);
+        EXPECT_LT(lastPeak, QuietGate::kFloor);
         EXPECT_GT(sleptAfterBlocks, 1);
 
         RackFixture fresh(c.chorus, c.delay, c.reverb);
