@@ -6,6 +6,8 @@
 // Read on every style load; a commented template is written when it is
 // missing. Message thread.
 
+#include "model/GeneralMidiNames.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -16,7 +18,7 @@ namespace Corvi
 class StyleBalanceFile
 {
 public:
-    static constexpr int kGmPrograms = 128;
+    static constexpr int kGmPrograms = kGeneralMidiPrograms;
     static constexpr int kRoleIds = 201; // role ids 0-200
     static constexpr int kRoleCount = 148;
     static constexpr float kMinTrimDb = -40.0f;
@@ -28,7 +30,7 @@ public:
         int id;
         const char* name;
     };
-    static const std::array<const char*, kGmPrograms> kGmNames;
+    static constexpr const std::array<const char*, kGmPrograms>& kGmNames = kGeneralMidiNames;
     static const std::array<Role, kRoleCount> kRoles;
 
     // Clears every trim, then reads the file from the root folder; writes the

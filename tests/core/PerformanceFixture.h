@@ -13,6 +13,7 @@
 #include "style/StyleEnginePort.h"
 #include "style/StylePlayer.h"
 #include "style/StyleSequencer.h"
+#include "tests/support/QuietStyleEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -32,30 +33,10 @@ struct EngineCall
 };
 
 // Records the performance calls; the style player's calls are not of interest here.
-class RecordingEngine : public PerformanceEngine, public StyleEnginePort
+class RecordingEngine : public PerformanceEngine, public QuietStyleEngine
 {
 public:
-    bool retuneNote(int, int, int) override { return false; }
-    void selectChannelPooledPreset(int, int) override {}
-    bool kitPoolHolds(int, int) const override { return false; }
-    bool holdsUserKit(int) const override { return false; }
     InstrumentKeyRange instrumentRange(int) const override { return {}; }
-    void setStrictDrumKeys(int, bool) override {}
-    void setChannelVolumeDerived(int, float) override {}
-    void setControllerVolumeGain(int, float) override {}
-    void setExpressionGain(int, float) override {}
-    void setChannelBalanceGain(int, float) override {}
-    void setForcePoly(int, bool) override {}
-    void setDrumChannel(int, bool) override {}
-    void setMonoPlay(int, bool, bool, bool) override {}
-    void setStyleLevelFactor(float) override {}
-    int instrumentCount() const override { return 0; }
-    void preloadChannelPreset(int, int) override {}
-    void selectChannelPreset(int, int) override {}
-    bool preloadDrumKit(int, int) override { return false; }
-    bool publishDrumKitWithName(int, int) override { return false; }
-    void clearChannel(int) override {}
-    void setBalanceRoleGainFn(std::function<float(int)>) override {}
     void soundingNotes(int, uint32_t (&words)[4]) const override { words[0] = 0x5; }
 
     void noteOn(int ch, int note, int vel, bool preview, float gain) override

@@ -8,6 +8,7 @@
 #include "engine/effects/SectionSendFx.h"
 #include "engine/effects/StyleDucker.h"
 #include "style/StyleEnginePort.h"
+#include "tests/support/QuietStyleEngine.h"
 
 #include <algorithm>
 #include <array>
@@ -34,7 +35,7 @@ struct FakeChannel
     juce::String sfzPath;
 };
 
-class SetEngineFake : public SetStateEngine, public StyleEnginePort
+class SetEngineFake : public SetStateEngine, public QuietStyleEngine
 {
 public:
     std::array<FakeChannel, kChannels> ch{};
@@ -128,28 +129,10 @@ public:
     std::vector<FullKitMap::Entry> kits;
 
     // StyleEnginePort: only the message-thread channel calls are logged.
-    void noteOn(int, int, int, bool, float) override {}
-    void noteOff(int, int, bool) override {}
-    bool retuneNote(int, int, int) override { return false; }
     void allNotesOff(int c) override { note("allNotesOff", c); }
-    void pitchBend(int, float) override {}
-    bool programChangeDrum(int, int) override { return false; }
-    void selectChannelPooledPreset(int, int) override {}
-    bool kitPoolHolds(int, int) const override { return false; }
-    bool holdsUserKit(int) const override { return false; }
     InstrumentKeyRange instrumentRange(int) const override { return {}; }
-    void setStrictDrumKeys(int, bool) override {}
-    void setChannelVolumeDerived(int, float) override {}
-    void setControllerVolumeGain(int, float) override {}
-    void setExpressionGain(int, float) override {}
-    void setChannelBalanceGain(int, float) override {}
-    void setForcePoly(int, bool) override {}
     void setDrumChannel(int c, bool on) override { ch[size_t(c)].drum = on; }
-    void setMonoPlay(int, bool, bool, bool) override {}
-    void setStyleBoostGain(float) override {}
-    void setStyleLevelFactor(float) override {}
     int instrumentCount() const override { return 128; }
-    void preloadChannelPreset(int, int) override {}
     void selectChannelPreset(int c, int n) override
     {
         note("select", c, n);
@@ -166,7 +149,5 @@ public:
         ch[size_t(c)].kit = kit;
         return true;
     }
-    void clearChannel(int) override {}
-    void setBalanceRoleGainFn(std::function<float(int)>) override {}
 };
 } // namespace Corvi::test

@@ -7,6 +7,8 @@
 
 #include "tests/style/StyleFixture.h"
 
+#include "tests/support/QuietStyleEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,36 +21,15 @@ namespace
 using namespace Corvi::test;
 
 // Counts what reaches it; safe from both threads.
-class CountingEngine : public StyleEnginePort
+class CountingEngine : public QuietStyleEngine
 {
 public:
     void noteOn(int, int, int, bool, float) override { ++notesOn; }
     void noteOff(int, int, bool) override { ++notesOff; }
     bool retuneNote(int, int, int) override { return true; }
-    void allNotesOff(int) override {}
-    void pitchBend(int, float) override {}
     bool programChangeDrum(int, int) override { return true; }
-    void selectChannelPooledPreset(int, int) override {}
-    bool kitPoolHolds(int, int) const override { return false; }
-    bool holdsUserKit(int) const override { return false; }
-    InstrumentKeyRange instrumentRange(int) const override { return {}; }
-    void setStrictDrumKeys(int, bool) override {}
-    void setChannelVolumeDerived(int, float) override {}
-    void setControllerVolumeGain(int, float) override {}
-    void setExpressionGain(int, float) override {}
-    void setChannelBalanceGain(int, float) override {}
-    void setForcePoly(int, bool) override {}
-    void setDrumChannel(int, bool) override {}
-    void setMonoPlay(int, bool, bool, bool) override {}
-    void setStyleBoostGain(float) override {}
-    void setStyleLevelFactor(float) override {}
-    int instrumentCount() const override { return 0; }
-    void preloadChannelPreset(int, int) override {}
-    void selectChannelPreset(int, int) override {}
     bool preloadDrumKit(int, int) override { return true; }
     bool publishDrumKitWithName(int, int) override { return true; }
-    void clearChannel(int) override {}
-    void setBalanceRoleGainFn(std::function<float(int)>) override {}
 
     std::atomic<int> notesOn{0}, notesOff{0};
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/GeneralMidiNames.h"
 #include "model/SlotParams.h"
 #include "ui/sounds/InstrImageDisplay.h"
 #include "ui/sounds/MelodicEditorPort.h"
@@ -29,7 +30,7 @@ class SoundsTab : public juce::Component
 public:
     static constexpr int kSlots = 8;
     static constexpr int kFamilies = 16;
-    static constexpr int kPrograms = 128;
+    static constexpr int kPrograms = Corvi::kGeneralMidiPrograms;
     static constexpr int kPerFamily = 8;
     static constexpr int kKitCells = 9;
     static constexpr int kFullKitCells = 18;
@@ -44,7 +45,7 @@ public:
     static const std::array<const char*, kSlots> kStyleRoleNames;
     static const std::array<const char*, kFamilies> kFamilyNames;
     static const std::array<const char*, kPrograms> kInstrNames;
-    static const std::array<const char*, kPrograms> kFullInstrNames;
+    static constexpr const std::array<const char*, kPrograms>& kFullInstrNames = Corvi::kGeneralMidiNames;
 
     struct FullKit
     {
