@@ -258,9 +258,13 @@ bool SamplePlayerEngine::loadFullKit(int channel, int msb, int lsb, int program)
     auto& target = channels[i];
     target.adoptFullKit(voice);
     target.drumKit.store(true);
-    if (const auto* entry = fullKitMap.resolve(msb, lsb, program))
-        target.kitName = FullKitMap::prettyLabel(*entry);
-    channelFullKitKey[i] = key3(msb, lsb, program);
+    // The cache made the labels when it decoded the kit; copying them shares them.
+    if (const auto* labels = fullKitCache.labelsFor(msb, lsb, program))
+    {
+        if (labels->label.isNotEmpty())
+            target.kitName = labels->label;
+        channelFullKitKey[i] = labels->key;
+    }
     channelFullKit[i].store(true);
     const int id = KitFamilies::fullKitId(msb, lsb, program);
     channelDrumProgram[i].store(id);

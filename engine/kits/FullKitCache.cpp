@@ -32,9 +32,9 @@ void FullKitCache::moveDownAnOctave(PresetVoice& voice)
 
 std::shared_ptr<PresetVoice> FullKitCache::getOrDecode(const FullKitMap& map, int msb, int lsb, int program)
 {
-    const auto key = KitFamilies::fullKitKey(msb, lsb, program);
-    if (const auto found = cache.find(key); found != cache.end())
-        return found->second;
+    const int id = KitFamilies::fullKitId(msb, lsb, program);
+    if (const auto found = cache.find(id); found != cache.end())
+        return found->second.voice;
     const auto file = map.blobFor(msb, lsb, program);
     if (file.isEmpty())
         return nullptr;
@@ -43,8 +43,17 @@ std::shared_ptr<PresetVoice> FullKitCache::getOrDecode(const FullKitMap& map, in
         return nullptr;
     moveDownAnOctave(*voice);
     dropUnused();
-    cache[key] = voice;
+    Labels labels{KitFamilies::fullKitKey(msb, lsb, program), {}};
+    if (const auto* entry = map.resolve(msb, lsb, program))
+        labels.label = FullKitMap::prettyLabel(*entry);
+    cache[id] = Entry{voice, std::move(labels)};
     return voice;
+}
+
+const FullKitCache::Labels* FullKitCache::labelsFor(int msb, int lsb, int program) const
+{
+    const auto found = cache.find(KitFamilies::fullKitId(msb, lsb, program));
+    return found != cache.end() ? &found->second.labels : nullptr;
 }
 
 void FullKitCache::dropUnused()
@@ -53,7 +62,7 @@ void FullKitCache::dropUnused()
         return;
     for (auto it = cache.begin(); it != cache.end() && cache.size() > kKeptUnused;)
     {
-        if (it->second.use_count() == 1)
+        if (it->second.voice.use_count() == 1)
             it = cache.erase(it);
         else
             ++it;

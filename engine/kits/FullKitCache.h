@@ -24,6 +24,16 @@ public:
         map has none, its pack does not open or holds no sound. */
     std::shared_ptr<PresetVoice> getOrDecode(const FullKitMap& map, int msb, int lsb, int program);
 
+    /** What a decoded kit is shown and saved as, made once when it is decoded,
+        so that a block can hand them on without building strings. */
+    struct Labels
+    {
+        juce::String key;   // "msb/lsb/program"
+        juce::String label; // the map's name for the kit; empty when it has none
+    };
+    /** The labels of a kit in the cache; null when it is not there. */
+    const Labels* labelsFor(int msb, int lsb, int program) const;
+
     /** Moves every zone down an octave: keys 12..139 of a pack become 0..127. */
     static void moveDownAnOctave(PresetVoice& voice);
 
@@ -32,6 +42,12 @@ public:
 private:
     void dropUnused();
 
-    std::map<juce::String, std::shared_ptr<PresetVoice>> cache;
+    struct Entry
+    {
+        std::shared_ptr<PresetVoice> voice;
+        Labels labels;
+    };
+    // Keyed by the kit's number, so that finding a decoded kit builds nothing.
+    std::map<int, Entry> cache;
 };
 } // namespace Corvi

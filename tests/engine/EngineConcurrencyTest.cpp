@@ -1,6 +1,7 @@
 #include "engine/SamplePlayerEngine.h"
 #include "sources/DrumKitRegistry.h"
 #include "sources/InstrumentPreset.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/TempRoot.h"
 
@@ -104,4 +105,33 @@ TEST(EngineConcurrency, MessageThreadEditsNeverMeetABlockHalfWay)
     EXPECT_TRUE(allFinite.load());
     EXPECT_TRUE(engine.channels[0].drumKit.load());
     EXPECT_GE(engine.channelDrumProgram[0].load(), 0);
+}
+
+// A style may ask for a full kit from the block: once decoded, loading it
+// again builds no string and allocates nothing.
+TEST(EngineConcurrency, ADecodedFullKitLoadsFromTheBlockWithoutAllocating)
+{
+    test::TempRoot root;
+    const auto drums = root.file("sounds_gm/drums");
+    ASSERT_TRUE(drums.createDirectory());
+    ASSERT_TRUE(test::drumKitPack({{60, 0}}).writeTo(drums.getChildFile("126-0-1_Full.prb")));
+    ASSERT_TRUE(test::drumKitPack({{62, 0}}).writeTo(drums.getChildFile("126-0-2_Other.prb")));
+    SharedDrumKits kits;
+    SamplePlayerEngine engine;
+    engine.prepareToPlay(44100.0, 256);
+    engine.setDrumKitRegistry(&kits);
+    kits.rescan(drums);
+    engine.rescanFullKitMap(drums);
+    engine.beginBlock();
+    ASSERT_TRUE(engine.loadFullKitOnChannel(1, 126, 0, 1)); // decodes: allowed to allocate
+    ASSERT_TRUE(engine.loadFullKitOnChannel(1, 126, 0, 2));
+    const juce::String firstName = engine.channels[1].kitName;
+
+    const test::AllocationCounter counter;
+    EXPECT_TRUE(engine.loadFullKitOnChannel(1, 126, 0, 1));
+    EXPECT_TRUE(engine.loadFullKitOnChannel(1, 126, 0, 2));
+    EXPECT_EQ(counter.allocations(), 0);
+    EXPECT_EQ(counter.frees(), 0);
+    EXPECT_EQ(engine.channels[1].kitName, firstName);
+    EXPECT_EQ(engine.getChannelFullKitKey(1), "126/0/2");
 }
