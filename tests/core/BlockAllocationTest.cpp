@@ -52,6 +52,33 @@ extern "C"
 
 namespace
 {
+// Counts what one block callback takes from the heap, by both roads.
+struct BlockHeapUse
+{
+    int allocations = 0;
+    int frees = 0;
+    int heapCalls = 0;
+    int total() const { return allocations + frees + heapCalls; }
+};
+
+BlockHeapUse watchedBlock(CorvinthalProcessor& processor, juce::AudioBuffer<float>& out, juce::MidiBuffer& midi)
+{
+    BlockHeapUse use;
+    const Corvi::test::AllocationCounter counter;
+#ifdef VESK_WATCH_MALLOC
+    mallocCalls = 0;
+    mallocWatch = 1;
+#endif
+    processor.processBlock(out, midi);
+#ifdef VESK_WATCH_MALLOC
+    mallocWatch = 0;
+    use.heapCalls = mallocCalls;
+#endif
+    use.allocations = counter.allocations();
+    use.frees = counter.frees();
+    return use;
+}
+
 TEST(BlockCallback, PlayingRoutingAndSongsAllocateNothing)
 {
     Corvi::test::TempRoot root;
@@ -84,9 +111,7 @@ TEST(BlockCallback, PlayingRoutingAndSongsAllocateNothing)
     processor.harmonyOn = true;
     processor.multiSplitOn = true;
     processor.editorNoteOn(20, 64, 90);
-    int allocations = 0;
-    int frees = 0;
-    int heapCalls = 0;
+    BlockHeapUse sum;
     for (int block = 0; block < 40; ++block)
     {
         midi.clear();
@@ -96,49 +121,14 @@ TEST(BlockCallback, PlayingRoutingAndSongsAllocateNothing)
         midi.addEvent(juce::MidiMessage::pitchWheel(1, 1000 * block), 20);
         midi.addEvent(juce::MidiMessage::noteOff(1, note - 3), 30);
         midi.addEvent(juce::MidiMessage::controllerEvent(1, 123, 0), block == 30 ? 40 : 255);
-        const Corvi::test::AllocationCounter counter;
-#ifdef VESK_WATCH_MALLOC
-        mallocCalls = 0;
-        mallocWatch = 1;
-#endif
-        processor.processBlock(out, midi);
-#ifdef VESK_WATCH_MALLOC
-        mallocWatch = 0;
-        heapCalls += mallocCalls;
-#endif
-        allocations += counter.allocations();
-        frees += counter.frees();
+        const auto use = watchedBlock(processor, out, midi);
+        sum.allocations += use.allocations;
+        sum.frees += use.frees;
+        sum.heapCalls += use.heapCalls;
     }
-    EXPECT_EQ(allocations, 0);
-    EXPECT_EQ(frees, 0);
-    EXPECT_EQ(heapCalls, 0);
-}
-
-// Counts what one block callback takes from the heap, by both roads.
-struct BlockHeapUse
-{
-    int allocations = 0;
-    int frees = 0;
-    int heapCalls = 0;
-    int total() const { return allocations + frees + heapCalls; }
-};
-
-BlockHeapUse watchedBlock(CorvinthalProcessor& processor, juce::AudioBuffer<float>& out, juce::MidiBuffer& midi)
-{
-    BlockHeapUse use;
-    const Corvi::test::AllocationCounter counter;
-#ifdef VESK_WATCH_MALLOC
-    mallocCalls = 0;
-    mallocWatch = 1;
-#endif
-    processor.processBlock(out, midi);
-#ifdef VESK_WATCH_MALLOC
-    mallocWatch = 0;
-    use.heapCalls = mallocCalls;
-#endif
-    use.allocations = counter.allocations();
-    use.frees = counter.frees();
-    return use;
+    EXPECT_EQ(sum.allocations, 0);
+    EXPECT_EQ(sum.frees, 0);
+    EXPECT_EQ(sum.heapCalls, 0);
 }
 
 // A style with every kind of section the performance below calls for: drums,

@@ -2,6 +2,7 @@
 // does, and checks that it renders what the VST3 module renders.
 
 #include "plugin/clap/ClapAbi.h"
+#include "plugin/clap/ClapHostSide.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -30,31 +31,6 @@ const ScheduledMidi kPerformance[] = {
     {0, 10, {0x90, 60, 100}}, {2, 0, {0x90, 64, 90}},  {4, 100, {0x80, 60, 0}},
     {6, 5, {0xb0, 64, 127}},  {8, 200, {0x80, 64, 0}}, {10, 0, {0xb0, 64, 0}},
 };
-
-struct HostEvents
-{
-    std::vector<ClapEventMidi> midi;
-
-    static uint32_t size(const ClapInputEvents* list) { return (uint32_t) self(list).midi.size(); }
-    static const ClapEventHeader* get(const ClapInputEvents* list, uint32_t i) { return &self(list).midi[i].header; }
-    static HostEvents& self(const ClapInputEvents* list) { return *static_cast<HostEvents*>(list->ctx); }
-};
-
-// A host that serves nothing but the basics.
-ClapHost makeHost()
-{
-    ClapHost host{};
-    host.clapVersion = kClapVersion;
-    host.name = "test host";
-    host.vendor = "";
-    host.url = "";
-    host.version = "1";
-    host.getExtension = [](const ClapHost*, const char*) -> const void* { return nullptr; };
-    host.requestRestart = [](const ClapHost*) {};
-    host.requestProcess = [](const ClapHost*) {};
-    host.requestCallback = [](const ClapHost*) {};
-    return host;
-}
 
 class ClapModule
 {
@@ -88,8 +64,8 @@ std::vector<float> renderWithClap(const ClapPlugin& plugin)
     std::vector<float> left(kBlock), right(kBlock);
     float* channels[kChannels] = {left.data(), right.data()};
     ClapAudioBuffer audio{channels, nullptr, kChannels, 0, 0};
-    HostEvents events;
-    ClapInputEvents in{&events, &HostEvents::size, &HostEvents::get};
+    Corvi::clap::MidiEventList events;
+    const ClapInputEvents in = events.input();
     ClapProcess process{};
     process.framesCount = kBlock;
     process.audioOutputs = &audio;
@@ -98,12 +74,10 @@ std::vector<float> renderWithClap(const ClapPlugin& plugin)
 
     for (int block = 0; block < kBlocks; ++block)
     {
-        events.midi.clear();
+        events.events.clear();
         for (const auto& m : kPerformance)
             if (m.block == block)
-                events.midi.push_back({{sizeof(ClapEventMidi), m.frame, kClapCoreEventSpace, kClapEventMidi, 0},
-                                       0,
-                                       {m.bytes[0], m.bytes[1], m.bytes[2]}});
+                events.add(m.frame, m.bytes[0], m.bytes[1], m.bytes[2]);
         process.steadyTime = block * (int64_t) kBlock;
         EXPECT_EQ(plugin.process(&plugin, &process), kClapProcessContinue);
         for (uint32_t i = 0; i < kBlock; ++i)
@@ -172,7 +146,7 @@ TEST(ClapModule, OffersOneInstrumentThroughItsEntry)
         features.emplace_back(*f);
     EXPECT_EQ(features, (std::vector<std::string>{"instrument", "midi"}));
     EXPECT_EQ(module.factory->createPlugin(module.factory, nullptr, desc->id), nullptr);
-    const ClapHost host = makeHost();
+    const ClapHost host = Corvi::clap::basicHost("test host");
     EXPECT_EQ(module.factory->createPlugin(module.factory, &host, "other.id"), nullptr);
 }
 
@@ -180,7 +154,7 @@ TEST(ClapModule, PortsStateAndAudioMatchTheVst3)
 {
     ClapModule module;
     ASSERT_NE(module.factory, nullptr);
-    const ClapHost host = makeHost();
+    const ClapHost host = Corvi::clap::basicHost("test host");
     const ClapPluginDescriptor* desc = module.factory->getPluginDescriptor(module.factory, 0);
     const ClapPlugin* plugin = module.factory->createPlugin(module.factory, &host, desc->id);
     ASSERT_NE(plugin, nullptr);

@@ -10,6 +10,7 @@
 // --expect-sound, audio above the silence threshold), 1 otherwise.
 
 #include "plugin/clap/ClapAbi.h"
+#include "plugin/clap/ClapHostSide.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -103,44 +104,13 @@ Rendered playVst3(const juce::String& path)
     return result;
 }
 
-// The CLAP side: a host that offers nothing beyond the basics.
-ClapHost makeClapHost()
-{
-    ClapHost host{};
-    host.clapVersion = kClapVersion;
-    host.name = "vesk_winhost";
-    host.vendor = "";
-    host.url = "";
-    host.version = "1";
-    host.getExtension = [](const ClapHost*, const char*) -> const void* { return nullptr; };
-    host.requestRestart = [](const ClapHost*) {};
-    host.requestProcess = [](const ClapHost*) {};
-    host.requestCallback = [](const ClapHost*) {};
-    return host;
-}
-
-struct MidiList
-{
-    std::vector<ClapEventMidi> events;
-
-    static uint32_t size(const ClapInputEvents* list) { return (uint32_t) self(list).events.size(); }
-    static const ClapEventHeader* get(const ClapInputEvents* list, uint32_t i) { return &self(list).events[i].header; }
-    static MidiList& self(const ClapInputEvents* list) { return *static_cast<MidiList*>(list->ctx); }
-
-    void add(uint8_t status, uint8_t data1, uint8_t data2)
-    {
-        events.push_back(
-            {{sizeof(ClapEventMidi), 0, kClapCoreEventSpace, kClapEventMidi, 0}, 0, {status, data1, data2}});
-    }
-};
-
 void renderClap(const ClapPlugin& plugin, Rendered& result)
 {
     std::vector<float> left(kBlock), right(kBlock);
     float* channels[kChannels] = {left.data(), right.data()};
     ClapAudioBuffer audio{channels, nullptr, kChannels, 0, 0};
-    MidiList midi;
-    ClapInputEvents in{&midi, &MidiList::size, &MidiList::get};
+    Corvi::clap::MidiEventList midi;
+    const ClapInputEvents in = midi.input();
     ClapProcess process{};
     process.framesCount = kBlock;
     process.audioOutputs = &audio;
@@ -150,9 +120,9 @@ void renderClap(const ClapPlugin& plugin, Rendered& result)
     {
         midi.events.clear();
         if (block == 0)
-            midi.add(0x90, kNote, kVelocity);
+            midi.add(0, 0x90, kNote, kVelocity);
         if (block == kNoteOffBlock)
-            midi.add(0x80, kNote, 0);
+            midi.add(0, 0x80, kNote, 0);
         process.steadyTime = block * (int64_t) kBlock;
         if (plugin.process(&plugin, &process) == kClapProcessError)
         {
@@ -185,7 +155,7 @@ Rendered playClap(const juce::String& path)
         return result;
     }
 
-    const ClapHost host = makeClapHost();
+    const ClapHost host = Corvi::clap::basicHost("vesk_winhost");
     const ClapPluginDescriptor* descriptor = factory->getPluginDescriptor(factory, 0);
     const ClapPlugin* plugin = descriptor != nullptr ? factory->createPlugin(factory, &host, descriptor->id) : nullptr;
     if (plugin == nullptr || ! plugin->init(plugin))
