@@ -28,6 +28,7 @@ const char* const kSoundReportName = "solvane_sound_library.txt";
 constexpr int kMaxBendRange = 12;
 constexpr float kSoloBaseUnityRangeDb = 24.0f;
 constexpr float kMaxSoloBaseUnityGain = 16.0f;
+constexpr int kMaxLowVelocity = 100;
 constexpr int kMaxLoudnessSection = 31;
 constexpr float kGainFloor = 0.000001f;
 constexpr float kGainFloorDb = -100.0f;
@@ -228,6 +229,22 @@ void CorvinthalProcessor::openStyleLibrary()
     styleLibrary.openFolder(root.getChildFile(kStylesFolder), rejected);
 }
 
+void CorvinthalProcessor::pushSoloRigSettings()
+{
+    const auto& master = Corvi::MasterSettings::get();
+    const float bend = static_cast<float>(std::clamp(master.pitchBendRange.load(), 1, kMaxBendRange));
+    const float lowVelocity = static_cast<float>(std::clamp(master.lowVelBoost.load(), 0, kMaxLowVelocity)) /
+                              static_cast<float>(kMaxLowVelocity);
+    for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
+    {
+        auto& channel = engine.channels[static_cast<size_t>(ch)];
+        channel.bendRange = bend;
+        channel.velocityBias = lowVelocity;
+    }
+    const float unityDb = std::clamp(master.soloBaseUnityDb.load(), -kSoloBaseUnityRangeDb, kSoloBaseUnityRangeDb);
+    engine.soloBaseUnityGain = std::min(std::pow(10.0f, unityDb / 20.0f), kMaxSoloBaseUnityGain);
+}
+
 void CorvinthalProcessor::reloadRootBackedSettings()
 {
     auto& master = Corvi::MasterSettings::get();
@@ -241,11 +258,7 @@ void CorvinthalProcessor::reloadRootBackedSettings()
     chordTracker.splitPoint = std::clamp(master.splitPoint.load(), 0, kMaxKey);
     tempoSynced = master.tempoSynced.load();
 
-    const float bend = static_cast<float>(std::clamp(master.pitchBendRange.load(), 1, kMaxBendRange));
-    for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
-        engine.channels[static_cast<size_t>(ch)].bendRange = bend;
-    const float unityDb = std::clamp(master.soloBaseUnityDb.load(), -kSoloBaseUnityRangeDb, kSoloBaseUnityRangeDb);
-    engine.soloBaseUnityGain = std::min(std::pow(10.0f, unityDb / 20.0f), kMaxSoloBaseUnityGain);
+    pushSoloRigSettings();
 
     Corvi::GlobalMacros::get().loadZestor();
 

@@ -81,6 +81,9 @@ public:
     void collectReleased();
     // Message thread: re-reads the settings files and pushes their values.
     void reloadRootBackedSettings();
+    // Message thread: the right hand's master settings into the solo channels
+    // (pitch-bend range, low-velocity response as velocity bias 0..1, solo base unity).
+    void pushSoloRigSettings();
     // Message thread: reads the crash settings file; true when one was read.
     bool loadCrashSettings();
     // Style library and loading. Message thread.

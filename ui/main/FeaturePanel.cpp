@@ -192,18 +192,27 @@ void FeaturePanel::setHarmonyState(bool on, Harmonizer::Type type, int level)
 
 void FeaturePanel::setMultiSplitState(bool on, int splitPoint, int slot)
 {
+    bool changed = false;
     if (splitPower.getToggleState() != on)
+    {
         splitPower.setToggleState(on, juce::dontSendNotification);
+        changed = true;
+    }
     setLed(splitLed, on);
     if (static_cast<int>(bassSplitSlider.getValue()) != splitPoint)
+    {
         bassSplitSlider.setValue(splitPoint, juce::dontSendNotification);
+        changed = true;
+    }
     const int s = std::clamp(slot, 0, kBassSlots - 1);
     if (s != bassSlot)
     {
         bassSlot = s;
         showSlot();
+        changed = true;
     }
-    repaint();
+    if (changed)
+        repaint();
 }
 
 void FeaturePanel::setBassState(bool inversion, bool manual)

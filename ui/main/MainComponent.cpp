@@ -152,6 +152,9 @@ void MainComponent::installPage(int index, std::unique_ptr<juce::Component> newP
 {
     if (index < 0 || index >= kTabCount || ownsPage(index) || newPage == nullptr)
         return;
+    // A bound page stays: its bindings and the set hooks hold it.
+    if (auto* shown = pages[static_cast<size_t>(index)]; shown != nullptr && dynamic_cast<PageSeam*>(shown) == nullptr)
+        return;
     auto& slot = installedPages[static_cast<size_t>(index)];
     slot = std::move(newPage);
     pages[static_cast<size_t>(index)] = slot.get();
@@ -220,6 +223,7 @@ void MainComponent::firstStart()
 void MainComponent::pushMasterSettings()
 {
     auto& master = Corvi::MasterSettings::get();
+    processor.pushSoloRigSettings();
     const int split = std::clamp(master.splitPoint.load(), 0, kMaxKey);
     processor.chordTracker.splitPoint = split;
     processor.bassSplitPoint = std::clamp(processor.bassSplitPoint.load(), 0, std::max(split - 1, 0));
@@ -277,6 +281,7 @@ void MainComponent::applySetPayload(const juce::ValueTree& set)
 {
     if (sets != nullptr)
         sets->tree.applyPayload(set);
+    followOrientalEditor();
 }
 
 void MainComponent::refreshMacroButtons()

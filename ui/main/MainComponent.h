@@ -11,6 +11,7 @@
 #include "core/CorvinthalProcessor.h"
 #include "ui/main/FeaturePanel.h"
 #include "ui/main/MidiLearn.h"
+#include "ui/main/OrientalScaleEditor.h"
 #include "ui/main/PageSeam.h"
 #include "ui/main/StateMirror.h"
 #include "ui/main/pages/CrashTab.h"
@@ -57,7 +58,7 @@ public:
     void selectTab(int index);
     // Puts a page into the tab row in place of the empty one; the pages of the
     // sets, sounds and editors libraries arrive through this. The window's own
-    // pages (MAIN, JUMPS, CRASH) cannot be replaced.
+    // pages (MAIN, JUMPS, CRASH) and a page installed before are not replaced.
     void installPage(int index, std::unique_ptr<juce::Component> page);
     // The page shown for tab index, clamped to 0..7.
     juce::Component& page(int index);
@@ -85,6 +86,10 @@ public:
     void rescanStyleBrowser();
     juce::ValueTree buildSetSnapshot() const;
     void applySetPayload(const juce::ValueTree& set);
+    // Opens the oriental-scale editor, or closes it when it is open.
+    void toggleArabicQuickEditor();
+    // An open oriental-scale editor shows what the solo channels play (a set may have retuned them).
+    void followOrientalEditor();
 
     // MIDI learn.
     void attachRemoteControls() { midiLearn.attachRemoteControls(); }
@@ -105,6 +110,7 @@ public:
     CorvinthalProcessor& processor;
     juce::MidiKeyboardState* keyboardState;
     juce::Image background;
+    juce::Image scaledBackground; // the background at the window's scale, drawn without resampling
     bool showDebugOverlay = false;
     SpaceAnimationComponent spaceBanner;
     Corvi::FeaturePanel featurePanel;
@@ -150,6 +156,7 @@ public:
     // The STYLES page, the set tree, the set commands and their windows;
     // destroyed before the pages it binds.
     std::unique_ptr<Corvi::bindings::SetsWorkflow> sets;
+    std::unique_ptr<QuickWin> orientalEditorWindow;
 
 private:
     void buildLeftPanel();

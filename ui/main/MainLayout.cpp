@@ -42,6 +42,10 @@ juce::Rectangle<int> MainComponent::scaleRectF(const juce::Rectangle<float>& des
 
 void MainComponent::resized()
 {
+    const auto target = getUiTargetRect();
+    if (background.isValid() && ! target.isEmpty() && scaledBackground.getBounds() != target.withZeroOrigin())
+        scaledBackground =
+            background.rescaled(target.getWidth(), target.getHeight(), juce::Graphics::highResamplingQuality);
     auto place = [this](juce::Component& c, float x, float y, float w, float h) {
         c.setBounds(scaleRectF({x, y, w, h}));
     };
@@ -90,15 +94,15 @@ void MainComponent::resized()
 void MainComponent::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::black);
-    if (background.isValid())
-        g.drawImage(background, getUiTargetRect().toFloat());
-    else
+    if (! background.isValid())
     {
         g.setColour(kErrorColour);
         g.setFont(kErrorFont);
         g.drawText("ERROR: assets/back.png not found or failed to load.", getLocalBounds(),
                    juce::Justification::centred, true);
     }
+    else if (scaledBackground.isValid())
+        g.drawImageAt(scaledBackground, getUiTargetRect().getX(), getUiTargetRect().getY());
     g.setColour(InstrEditStyle::kPanelLabel);
     for (const auto& r : kSeparators)
         g.fillRect(scaleRectF(r));

@@ -152,8 +152,11 @@ void followKeyboard(MainComponent& w)
         selector.selectedIndex = std::min(selector.options.size() - 1, piano ? 1 : 0);
         selector.repaint();
     }
-    w.keyboard.pianoMode = piano;
-    w.keyboard.repaint();
+    if (w.keyboard.pianoMode != piano)
+    {
+        w.keyboard.pianoMode = piano;
+        w.keyboard.repaint();
+    }
 }
 } // namespace
 
@@ -229,6 +232,7 @@ void tick(MainComponent& w)
     followChord(w);
     followElementsAndSolos(w);
     followSounds(w);
+    w.followOrientalEditor();
 }
 } // namespace Corvi::mirror
 

@@ -108,3 +108,32 @@ TEST(MainTab, PlayCaptionFollowsItsStateAndLayoutFillsThePage)
     EXPECT_EQ(page.variationPads[8].getY(), page.variationPads[0].getBottom() + 2);
 }
 } // namespace
+
+namespace
+{
+// Every row lies inside the page and below the one before it, at the design
+// height (where the minimum heights hold) and at the smallest window's.
+TEST(MainTab, RowsStayInsideThePageAtEverySize)
+{
+    for (auto [width, height] : {std::pair{918, 435}, {612, 290}, {459, 217}})
+    {
+        MainTab page;
+        page.setSize(width, height);
+        std::vector<juce::Rectangle<int>> rows{
+            page.sectionLabels[0].getBounds(), page.soloButtons[0].getBounds(),
+            page.sectionLabels[1].getBounds(), page.styleElementButtons[0].getBounds(),
+            page.sectionLabels[2].getBounds(), page.variationPads[0].getBounds(),
+            page.variationPads[8].getBounds(), page.sectionLabels[3].getBounds(),
+            page.restartButton.getBounds()};
+        for (size_t k = 1; k < rows.size(); ++k)
+            EXPECT_GE(rows[k].getY(), rows[k - 1].getBottom()) << height << " row " << k;
+        EXPECT_LE(rows.back().getBottom(), height) << height;
+        for (auto& label : page.sectionLabels)
+            EXPECT_LE(label.getFont().getHeight(), static_cast<float>(label.getHeight())) << height;
+    }
+    MainTab page;
+    page.setSize(918, 435);
+    EXPECT_EQ(page.soloButtons[0].getHeight(), 62) << "the design size keeps its proportions";
+    EXPECT_EQ(page.variationPads[0].getHeight(), 43);
+}
+} // namespace

@@ -64,14 +64,24 @@ TEST(MainWindowShell, TabsClampAndTheDKeyTogglesTheOverlay)
     EXPECT_FALSE(m.keyPressed(juce::KeyPress('e', {}, 'e')));
 }
 
-TEST(MainWindowShell, AnInstalledPageTakesItsTabsPlace)
+TEST(MainWindowShell, AnInstalledPageTakesOnlyAnEmptyTabsPlace)
 {
     Window w;
+    auto* sounds = &w.main->page(MainComponent::soundsPage);
+    w.main->installPage(MainComponent::soundsPage, std::make_unique<juce::Component>());
+    EXPECT_EQ(&w.main->page(MainComponent::soundsPage), sounds) << "a bound page stays";
+
+    int empty = -1;
+    for (int k = 0; k < MainComponent::kTabCount && empty < 0; ++k)
+        if (dynamic_cast<PageSeam*>(&w.main->page(k)) != nullptr)
+            empty = k;
+    if (empty < 0)
+        GTEST_SKIP() << "every tab has its page";
     auto page = std::make_unique<juce::Component>();
     auto* raw = page.get();
-    w.main->installPage(MainComponent::soundsPage, std::move(page));
-    w.main->selectTab(MainComponent::soundsPage);
-    EXPECT_EQ(&w.main->page(MainComponent::soundsPage), raw);
+    w.main->installPage(empty, std::move(page));
+    w.main->selectTab(empty);
+    EXPECT_EQ(&w.main->page(empty), raw);
     EXPECT_TRUE(raw->isVisible());
     EXPECT_EQ(raw->getParentComponent(), &w.main->pageArea);
 }
@@ -226,5 +236,24 @@ TEST(MainWindowShell, AFactoryBuiltHiddenWindowAppliesARestoreWithoutADisplay)
     processor.applyProjectState(tree);
     EXPECT_EQ(built, 1);
     EXPECT_TRUE(processor.pendingTree.isEquivalentTo(tree));
+}
+} // namespace
+
+namespace
+{
+TEST(MainWindowShell, StartUpPushesTheRightHandsMasterSettings)
+{
+    CorvinthalProcessor processor;
+    auto& master = Corvi::MasterSettings::get();
+    master.lowVelBoost = 40;
+    master.pitchBendRange = 7;
+    processor.engine.channels[3].velocityBias = -0.5f; // the style energy's, left alone
+    MainComponent main(processor);
+    for (int ch = 16; ch < 24; ++ch)
+    {
+        EXPECT_FLOAT_EQ(processor.engine.channels[static_cast<size_t>(ch)].velocityBias.load(), 0.4f) << ch;
+        EXPECT_FLOAT_EQ(processor.engine.channels[static_cast<size_t>(ch)].bendRange.load(), 7.0f) << ch;
+    }
+    EXPECT_FLOAT_EQ(processor.engine.channels[3].velocityBias.load(), -0.5f);
 }
 } // namespace

@@ -1,9 +1,11 @@
 // The editor in a real window. Runs only with a display and a folder for the
 // screen pictures (VESK_SHOT_DIR); elsewhere it is skipped.
 
+#include "tests/support/Desktop.h"
 #include "tests/support/MessagePump.h"
 #include "ui/main/CorvinthalEditor.h"
 #include "ui/main/MainComponent.h"
+#include "ui/main/pages/TutorialTab.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,17 @@ struct OnScreen
         }
     }
 
+    // A real click of the pointer in the middle of a component on screen.
+    void clickOnScreen(juce::Component& c)
+    {
+        const auto centre = c.getScreenBounds().getCentre();
+        juce::ChildProcess tool;
+        ASSERT_TRUE(tool.start(
+            juce::StringArray{"xdotool", "mousemove", juce::String(centre.x), juce::String(centre.y), "click", "1"}));
+        tool.waitForProcessToFinish(5000);
+        settle(200);
+    }
+
     void shoot(const juce::String& name)
     {
         settle(300);
@@ -111,8 +124,10 @@ void walkThrough(int width, int height, const juce::String& tag)
 
     m.selectTab(MainComponent::mainPage);
     m.splitKnob.onValueChange(60.0);
-    m.mainTab.onFingeredToggled(true); // fingered chords
-    for (int key : {45, 48, 52})       // A, C and E below the split
+    s.clickOnScreen(m.mainTab.fingeredButton); // fingered chords
+    EXPECT_TRUE(m.mainTab.fingeredButton.getToggleState());
+    EXPECT_FALSE(s.processor.chordTracker.oneFinger.load());
+    for (int key : {45, 48, 52}) // A, C and E below the split
         s.processor.keyboardState.noteOn(1, key, 0.8f);
     s.settle(200);
     EXPECT_EQ(m.chordLabel.text, "Am");
@@ -133,6 +148,16 @@ void walkThrough(int width, int height, const juce::String& tag)
     s.processor.sequencer.setStyle(nullptr);
     s.processor.currentStyle = nullptr;
     s.settle(100);
+
+    m.selectTab(MainComponent::tutorialPage);
+    auto& tutorial = dynamic_cast<TutorialTab&>(m.page(MainComponent::tutorialPage));
+    tutorial.selectChapter(2);
+    auto& page = tutorial.page;
+    page.anchor = {2, 20};
+    page.caret = {2, 140}; // across the wrap of the first paragraph
+    page.repaint();
+    EXPECT_TRUE(page.getSelectedText().isNotEmpty());
+    s.shoot("tutorial_" + tag);
 }
 
 TEST(OnScreen, WalkThroughAtTheDesignAndTheSmallestSize)
@@ -143,17 +168,29 @@ TEST(OnScreen, WalkThroughAtTheDesignAndTheSmallestSize)
     walkThrough(800, 426, "800");
 }
 
-TEST(OnScreen, IdleWindowCpuShare)
+// Share of one core that the process used while the window sat idle.
+double idleShare(int seconds)
 {
-    if (! shotsWanted())
-        GTEST_SKIP() << "needs DISPLAY and VESK_SHOT_DIR";
-    OnScreen s;
     const auto cpuStart = std::clock();
     const auto wallStart = juce::Time::getMillisecondCounterHiRes();
-    Corvi::test::pumpMessages(kIdleSeconds * 1000);
+    Corvi::test::pumpMessages(seconds * 1000);
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    const double wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
-    std::printf("idle window: %.1f %% of one core\n", 100.0 * cpu / wall);
-    EXPECT_LT(cpu / wall, 2.0) << "an idle window must not spin every core";
+    return cpu / ((juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0);
+}
+
+// The mirror repaints only what changed: with the banner's animation paused
+// an idle window draws nothing. The animation itself repaints the banner at
+// 60 frames a second; through a software OpenGL that is most of the cost.
+TEST(OnScreen, IdleWindowCpuShare)
+{
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
+    OnScreen s;
+    s.main().spaceBanner.stopTimer();
+    const double still = idleShare(kIdleSeconds / 2);
+    s.main().spaceBanner.startTimerHz(SpaceAnimationComponent::kFramesPerSecond);
+    const double animated = idleShare(kIdleSeconds);
+    std::printf("idle window: %.1f %% of one core, %.1f %% with the banner paused\n", 100.0 * animated, 100.0 * still);
+    EXPECT_LT(still, 0.1) << "an idle window repaints nothing but its banner";
+    EXPECT_LT(animated, 2.0) << "an idle window must not spin every core";
 }
 } // namespace

@@ -91,6 +91,7 @@ void bindModes(MainComponent& w)
     w.quantSelector.onSelectionChanged = [&p](int index) { p.sequencer.transitionQuant = index; };
     w.fillSelector.onSelectionChanged = [&p](int index) { p.sequencer.fillLength = index; };
     w.dawStartButton.onClick = [&w, &p] { p.dawStartFollow = w.dawStartButton.getToggleState(); };
+    w.orientalButton.onClick = [&w] { w.toggleArabicQuickEditor(); };
     w.mainTab.onZestorToggled = [&w](bool on)
     {
         GlobalMacros::get().engaged = on;

@@ -14,6 +14,7 @@ constexpr float kLabelAlpha = 0.85f;
 constexpr float kRuleAlpha = 0.18f;
 constexpr int kSide = 6;
 constexpr int kGap = 2;
+constexpr int kMinTop = 2;
 
 template <typename F>
 void call(const std::function<F>& hook, auto... args)
@@ -280,23 +281,35 @@ void MainTab::paint(juce::Graphics& g)
         g.fillRect(label.getX(), label.getBottom() + 1, label.getWidth(), 1);
 }
 
+MainTab::RowHeights MainTab::rowHeights(int H)
+{
+    auto share = [H](double fraction) { return static_cast<int>(H * fraction); };
+    RowHeights r{std::max(share(0.101), 36), std::max(share(0.042), 14), std::max(share(0.007), 2),
+                 std::max(share(0.032), 8), std::max(share(0.143), 48)};
+    // Below about 300 px the minimum heights no longer fit, and the last rows
+    // would leave the page: then every row takes only its share.
+    if (r.used() + kMinTop > H)
+        r = {std::max(share(0.101), 1), std::max(share(0.042), 1), std::max(share(0.007), 1), std::max(share(0.032), 1),
+             std::max(share(0.143), 1)};
+    return r;
+}
+
 void MainTab::resized()
 {
     const int W = getWidth();
     const int H = getHeight();
-    const int P = std::max(static_cast<int>(H * 0.101), 36);
-    const int L = std::max(static_cast<int>(H * 0.042), 14);
-    const int G = std::max(static_cast<int>(H * 0.007), 2);
-    const int S = std::max(static_cast<int>(H * 0.032), 8);
-    const int R = std::max(static_cast<int>(H * 0.143), 48);
-    int T = (H - 4 * (L + G) - 2 * P - 3 * (S + R) - 2) / 2;
-    if (T < 3)
-        T = 2;
+    const auto [P, L, G, S, R] = rowHeights(H);
+    int T = (H - RowHeights{P, L, G, S, R}.used()) / 2;
+    if (T <= kMinTop)
+        T = kMinTop;
 
+    const float labelFont = std::min(kLabelFont, static_cast<float>(L));
     int y = T;
     auto label = [&](int index)
     {
-        sectionLabels[static_cast<size_t>(index)].setBounds(kSide, y, W - 2 * kSide, L);
+        auto& l = sectionLabels[static_cast<size_t>(index)];
+        l.setFont(juce::Font(labelFont, juce::Font::bold));
+        l.setBounds(kSide, y, W - 2 * kSide, L);
         y += L + G;
     };
     label(0);

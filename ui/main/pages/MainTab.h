@@ -68,6 +68,15 @@ public:
     bool songMode = false;
     LedButton syncPlayButton, playButton, onPressButton, zestorButton, crashButton, fingeredButton, restartButton;
 
+    // Pad, label, label gap, row gap and element row heights for a page H high.
+    struct RowHeights
+    {
+        int pad, label, labelGap, rowGap, row;
+        // The height the rows take: four labels, two pad rows, three element rows and the pad gap.
+        int used() const { return 4 * (label + labelGap) + 2 * pad + 3 * (rowGap + row) + 2; }
+    };
+    static RowHeights rowHeights(int height);
+
 private:
     void initSectionLabel(juce::Label& label, const juce::String& text);
     void configureButtons();
