@@ -84,6 +84,12 @@ public:
     // Message thread: the right hand's master settings into the solo channels
     // (pitch-bend range, low-velocity response as velocity bias 0..1, solo base unity).
     void pushSoloRigSettings();
+    // Message thread: the pitch-bend range of the eight solo channels, 1 to 12
+    // semitones (anything else is limited to that).
+    void setSoloBendRange(int semitones);
+    // Message thread: the low-velocity response 0 to 100 (limited) as the
+    // solo channels' velocity bias, 0 to 1.
+    void setSoloLowVelocity(int amount);
     // Message thread: reads the crash settings file; true when one was read.
     bool loadCrashSettings();
     // Style library and loading. Message thread.

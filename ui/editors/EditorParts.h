@@ -14,6 +14,8 @@ namespace Corvi::editors
 {
 inline const juce::Colour kLitColour{0xff3aa8c9};
 inline const juce::Colour kDarkColour{0xff2a2a2a};
+// "Saved" confirmations.
+inline const juce::Colour kSavedGreen{0xff57d46a};
 inline constexpr float kFullScale = 100.0f;
 
 // The five equaliser bands, LO to HI, and their gain slider's taper: 0 dB at

@@ -4,6 +4,7 @@
 #include "core/settings/MasterSettings.h"
 #include "style/StyleSequencer.h"
 #include "ui/main/MainComponent.h"
+#include "ui/main/bindings/SetsWorkflow.h"
 
 #include <cmath>
 
@@ -259,6 +260,16 @@ void MainComponent::recoverNoStyleAndPlay()
     if (processor.currentStyle.load() != nullptr)
     {
         if (! processor.sequencer.isPlaying())
+            processor.sequencer.start();
+        return;
+    }
+    if (sets != nullptr && ! sets->styles.keys.isEmpty())
+    {
+        auto& styles = sets->styles;
+        styles.currentPage = 0;
+        styles.refreshPageButtons();
+        styles.onGridButtonClicked(0);
+        if (processor.currentStyle.load() != nullptr)
             processor.sequencer.start();
         return;
     }

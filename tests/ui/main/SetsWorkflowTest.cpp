@@ -58,6 +58,24 @@ void set(juce::ValueTree& set, const char* child, std::initializer_list<std::pai
         tree.setProperty(name, value, nullptr);
 }
 
+// An SFZ instrument of one short sine region beside its sample.
+juce::File writeSfz(const juce::File& sfz)
+{
+    const juce::File wav = sfz.getSiblingFile("tone.wav");
+    wav.getParentDirectory().createDirectory();
+    juce::AudioBuffer<float> tone(1, 4410);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample(0, i, 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 440.0f * (float) i / 44100.0f));
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        format.createWriterFor(new juce::FileOutputStream(wav), 44100.0, 1, 16, {}, 0));
+    EXPECT_NE(writer, nullptr);
+    if (writer != nullptr)
+        writer->writeFromAudioSampleBuffer(tone, 0, tone.getNumSamples());
+    EXPECT_TRUE(sfz.replaceWithText("<region> sample=tone.wav\n"));
+    return sfz;
+}
+
 // Compared as set files are: every property as its text.
 void expectSameSet(const juce::ValueTree& got, const juce::ValueTree& wanted, const char* road)
 {
@@ -73,7 +91,8 @@ TEST_F(SetsWindow, ASetWithEveryAreaChangedSurvivesEveryRoad)
     const auto start = window->buildSetSnapshot();
     auto changed = start.createCopy();
     set(changed, "GlobalState",
-        {{"currentStylePath", "B"},
+        {{"activeSoloSlot", 3},
+         {"currentStylePath", "B"},
          {"comments", "Bridge twice, then out"},
          {"globalTranspose", 3},
          {"userBpmDelta", 31.0},
@@ -87,13 +106,28 @@ TEST_F(SetsWindow, ASetWithEveryAreaChangedSurvivesEveryRoad)
     set(changed, "CrashState", {{"crashOnTransition", true}, {"crashVelocity", 90}});
     set(changed, "KitUnity", {{"k8", 6.0}});
     set(changed, "IgnorePc", {{"s2", true}});
+    set(changed, "SoundsState", {{"selectedSlot", 3}});
+    changed.getChildWithName("SoundsState").getChildWithName("SoloSlots").getChild(2).setProperty("pan", 0.25, nullptr);
     changed.getChildWithName("SectionFx").getChildWithName("Left").setProperty("reverbSize", 0.75, nullptr);
     set(changed, "StyleLevels", {{"boost", 55.0}, {"styleVolFollow", 40.0}});
     set(changed, "JumpsState", {{"d3", 5}});
     set(changed, "UiState", {{"singleMulti", 1}, {"zestorMode", true}, {"styleName", "B"}});
 
+    const juce::File sfz = writeSfz(root.file("sfz/tone.sfz"));
+    juce::ValueTree entry("Sfz");
+    entry.setProperty("ch", 17, nullptr);
+    entry.setProperty("path", sfz.getFullPathName(), nullptr);
+    entry.setProperty("file", sfz.getFileName(), nullptr);
+    changed.getChildWithName("SfzState").appendChild(entry, nullptr);
+
     window->applySetPayload(changed);
-    expectSameSet(window->buildSetSnapshot(), changed, "snapshot and apply");
+    // The SOUNDS page adds the parameters of the slot that now plays the SFZ instrument.
+    const auto applied = window->buildSetSnapshot();
+    auto withoutSfzParams = applied.createCopy();
+    ASSERT_TRUE(withoutSfzParams.getChildWithName("SfzParams").isValid());
+    withoutSfzParams.removeChild(withoutSfzParams.getChildWithName("SfzParams"), nullptr);
+    expectSameSet(withoutSfzParams, changed, "snapshot and apply");
+    changed = applied;
     EXPECT_EQ(processor.currentStylePath, "B");
     EXPECT_EQ(window->jumpsTab.getConfig().dest[3], 5);
     EXPECT_EQ(processor.sequencer.jumps[3].load(), 5);
@@ -312,4 +346,15 @@ TEST_F(SetsWindow, TheSetEditorBakesTheLibrarysSets)
     editor.onBake(true);
     editor.stopButton.onClick();
     EXPECT_TRUE(editor.status.getText().endsWith(" (stopped)"));
+}
+
+TEST_F(SetsWindow, PlayWithoutAStyleLoadsTheFirstListedStyleAndStarts)
+{
+    addStyles({"B", "A"});
+    open();
+    page().onPageButtonClicked(0);
+    window->recoverNoStyleAndPlay();
+    EXPECT_EQ(processor.currentStylePath, page().keys[0]);
+    EXPECT_TRUE(processor.sequencer.startRequested.load()) << "the next block starts the band";
+    EXPECT_EQ(window->currentTab, MainComponent::mainPage);
 }

@@ -48,5 +48,9 @@ void bindSetTree(MainComponent& window);
 // the page over with SettingsTab::mountGlobalSettings or mountSetEditor.
 // Learnable controls inside them are given to window.midiLearn.
 void mountGlobalSettings(MainComponent& window, SettingsTab& tab);
+// The MAIN page's macro button and the global settings panel show the stored
+// macro mode, pitch-bend range and low-velocity response again (after a set
+// was applied or the macro mode changed).
+void refreshGlobalSettings(MainComponent& window);
 void mountSetEditor(MainComponent& window, SettingsTab& tab);
 } // namespace Corvi::bindings
