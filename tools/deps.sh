@@ -8,7 +8,7 @@ build=(cmake ninja-build ccache g++ pkg-config juce-modules-source juce-tools
     libxext-dev libgl-dev libasound2-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
     fonts-dejavu-core)
 lint=(clang-format python3)
-gui=(xvfb xauth openbox x11-utils imagemagick)
+gui=(xvfb xauth openbox x11-utils imagemagick xdotool)
 assets=(python3-pil fonts-dejavu-core)
 hosts=(qtractor jackd1 ardour)
 bench=(libbenchmark-dev libfluidsynth-dev pkg-config)

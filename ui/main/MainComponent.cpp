@@ -54,6 +54,7 @@ MainComponent::MainComponent(CorvinthalProcessor& p)
 
     addAndMakeVisible(recordButton);
     addAndMakeVisible(songButton);
+    songControls.bind();
     Corvi::bindings::bindCrash(*this);
     refreshCrashFromProcessor();
     Corvi::bindings::pushCrashPage(*this);

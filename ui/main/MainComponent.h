@@ -13,6 +13,7 @@
 #include "ui/main/MidiLearn.h"
 #include "ui/main/OrientalScaleEditor.h"
 #include "ui/main/PageSeam.h"
+#include "ui/main/SongControls.h"
 #include "ui/main/StateMirror.h"
 #include "ui/main/pages/CrashTab.h"
 #include "ui/main/pages/JumpsTab.h"
@@ -23,6 +24,7 @@
 #include "ui/widgets/PanelButtons.h"
 #include "ui/widgets/PanelDisplays.h"
 #include "ui/widgets/RemoteAssignHub.h"
+#include "ui/widgets/SongLamps.h"
 #include "ui/widgets/SpaceAnimationComponent.h"
 #include "ui/widgets/ValueControls.h"
 
@@ -105,6 +107,13 @@ public:
     void promptUnlearnAllMidi() { midiLearn.promptUnlearnAllMidi(); }
     void showMidiMapMenu() { midiLearn.showMidiMapMenu(); }
 
+    // Songs.
+    using RecordState = VeskSongRecorder::State;
+    void refreshRecordButton() { songControls.refreshRecordButton(); }
+    void openSongWindow() { songControls.openSongWindow(); }
+    VeskSongRecorder::Setup captureSongSetup() const { return songControls.captureSongSetup(); }
+    void promptSaveSong() { songControls.promptSaveSong(); }
+
     const Corvi::StyleData* shownStyle = nullptr;
     juce::String shownChordText;
     CorvinthalProcessor& processor;
@@ -153,6 +162,9 @@ public:
     juce::TextButton locateButton;
     Corvi::GuardedChooser locateChooser;
     InvisibleButton recordButton, songButton;
+    SongRecordLED recordLed;
+    SongPlayLED songLed;
+    Corvi::SongControls songControls{*this};
     // The STYLES page, the set tree, the set commands and their windows;
     // destroyed before the pages it binds.
     std::unique_ptr<Corvi::bindings::SetsWorkflow> sets;

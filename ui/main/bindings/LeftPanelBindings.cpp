@@ -38,12 +38,7 @@ void storeSetting(std::atomic<T>& field, T value)
 void bindTempo(MainComponent& w)
 {
     auto& p = w.processor;
-    w.tempoKnob.onValueChange = [&p](double v)
-    {
-        const float x = std::clamp(static_cast<float>(v), kMinBpm, kMaxBpm);
-        p.userBpmDelta = x - p.styleBpm.load();
-        p.manualBPM = x;
-    };
+    w.tempoKnob.onValueChange = [&p](double v) { p.setManualBpm(static_cast<float>(v)); };
     w.speedSelector.onSelectionChanged = [&p](int index)
     { p.tempoSpeedMult = index >= 0 && index < 3 ? kSpeedFactors[static_cast<size_t>(index)] : 1.0f; };
     w.syncSelector.onSelectionChanged = [&p](int index)
