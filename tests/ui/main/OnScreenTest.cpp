@@ -161,6 +161,9 @@ void walkThrough(int width, int height, const juce::String& tag)
     s.processor.currentStyle = nullptr;
     s.settle(100);
 
+    m.selectTab(MainComponent::soundsPage);
+    s.shoot("sounds_" + tag); // the selected slot's instrument picture
+
     m.selectTab(MainComponent::tutorialPage);
     auto& tutorial = dynamic_cast<TutorialTab&>(m.page(MainComponent::tutorialPage));
     tutorial.selectChapter(2);

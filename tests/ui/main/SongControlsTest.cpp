@@ -12,6 +12,7 @@ struct Window
     {
         root.makeProcessRoot();
         processor.folderManager.rootFolder = root.folder();
+        main = std::make_unique<MainComponent>(processor);
     }
 
     // What the block callback does when the first event arrives while armed, and after.
@@ -23,7 +24,7 @@ struct Window
 
     Corvi::test::TempRoot root;
     CorvinthalProcessor processor;
-    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>(processor);
+    std::unique_ptr<MainComponent> main;
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "tests/support/Measure.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/SineRoot.h"
+#include "tests/support/WidgetProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,13 @@ TEST_F(SongWindow, TransportMutesAndTempoWriteThePlayer)
     EXPECT_TRUE(content->muteButtons[8].getToggleState());
     EXPECT_FALSE(content->muteButtons[0].getToggleState());
     EXPECT_EQ(content->tempoSlider.getValue(), 95.0);
+
+    // At its smallest size every control keeps a row of its own.
+    content->setSize(520 - 2, 360 - 24);
+    EXPECT_LT(content->muteButtons[8].getBottom(), content->getHeight());
+    EXPECT_LT(content->muteButtons[0].getBottom(), content->muteButtons[8].getY());
+    EXPECT_LE(content->timeLabel.getRight(), content->getWidth());
+    Corvi::test::savePng(Corvi::test::snapshot(*content), "song_window_smallest");
 }
 
 TEST_F(SongWindow, PlayOrLoadDuringPlaybackLeavesNoNoteHanging)
