@@ -334,3 +334,32 @@ TEST_F(LearnOnScreen, TheSettingsPageSavesLoadsAndUnlearnsTheMap)
     EXPECT_EQ(RemoteMap::get().number[(size_t) RemoteId::tempo].load(), 21);
     EXPECT_EQ(storedNumber(RemoteMap::settingsFile(), RemoteId::tempo), 21) << "the loaded map is the stored one";
 }
+
+TEST_F(LearnOnScreen, TheLinkBoxMenuLeadsToTheMapCommands)
+{
+    ASSERT_TRUE(hasDesktop);
+    auto& m = *main;
+    m.toFront(true); // a menu of a window without focus closes itself
+    Corvi::test::pumpMessages(200);
+    m.showMidiMapMenu();
+    Corvi::test::pumpMessages(50);
+    EXPECT_TRUE(root.file("midi maps").isDirectory()) << "made when the menu opens";
+    juce::Component* menu = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* c = juce::Desktop::getInstance().getComponent(i); c != main.get() && c->isShowing())
+            menu = c;
+    ASSERT_NE(menu, nullptr) << "the menu is on the screen";
+    // Its last item, "Unlearn all (back to factory)", clicked with the real pointer.
+    const auto bottom = menu->getScreenBounds();
+    const juce::Point<int> item(bottom.getCentreX(), bottom.getBottom() - 14);
+    juce::ChildProcess click;
+    ASSERT_TRUE(click.start(juce::StringArray{"xdotool", "mousemove", juce::String(item.x), juce::String(item.y),
+                                              "sleep", "0.4", "click", "1"}));
+    for (int waited = 0; click.isRunning() && waited < 5000; waited += 20)
+        Corvi::test::pumpMessages(20);
+    auto* alert = openAlert();
+    ASSERT_NE(alert, nullptr) << "the last item asks before unlearning";
+    EXPECT_EQ(alert->getName(), "Unlearn all MIDI assignments");
+    alert->triggerButtonClick("CANCEL");
+    Corvi::test::pumpMessages(100);
+}
