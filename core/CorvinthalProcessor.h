@@ -124,6 +124,8 @@ public:
     void setSoloEnableMask(uint8_t mask) { remote.setSoloEnableMask(mask); }
     void setStyleEnergy(int energy) { remote.setStyleEnergy(energy); }
     void triggerCrash() { remote.triggerCrash(); }
+    // The engine's master gain from `masterGain` and `masterBoostDb`.
+    void pushMasterGain() { remote.pushMasterGain(); }
     void performRemote(Corvi::RemoteId id, int value) { remote.performRemote(id, value); }
     void performRemoteRelease(Corvi::RemoteId id) { remote.performRemoteRelease(id); }
     // Message thread.

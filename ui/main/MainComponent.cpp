@@ -291,7 +291,29 @@ void MainComponent::refreshMacroButtons()
     mainTab.zestorButton.setToggleState(Corvi::GlobalMacros::get().engaged.load(), juce::dontSendNotification);
 }
 
+void MainComponent::refreshMixerFromProcessor()
+{
+    Corvi::bindings::refreshMixer(*this);
+}
+
+void MainComponent::openFinisherWindow()
+{
+    Corvi::bindings::openFinisher(*this);
+}
+
+void MainComponent::refreshFinisherWindow()
+{
+    Corvi::bindings::refreshFinisher(*this);
+}
+
+void MainComponent::openGlobalEffectsWindow(bool rightHand)
+{
+    Corvi::bindings::openGlobalEffects(*this, rightHand);
+}
+
 void MainComponent::timerCallback()
 {
     Corvi::mirror::tick(*this);
+    Corvi::bindings::followFinisherMeters(*this);
+    Corvi::bindings::followSoloNames(*this);
 }

@@ -9,6 +9,9 @@
 // Message thread only.
 
 #include "core/CorvinthalProcessor.h"
+#include "ui/editors/FinisherWindow.h"
+#include "ui/editors/GlobalEffectsWindow.h"
+#include "ui/editors/MixerTab.h"
 #include "ui/main/FeaturePanel.h"
 #include "ui/main/MidiLearn.h"
 #include "ui/main/OrientalScaleEditor.h"
@@ -92,6 +95,11 @@ public:
     void toggleArabicQuickEditor();
     // An open oriental-scale editor shows what the solo channels play (a set may have retuned them).
     void followOrientalEditor();
+    // The MIXER page and the finisher window from the processor's values.
+    void refreshMixerFromProcessor();
+    void openFinisherWindow();
+    void refreshFinisherWindow();
+    void openGlobalEffectsWindow(bool rightHand);
 
     // MIDI learn.
     void attachRemoteControls() { midiLearn.attachRemoteControls(); }
@@ -169,6 +177,11 @@ public:
     // destroyed before the pages it binds.
     std::unique_ptr<Corvi::bindings::SetsWorkflow> sets;
     std::unique_ptr<QuickWin> orientalEditorWindow;
+    // The MIXER page (installed into the tab row), and the finisher and
+    // global effects windows, built on first opening.
+    Corvi::MixerTab* mixerTab = nullptr;
+    std::unique_ptr<FinisherWindow> finisherWindow;
+    std::unique_ptr<GlobalEffectsWindow> globalEffectsWindow;
 
 private:
     void buildLeftPanel();
