@@ -127,7 +127,6 @@ void MainComponent::buildPages()
     pages[jumpsPage] = &jumpsTab;
     pages[crashPage] = &crashTab;
     Corvi::bindings::installStylesPage(*this);
-    Corvi::bindings::installInstrumentPictures();
     Corvi::bindings::installSoundsPage(*this);
     Corvi::bindings::installMixerPage(*this);
     Corvi::bindings::installSettingsPage(*this);

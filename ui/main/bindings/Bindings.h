@@ -32,8 +32,6 @@ void installSoundsPage(MainComponent& window);
 void installMixerPage(MainComponent& window);
 void installSettingsPage(MainComponent& window);
 void installTutorialPage(MainComponent& window);
-// The SOUNDS page finds its instrument pictures among the compiled-in assets.
-void installInstrumentPictures();
 
 // The installed SOUNDS page; null while the tab holds the empty page.
 SoundsTab* soundsTab(MainComponent& window);
