@@ -122,6 +122,7 @@ struct ShownEditor : Corvi::MelodicEditorPort
     void setEditingText(const juce::String& t) override { text = t; }
     void setSfzState(const juce::String&, bool active) override { sfzOn = active; }
     void flashSaved(const juce::String&) override {}
+    void setSweetenerGr(float, float, float, float) override {}
 };
 
 ShownEditor& openShownEditor(SoundsTab& page)
