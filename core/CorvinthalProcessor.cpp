@@ -501,6 +501,7 @@ bool CorvinthalProcessor::loadSongFile(const juce::File& file)
         return false;
     songPlayer.load(setup, std::move(events));
     loadedSongSetup = setup;
+    loadedSongFile = file;
     if (setup.setTree.isValid() && applySetFn)
         applySetFn(setup.setTree);
     if (setup.splitPoint > 0)

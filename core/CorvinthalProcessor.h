@@ -112,6 +112,8 @@ public:
     void adoptFreshStyle(std::unique_ptr<Corvi::StyleData> style, const juce::File& file);
     // Message thread: loads a song into the player (it does not start) and applies its set.
     bool loadSongFile(const juce::File& file);
+    // Message thread: the manual tempo, clamped to 30..300 BPM, kept as a change from the style's tempo.
+    void setManualBpm(float bpm) { remote.setManualBpm(bpm); }
 
     // Performance operations: message thread, or the audio thread through learned input.
     void performVariation(int command) { remote.performVariation(command); }
@@ -122,6 +124,8 @@ public:
     void setSoloEnableMask(uint8_t mask) { remote.setSoloEnableMask(mask); }
     void setStyleEnergy(int energy) { remote.setStyleEnergy(energy); }
     void triggerCrash() { remote.triggerCrash(); }
+    // The engine's master gain from `masterGain` and `masterBoostDb`.
+    void pushMasterGain() { remote.pushMasterGain(); }
     void performRemote(Corvi::RemoteId id, int value) { remote.performRemote(id, value); }
     void performRemoteRelease(Corvi::RemoteId id) { remote.performRemoteRelease(id); }
     // Message thread.
@@ -217,6 +221,7 @@ public:
     CorviFolderManager folderManager;
     VeskSongRecorder songRecorder;
     VeskSongRecorder::Setup loadedSongSetup;
+    juce::File loadedSongFile; // the file loadSongFile last loaded
     VeskSongPlayer songPlayer;
     double songClockBeats = 0.0; // audio
     bool wasRunning = false;     // audio

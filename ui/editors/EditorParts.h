@@ -27,6 +27,9 @@ inline constexpr Taper kEqGainTaper = Taper::linear(-12.0f, 12.0f);
 // Lit: accent with black text; dark: dark grey with white text.
 void showLit(juce::TextButton& button, bool lit);
 
+// A button that toggles on click and shows its state in those two looks.
+void makeStateToggle(juce::TextButton& button);
+
 // An active control is enabled, takes clicks and is opaque; an inactive one
 // is disabled, ignores clicks and is drawn at `dimAlpha`.
 void setActive(juce::Component& c, bool active, float dimAlpha);

@@ -130,6 +130,7 @@ StyleChoice::Hooks SetsWorkflow::choiceHooks()
     h.refreshIgnoreToggle = onSounds([](SoundsTab& s) { s.showIgnoreProgramChangeState(); });
     h.refreshSetEditor = [this] { refreshSetEditor(); };
     h.refreshVariationAvailability = [&w] { w.refreshVariationAvailability(); };
+    h.refreshMixer = [&w] { w.refreshMixerFromProcessor(); };
     h.showLoadError = [&w](const juce::String& error) { StyleChoice::showLoadErrorBox(&w, error); };
     return h;
 }
