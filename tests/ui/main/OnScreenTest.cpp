@@ -198,6 +198,9 @@ double idleShare(int seconds)
 // 60 frames a second; through a software OpenGL that is most of the cost.
 TEST(OnScreen, IdleWindowCpuShare)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitized build's speed says nothing of the window's";
+#endif
     ASSERT_TRUE(Corvi::test::ensureDesktop());
     OnScreen s;
     s.main().spaceBanner.stopTimer();
