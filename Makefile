@@ -13,7 +13,7 @@ WINDOWS := build/windows
 # The Windows cross-build shares the machine: at most four jobs.
 WINDOWS_JOBS := $(shell n=$(JOBS); [ $$n -gt 4 ] && n=4; echo $$n)
 
-.PHONY: all deps test lint configure sanitize hosts windows fuzz bench
+.PHONY: all deps test lint configure sanitize hosts windows fuzz bench demo demo-root play install
 
 all: configure
 	cmake --build $(RELEASE) --target VeskSolvane_Modules -j $(JOBS)
@@ -54,6 +54,8 @@ bench: deps
 
 hosts: all
 	@tools/deps.sh hosts
+	@tools/deps.sh demo
+	cmake --build $(RELEASE) --target vesk_demo_root vesk_wav_pitch -j $(JOBS)
 	tools/host_checks.sh
 
 # Vesk Solvane.vst3 and Vesk Solvane.clap for Windows in build/windows/dist/,
@@ -75,3 +77,38 @@ fuzz: deps
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz
 	cmake --build build/fuzz --target vesk_fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_PARALLEL=$(FUZZ_PARALLEL) tools/run_fuzz.sh $(FUZZ_TARGETS)
+
+# The demo: a root folder of General MIDI sounds converted from Debian's
+# TimGM6mb SoundFont with two styles, in build/demo/root; then the built VST3
+# plays a minute of MIDI through it on a private display and writes
+# build/demo/demo.wav, a screenshot of each page in build/demo/pages/ and the
+# measurements in build/demo/report.txt. The plug-in finds the root through
+# the locator in build/demo/home, which stands in for HOME.
+DEMO := build/demo
+DEMO_SOUNDFONT := /usr/share/sounds/sf2/TimGM6mb.sf2
+DEMO_STYLE := Pop Eight
+
+demo-root: configure
+	@tools/deps.sh demo
+	cmake --build $(RELEASE) --target vesk_demo_root -j $(JOBS)
+	$(RELEASE)/tools/demo/vesk_demo_root $(DEMO_SOUNDFONT) $(DEMO)/root $(DEMO)/home
+
+demo: all demo-root
+	@tools/deps.sh gui
+	cmake --build $(RELEASE) --target vesk_demo_host -j $(JOBS)
+	env -u DISPLAY HOME="$(CURDIR)/$(DEMO)/home" $(RELEASE)/tools/demo/vesk_demo_host \
+		"$(RELEASE)/dist/Vesk Solvane.vst3" "$(DEMO_STYLE)" $(DEMO)
+
+# The demo root in the framework's standalone window, to play by hand.
+STANDALONE := $(RELEASE)/plugin/VeskSolvane_artefacts/Release/Standalone/Vesk Solvane
+
+play: demo-root
+	cmake --build $(RELEASE) --target VeskSolvane_Standalone -j $(JOBS)
+	HOME="$(CURDIR)/$(DEMO)/home" "$(STANDALONE)"
+
+# The modules into the user's plug-in folders.
+install: all
+	mkdir -p "$(HOME)/.vst3" "$(HOME)/.clap"
+	rm -rf "$(HOME)/.vst3/Vesk Solvane.vst3"
+	cp -R "$(RELEASE)/dist/Vesk Solvane.vst3" "$(HOME)/.vst3/"
+	cp "$(RELEASE)/dist/Vesk Solvane.clap" "$(HOME)/.clap/"

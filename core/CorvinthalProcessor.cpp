@@ -28,7 +28,6 @@ const char* const kSoundReportName = "solvane_sound_library.txt";
 constexpr int kMaxBendRange = 12;
 constexpr float kSoloBaseUnityRangeDb = 24.0f;
 constexpr float kMaxSoloBaseUnityGain = 16.0f;
-constexpr int kMaxLowVelocity = 100;
 constexpr int kMaxLoudnessSection = 31;
 constexpr float kGainFloor = 0.000001f;
 constexpr float kGainFloorDb = -100.0f;
@@ -232,15 +231,8 @@ void CorvinthalProcessor::openStyleLibrary()
 void CorvinthalProcessor::pushSoloRigSettings()
 {
     const auto& master = Corvi::MasterSettings::get();
-    const float bend = static_cast<float>(std::clamp(master.pitchBendRange.load(), 1, kMaxBendRange));
-    const float lowVelocity = static_cast<float>(std::clamp(master.lowVelBoost.load(), 0, kMaxLowVelocity)) /
-                              static_cast<float>(kMaxLowVelocity);
-    for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
-    {
-        auto& channel = engine.channels[static_cast<size_t>(ch)];
-        channel.bendRange = bend;
-        channel.velocityBias = lowVelocity;
-    }
+    setSoloBendRange(master.pitchBendRange.load());
+    setSoloLowVelocity(master.lowVelBoost.load());
     const float unityDb = std::clamp(master.soloBaseUnityDb.load(), -kSoloBaseUnityRangeDb, kSoloBaseUnityRangeDb);
     engine.soloBaseUnityGain = std::min(std::pow(10.0f, unityDb / 20.0f), kMaxSoloBaseUnityGain);
 }
@@ -265,6 +257,21 @@ void CorvinthalProcessor::reloadRootBackedSettings()
     Corvi::StyleFavorites::get().load();
     Corvi::SearchHistory::get().load();
     loadCrashSettings();
+}
+
+void CorvinthalProcessor::setSoloBendRange(int semitones)
+{
+    const float bend = static_cast<float>(std::clamp(semitones, 1, kMaxBendRange));
+    for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
+        engine.channels[static_cast<size_t>(ch)].bendRange = bend;
+}
+
+void CorvinthalProcessor::setSoloLowVelocity(int amount)
+{
+    const int limited = std::clamp(amount, 0, Corvi::MasterSettings::kMaxLowVelBoost);
+    const float bias = static_cast<float>(limited) / static_cast<float>(Corvi::MasterSettings::kMaxLowVelBoost);
+    for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
+        engine.channels[static_cast<size_t>(ch)].velocityBias = bias;
 }
 
 bool CorvinthalProcessor::loadCrashSettings()
@@ -494,6 +501,7 @@ bool CorvinthalProcessor::loadSongFile(const juce::File& file)
         return false;
     songPlayer.load(setup, std::move(events));
     loadedSongSetup = setup;
+    loadedSongFile = file;
     if (setup.setTree.isValid() && applySetFn)
         applySetFn(setup.setTree);
     if (setup.splitPoint > 0)

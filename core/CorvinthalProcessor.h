@@ -84,6 +84,12 @@ public:
     // Message thread: the right hand's master settings into the solo channels
     // (pitch-bend range, low-velocity response as velocity bias 0..1, solo base unity).
     void pushSoloRigSettings();
+    // Message thread: the pitch-bend range of the eight solo channels, 1 to 12
+    // semitones (anything else is limited to that).
+    void setSoloBendRange(int semitones);
+    // Message thread: the low-velocity response 0 to 100 (limited) as the
+    // solo channels' velocity bias, 0 to 1.
+    void setSoloLowVelocity(int amount);
     // Message thread: reads the crash settings file; true when one was read.
     bool loadCrashSettings();
     // Style library and loading. Message thread.
@@ -106,6 +112,8 @@ public:
     void adoptFreshStyle(std::unique_ptr<Corvi::StyleData> style, const juce::File& file);
     // Message thread: loads a song into the player (it does not start) and applies its set.
     bool loadSongFile(const juce::File& file);
+    // Message thread: the manual tempo, clamped to 30..300 BPM, kept as a change from the style's tempo.
+    void setManualBpm(float bpm) { remote.setManualBpm(bpm); }
 
     // Performance operations: message thread, or the audio thread through learned input.
     void performVariation(int command) { remote.performVariation(command); }
@@ -116,6 +124,8 @@ public:
     void setSoloEnableMask(uint8_t mask) { remote.setSoloEnableMask(mask); }
     void setStyleEnergy(int energy) { remote.setStyleEnergy(energy); }
     void triggerCrash() { remote.triggerCrash(); }
+    // The engine's master gain from `masterGain` and `masterBoostDb`.
+    void pushMasterGain() { remote.pushMasterGain(); }
     void performRemote(Corvi::RemoteId id, int value) { remote.performRemote(id, value); }
     void performRemoteRelease(Corvi::RemoteId id) { remote.performRemoteRelease(id); }
     // Message thread.
@@ -211,6 +221,7 @@ public:
     CorviFolderManager folderManager;
     VeskSongRecorder songRecorder;
     VeskSongRecorder::Setup loadedSongSetup;
+    juce::File loadedSongFile; // the file loadSongFile last loaded
     VeskSongPlayer songPlayer;
     double songClockBeats = 0.0; // audio
     bool wasRunning = false;     // audio

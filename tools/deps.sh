@@ -8,12 +8,13 @@ build=(cmake ninja-build ccache g++ pkg-config juce-modules-source juce-tools
     libxext-dev libgl-dev libasound2-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
     fonts-dejavu-core)
 lint=(clang-format python3)
-gui=(xvfb xauth openbox x11-utils imagemagick)
+gui=(xvfb xauth openbox x11-utils imagemagick xdotool)
 assets=(python3-pil fonts-dejavu-core)
 hosts=(qtractor jackd1 ardour)
 bench=(libbenchmark-dev libfluidsynth-dev pkg-config)
 fuzz=(clang-14 libclang-rt-14-dev llvm-14)
 windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev)
+demo=(timgm6mb-soundfont xdotool)
 
 case "${1:-build}" in
     build) wanted=("${build[@]}") ;;
@@ -24,6 +25,7 @@ case "${1:-build}" in
     bench) wanted=("${bench[@]}") ;;
     fuzz) wanted=("${fuzz[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
+    demo) wanted=("${demo[@]}") ;;
     *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
 

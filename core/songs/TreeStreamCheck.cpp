@@ -1,6 +1,9 @@
 #include "core/songs/TreeStreamCheck.h"
 
 #include "base/BoundedReader.h"
+#include "base/Utf8Text.h"
+
+#include <cstring>
 
 namespace Corvi
 {
@@ -92,18 +95,33 @@ private:
         return true;
     }
 
+    // A NUL-ended name; it must be well-formed UTF-8, since the framework's
+    // strings trust their bytes.
     bool string(bool& empty)
     {
-        empty = true;
+        const uint8_t* start = reader.cursor();
+        size_t count = 0;
         for (;;)
         {
             const uint8_t c = reader.u8();
             if (reader.failed())
                 return false;
             if (c == 0)
-                return true;
-            empty = false;
+                break;
+            ++count;
         }
+        empty = count == 0;
+        return isWellFormedUtf8(start, count);
+    }
+
+    // A string value: its bytes, then a NUL, as `length` bytes after the marker.
+    bool stringValue(int length)
+    {
+        const uint8_t* start = reader.cursor();
+        if (length < 0 || ! reader.skip(static_cast<uint64_t>(length)))
+            return false;
+        const auto* end = static_cast<const uint8_t*>(std::memchr(start, 0, static_cast<size_t>(length)));
+        return isWellFormedUtf8(start, static_cast<size_t>((end != nullptr ? end : start + length) - start));
     }
 
     bool value(int depth)
@@ -127,6 +145,7 @@ private:
         case kArray:
             return array(depth + 1);
         case kString:
+            return ! reader.failed() && stringValue(length - 1);
         case kBinary:
         default:
             return ! reader.failed() && reader.skip(static_cast<uint64_t>(length - 1));

@@ -53,6 +53,8 @@ public:
     std::atomic<float> amount{kDefaultAmount}; // shown and stored; does not shape the sound
     std::array<std::atomic<float>, kStages> stageValues;
     std::array<std::atomic<bool>, kSwitches> stageOn;
+    // Raised by every write of a stage value or switch from the finisher window.
+    std::atomic<bool> settingsChanged{false};
     std::atomic<float> reductionDb{0.0f}; // meter: largest gain reduction of the last block
 
 private:

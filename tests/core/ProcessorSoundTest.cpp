@@ -1,7 +1,7 @@
 #include "core/CorvinthalProcessor.h"
 #include "tests/support/Measure.h"
 #include "tests/support/PrbBuilder.h"
-#include "tests/support/TempRoot.h"
+#include "tests/support/SineRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ namespace
 {
 constexpr double kRate = 44100.0;
 constexpr int kBlock = 512;
-constexpr double kToneHz = 441.0; // whole cycles in the loop
-constexpr int kToneRoot = 69;
+constexpr double kToneHz = Corvi::test::SineRoot::kToneHz;
+constexpr int kToneRoot = Corvi::test::SineRoot::kToneRoot;
 constexpr double kAudible = -40.0;
 constexpr double kSilent = -80.0;
 
@@ -20,14 +20,12 @@ struct ProcessorSound : ::testing::Test
 {
     ProcessorSound()
     {
-        Corvi::test::PrbBuilder pack;
-        auto& preset = pack.addPreset("Sine");
-        preset.addRegion(Corvi::test::sinePcm(kToneHz, kRate, 44100)).keys(0, 127, kToneRoot).looped(0, 44100);
-        EXPECT_TRUE(pack.writeTo(root.file("sounds_gm/0000-Sine.prb")));
-        EXPECT_TRUE(pack.writeTo(root.file("sounds_gm/A/0003-Other.prb")));
-        CorviFolderManager locator;
-        locator.rootFolder = root.folder();
-        EXPECT_TRUE(locator.saveLocator());
+        Corvi::test::PrbBuilder other;
+        other.addPreset("Sine")
+            .addRegion(Corvi::test::sinePcm(kToneHz, kRate, 44100))
+            .keys(0, 127, kToneRoot)
+            .looped(0, 44100);
+        EXPECT_TRUE(other.writeTo(root.file("sounds_gm/A/0003-Other.prb")));
         processor = std::make_unique<CorvinthalProcessor>();
         processor->prepareToPlay(kRate, kBlock);
     }
@@ -53,7 +51,8 @@ struct ProcessorSound : ::testing::Test
     static juce::MidiMessage off(int note) { return juce::MidiMessage::noteOff(1, note); }
     static juce::MidiMessage cc(int number, int value) { return juce::MidiMessage::controllerEvent(1, number, value); }
 
-    Corvi::test::TempRoot root;
+    Corvi::test::SineRoot sine{kRate};
+    Corvi::test::TempRoot& root = sine.root;
     std::unique_ptr<CorvinthalProcessor> processor;
     std::vector<float> rendered;
 };

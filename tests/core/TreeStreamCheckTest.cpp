@@ -81,3 +81,36 @@ TEST(TreeStreamCheck, RefusesNestingBeyondTheLimit)
     const auto deeper = nest(Corvi::kMaxTreeNesting + 1);
     EXPECT_FALSE(Corvi::isSafeTreeStream(deeper.getData(), deeper.getSize()));
 }
+
+// The framework's strings trust their bytes: a name or a text that is not
+// well-formed UTF-8 makes the stream unsafe (one such song, found by
+// fuzzing, read past the end of its "soloPatch" text).
+TEST(TreeStreamCheck, RefusesNamesAndTextsThatAreNotUtf8)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"text of 0xFF bytes", {'T', 0, 1, 1, 'p', 0, 1, 4, 5, 0xFF, 0xFF, 0, 0}, false},
+        {"text cut inside a sequence", {'T', 0, 1, 1, 'p', 0, 1, 3, 5, 0xC3, 0, 0}, false},
+        {"overlong form", {'T', 0, 1, 1, 'p', 0, 1, 4, 5, 0xC0, 0xAF, 0, 0}, false},
+        {"property name", {'T', 0, 1, 1, 0xFE, 0, 1, 1, 2, 0}, false},
+        {"type name", {0x80, 'T', 0, 0, 0}, false},
+        {"well-formed text", {'T', 0, 1, 1, 'p', 0, 1, 4, 5, 0xC3, 0xA9, 0, 0}, true},
+        {"empty text", {'T', 0, 1, 1, 'p', 0, 1, 1, 5, 0}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Corvi::isSafeTreeStream(c.bytes.data(), c.bytes.size()), c.safe) << c.what;
+
+    juce::ValueTree song("VeskSong", {{"soloPatch", "0 0 0"}});
+    auto bytes = encode(song);
+    EXPECT_TRUE(Corvi::isSafeTreeStream(bytes.getData(), bytes.getSize()));
+    auto* raw = static_cast<uint8_t*>(bytes.getData());
+    for (size_t i = 0; i + 1 < bytes.getSize(); ++i)
+        if (raw[i] == ' ')
+            raw[i] = 0xFF;
+    EXPECT_FALSE(Corvi::isSafeTreeStream(bytes.getData(), bytes.getSize()));
+}

@@ -1,5 +1,7 @@
 #include "tests/support/WidgetProbe.h"
 
+#include "tests/support/MessagePump.h"
+
 namespace Corvi::test
 {
 namespace
@@ -41,5 +43,36 @@ juce::File savePng(const juce::Image& image, const juce::String& name)
     juce::FileOutputStream out(file);
     juce::PNGImageFormat().writeImageToStream(image, out);
     return file;
+}
+} // namespace Corvi::test
+
+namespace Corvi::test
+{
+juce::TextButton* findButton(juce::Component& parent, const juce::String& text)
+{
+    if (auto* b = dynamic_cast<juce::TextButton*>(&parent); b != nullptr && b->getButtonText() == text)
+        return b;
+    for (auto* child : parent.getChildren())
+        if (auto* found = findButton(*child, text))
+            return found;
+    return nullptr;
+}
+
+bool answerFileDialog(const juce::String& name, const juce::String& button)
+{
+    constexpr int kSettleMs = 200;
+    pumpMessages(kSettleMs);
+    auto* box =
+        dynamic_cast<juce::FileChooserDialogBox*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
+    if (box == nullptr)
+        return false;
+    auto* browser = findChild<juce::FileBrowserComponent>(*box);
+    auto* press = findButton(*box, button);
+    if (browser == nullptr || press == nullptr)
+        return false;
+    browser->setFileName(name);
+    press->triggerClick();
+    pumpMessages(kSettleMs);
+    return true;
 }
 } // namespace Corvi::test

@@ -29,3 +29,26 @@ juce::Image snapshot(juce::Component& c, float scale = 1.0f);
 // executable's working directory and returns the file.
 juce::File savePng(const juce::Image& image, const juce::String& name);
 } // namespace Corvi::test
+
+namespace Corvi::test
+{
+// The first component of type T in the tree below `parent` (itself included).
+template <typename T>
+T* findChild(juce::Component& parent)
+{
+    if (auto* c = dynamic_cast<T*>(&parent))
+        return c;
+    for (auto* child : parent.getChildren())
+        if (auto* found = findChild<T>(*child))
+            return found;
+    return nullptr;
+}
+
+// The first text button with this text in the tree below `parent`.
+juce::TextButton* findButton(juce::Component& parent, const juce::String& text);
+
+// Waits for the framework's own file dialog (shown where the desktop has no
+// native one), types `name` into it and presses `button` ("Save", "Open").
+// False when no such dialog opened.
+bool answerFileDialog(const juce::String& name, const juce::String& button);
+} // namespace Corvi::test

@@ -25,6 +25,15 @@ void showLit(juce::TextButton& button, bool lit)
     button.repaint();
 }
 
+void makeStateToggle(juce::TextButton& button)
+{
+    button.setClickingTogglesState(true);
+    button.setColour(juce::TextButton::buttonColourId, kDarkColour);
+    button.setColour(juce::TextButton::buttonOnColourId, kLitColour);
+    button.setColour(juce::TextButton::textColourOffId, juce::Colours::white);
+    button.setColour(juce::TextButton::textColourOnId, juce::Colours::black);
+}
+
 void setActive(juce::Component& c, bool active, float dimAlpha)
 {
     c.setEnabled(active);

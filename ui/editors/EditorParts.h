@@ -14,6 +14,8 @@ namespace Corvi::editors
 {
 inline const juce::Colour kLitColour{0xff3aa8c9};
 inline const juce::Colour kDarkColour{0xff2a2a2a};
+// "Saved" confirmations.
+inline const juce::Colour kSavedGreen{0xff57d46a};
 inline constexpr float kFullScale = 100.0f;
 
 // The five equaliser bands, LO to HI, and their gain slider's taper: 0 dB at
@@ -24,6 +26,9 @@ inline constexpr Taper kEqGainTaper = Taper::linear(-12.0f, 12.0f);
 
 // Lit: accent with black text; dark: dark grey with white text.
 void showLit(juce::TextButton& button, bool lit);
+
+// A button that toggles on click and shows its state in those two looks.
+void makeStateToggle(juce::TextButton& button);
 
 // An active control is enabled, takes clicks and is opaque; an inactive one
 // is disabled, ignores clicks and is drawn at `dimAlpha`.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SlotParams.h"
+#include "ui/editors/EditorParts.h"
 #include "ui/editors/EffectSendsPanel.h"
 #include "ui/editors/EffectsPanel.h"
 #include "ui/editors/ModulationPanel.h"
@@ -63,7 +64,7 @@ private:
 class InstrEditorWindow::DesignCanvas : public juce::Component
 {
 public:
-    static inline const juce::Colour kSavedGreen{0xff57d46a};
+    static inline const juce::Colour kSavedGreen = Corvi::editors::kSavedGreen;
     static constexpr int kTabs = 4;
     static constexpr int kFlashMs = 2000;
 

@@ -54,6 +54,7 @@ MainComponent::MainComponent(CorvinthalProcessor& p)
 
     addAndMakeVisible(recordButton);
     addAndMakeVisible(songButton);
+    songControls.bind();
     Corvi::bindings::bindCrash(*this);
     refreshCrashFromProcessor();
     Corvi::bindings::pushCrashPage(*this);
@@ -289,7 +290,29 @@ void MainComponent::refreshMacroButtons()
     mainTab.zestorButton.setToggleState(Corvi::GlobalMacros::get().engaged.load(), juce::dontSendNotification);
 }
 
+void MainComponent::refreshMixerFromProcessor()
+{
+    Corvi::bindings::refreshMixer(*this);
+}
+
+void MainComponent::openFinisherWindow()
+{
+    Corvi::bindings::openFinisher(*this);
+}
+
+void MainComponent::refreshFinisherWindow()
+{
+    Corvi::bindings::refreshFinisher(*this);
+}
+
+void MainComponent::openGlobalEffectsWindow(bool rightHand)
+{
+    Corvi::bindings::openGlobalEffects(*this, rightHand);
+}
+
 void MainComponent::timerCallback()
 {
     Corvi::mirror::tick(*this);
+    Corvi::bindings::followFinisherMeters(*this);
+    Corvi::bindings::followSoloNames(*this);
 }

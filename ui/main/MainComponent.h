@@ -9,10 +9,14 @@
 // Message thread only.
 
 #include "core/CorvinthalProcessor.h"
+#include "ui/editors/FinisherWindow.h"
+#include "ui/editors/GlobalEffectsWindow.h"
+#include "ui/editors/MixerTab.h"
 #include "ui/main/FeaturePanel.h"
 #include "ui/main/MidiLearn.h"
 #include "ui/main/OrientalScaleEditor.h"
 #include "ui/main/PageSeam.h"
+#include "ui/main/SongControls.h"
 #include "ui/main/StateMirror.h"
 #include "ui/main/pages/CrashTab.h"
 #include "ui/main/pages/JumpsTab.h"
@@ -23,6 +27,7 @@
 #include "ui/widgets/PanelButtons.h"
 #include "ui/widgets/PanelDisplays.h"
 #include "ui/widgets/RemoteAssignHub.h"
+#include "ui/widgets/SongLamps.h"
 #include "ui/widgets/SpaceAnimationComponent.h"
 #include "ui/widgets/ValueControls.h"
 
@@ -90,6 +95,11 @@ public:
     void toggleArabicQuickEditor();
     // An open oriental-scale editor shows what the solo channels play (a set may have retuned them).
     void followOrientalEditor();
+    // The MIXER page and the finisher window from the processor's values.
+    void refreshMixerFromProcessor();
+    void openFinisherWindow();
+    void refreshFinisherWindow();
+    void openGlobalEffectsWindow(bool rightHand);
 
     // MIDI learn.
     void attachRemoteControls() { midiLearn.attachRemoteControls(); }
@@ -104,6 +114,13 @@ public:
     void promptLoadMidiMap() { midiLearn.promptLoadMidiMap(); }
     void promptUnlearnAllMidi() { midiLearn.promptUnlearnAllMidi(); }
     void showMidiMapMenu() { midiLearn.showMidiMapMenu(); }
+
+    // Songs.
+    using RecordState = VeskSongRecorder::State;
+    void refreshRecordButton() { songControls.refreshRecordButton(); }
+    void openSongWindow() { songControls.openSongWindow(); }
+    VeskSongRecorder::Setup captureSongSetup() const { return songControls.captureSongSetup(); }
+    void promptSaveSong() { songControls.promptSaveSong(); }
 
     const Corvi::StyleData* shownStyle = nullptr;
     juce::String shownChordText;
@@ -153,10 +170,18 @@ public:
     juce::TextButton locateButton;
     Corvi::GuardedChooser locateChooser;
     InvisibleButton recordButton, songButton;
+    SongRecordLED recordLed;
+    SongPlayLED songLed;
+    Corvi::SongControls songControls{*this};
     // The STYLES page, the set tree, the set commands and their windows;
     // destroyed before the pages it binds.
     std::unique_ptr<Corvi::bindings::SetsWorkflow> sets;
     std::unique_ptr<QuickWin> orientalEditorWindow;
+    // The MIXER page (installed into the tab row), and the finisher and
+    // global effects windows, built on first opening.
+    Corvi::MixerTab* mixerTab = nullptr;
+    std::unique_ptr<FinisherWindow> finisherWindow;
+    std::unique_ptr<GlobalEffectsWindow> globalEffectsWindow;
 
 private:
     void buildLeftPanel();

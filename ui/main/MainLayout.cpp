@@ -58,6 +58,8 @@ void MainComponent::resized()
     place(midiLinkBox, 377, 204, 123, 67);
     place(recordButton, 239.5f, 771.5f, 131, 38);
     place(songButton, 370.5f, 771.5f, 131, 38);
+    place(recordLed, 299, 756, 11, 11);
+    place(songLed, 424.81f, 754.38f, 12, 9);
     place(keyboardModeSelector, 104, 310.88f, 89.76f, 98.23f);
     place(soloModeSelector, 205.25f, 310.88f, 89.76f, 98.23f);
     place(quantSelector, 309, 310.88f, 89.76f, 98.23f);

@@ -223,6 +223,7 @@ void tick(MainComponent& w)
     followControllers(w);
     followAssignments(w);
     p.songRecorder.serviceFifo();
+    w.refreshRecordButton();
     if (p.noStyleNotice.exchange(false))
         w.recoverNoStyleAndPlay();
     followFeatures(w);

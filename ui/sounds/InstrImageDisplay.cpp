@@ -1,5 +1,7 @@
 #include "ui/sounds/InstrImageDisplay.h"
 
+#include "VeskPictures.h"
+
 #include <algorithm>
 
 namespace
@@ -83,5 +85,16 @@ void InstrImageDisplay::paint(juce::Graphics& g)
         g.setGradientFill(smoke);
         g.fillEllipse(p.x - p.radius, p.y - p.radius, 2.0f * p.radius, 2.0f * p.radius);
     }
+    // Images take the opacity of the current fill: the picture itself is drawn whole.
+    g.setOpacity(1.0f);
     g.drawImageWithin(image, 0, 0, getWidth(), getHeight(), juce::RectanglePlacement::centred);
+}
+
+juce::Image InstrImageDisplay::compiledInPicture(const juce::String& resourceName)
+{
+    int size = 0;
+    const char* data = VeskPictures::getNamedResource(resourceName.toRawUTF8(), size);
+    if (data == nullptr || size <= 0)
+        return {};
+    return juce::ImageCache::getFromMemory(data, size);
 }

@@ -29,6 +29,10 @@ public:
     void paint(juce::Graphics& g) override;
     void timerCallback() override;
 
+    // The compiled-in picture named `resourceName` ("_052_png", "D025_png", ...),
+    // decoded once and cached; empty when no such picture exists or it does not decode.
+    static juce::Image compiledInPicture(const juce::String& resourceName);
+
 private:
     std::mt19937 rng;
     std::uniform_real_distribution<float> uniform{0.0f, 1.0f};

@@ -178,7 +178,7 @@ juce::Image SoundsTab::loadKitFromBinaryData(const juce::String& kitName)
 
 SoundsTab::ImageSource& SoundsTab::imageSource()
 {
-    static ImageSource source;
+    static ImageSource source = InstrImageDisplay::compiledInPicture;
     return source;
 }
 

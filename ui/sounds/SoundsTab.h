@@ -182,8 +182,8 @@ public:
     static juce::String imageResourceForKit(const juce::String& kitName);
     static juce::Image loadFromBinaryData(int program);
     static juce::Image loadKitFromBinaryData(const juce::String& kitName);
-    // The compiled-in pictures by resource name, given by the plug-in that embeds
-    // them; an unset source or an unknown name gives an empty image.
+    // Where pictures come from by resource name: the compiled-in pictures unless
+    // replaced; an unset source or an unknown name gives an empty image.
     using ImageSource = std::function<juce::Image(const juce::String& resourceName)>;
     static ImageSource& imageSource();
     static juce::Image imageResource(const juce::String& resourceName);

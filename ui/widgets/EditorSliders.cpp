@@ -29,6 +29,13 @@ constexpr float kValueStripHeight = 18.0f;
 constexpr float kValueFont = 14.0f;
 constexpr float kLabelStripHeight = 24.0f;
 constexpr float kLabelFont = 16.0f;
+// A horizontal slider lower than this cannot hold the knob between its value
+// and its caption: it draws a smaller knob and caption instead, on a track
+// centred between them (the mouse rules are the same).
+constexpr int kHorizontalFullHeight = 80;
+constexpr float kCompactLabelStrip = 16.0f;
+constexpr float kCompactLabelFont = 13.0f;
+constexpr float kCompactKnobMin = 10.0f;
 
 constexpr float kBandTopY = 15.0f;
 constexpr float kBandBottomGap = 39.0f;
@@ -42,20 +49,23 @@ float roundHalfAway(float v)
     return std::round(v);
 }
 
-void paintKnob(juce::Graphics& g, juce::Point<float> centre)
+void paintKnob(juce::Graphics& g, juce::Point<float> centre, float diameter)
 {
+    const float cap = diameter * kCapDiameter / kKnobDiameter;
     g.setColour(kGold);
-    g.fillEllipse(juce::Rectangle<float>(kKnobDiameter, kKnobDiameter).withCentre(centre));
+    g.fillEllipse(juce::Rectangle<float>(diameter, diameter).withCentre(centre));
     g.setColour(kGoldRim);
-    g.drawEllipse(juce::Rectangle<float>(kKnobDiameter, kKnobDiameter).withCentre(centre).reduced(0.5f), 1.0f);
+    g.drawEllipse(juce::Rectangle<float>(diameter, diameter).withCentre(centre).reduced(0.5f), 1.0f);
     g.setColour(kCap);
-    g.fillEllipse(juce::Rectangle<float>(kCapDiameter, kCapDiameter).withCentre(centre));
+    g.fillEllipse(juce::Rectangle<float>(cap, cap).withCentre(centre));
 }
 
-void paintBottomLabel(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> bounds)
+// Captions shrink to fit their strip but keep their proportions.
+void paintBottomLabel(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> bounds, float strip,
+                      float fontHeight)
 {
     g.setColour(InstrEditStyle::kPanelLabel);
-    Corvi::look::paintCaption(g, text, bounds.removeFromBottom(kLabelStripHeight).toNearestInt(), kLabelFont, 1);
+    Corvi::look::paintCaption(g, text, bounds.removeFromBottom(strip).toNearestInt(), fontHeight, 1, true, false);
 }
 } // namespace
 
@@ -124,14 +134,27 @@ void GoldSlider::paintHorizontal(juce::Graphics& g)
     if (getWidth() < kMinTrack || getHeight() < 4)
         return;
     const float len = static_cast<float>(juce::jmax(getWidth() - kHorizontalMargins, kMinTrack));
-    const juce::Rectangle<float> track(kHorizontalTrackX, kHorizontalTrackY, len, kTrackThickness);
+    const bool compact = getHeight() < kHorizontalFullHeight;
+    const float labelStrip = compact ? kCompactLabelStrip : kLabelStripHeight;
+    float knob = kKnobDiameter;
+    float thickness = kTrackThickness;
+    float trackY = kHorizontalTrackY;
+    if (compact)
+    {
+        const float top = kValueStripY + kValueStripHeight;
+        const float room = static_cast<float>(getHeight()) - labelStrip - top;
+        knob = juce::jlimit(kCompactKnobMin, kKnobDiameter, room);
+        thickness = juce::jmin(kTrackThickness, knob / 2);
+        trackY = top + room / 2 - thickness / 2;
+    }
+    const juce::Rectangle<float> track(kHorizontalTrackX, trackY, len, thickness);
     const float knobX = track.getX() + proportion() * len;
     g.setColour(kTrack);
-    g.fillRoundedRectangle(track, kTrackThickness / 2);
+    g.fillRoundedRectangle(track, thickness / 2);
     g.setColour(kGold.withAlpha(0.8f));
-    g.fillRoundedRectangle(track.withRight(knobX), kTrackThickness / 2);
-    paintKnob(g, {knobX, track.getCentreY()});
-    paintTexts(g);
+    g.fillRoundedRectangle(track.withRight(knobX), thickness / 2);
+    paintKnob(g, {knobX, track.getCentreY()}, knob);
+    paintTexts(g, labelStrip, compact ? kCompactLabelFont : kLabelFont);
 }
 
 void GoldSlider::paintVertical(juce::Graphics& g)
@@ -146,18 +169,18 @@ void GoldSlider::paintVertical(juce::Graphics& g)
     g.fillRoundedRectangle(track, kTrackThickness / 2);
     g.setColour(kGold.withAlpha(0.8f));
     g.fillRoundedRectangle(track.withTop(knobY), kTrackThickness / 2);
-    paintKnob(g, {track.getCentreX(), knobY});
-    paintTexts(g);
+    paintKnob(g, {track.getCentreX(), knobY}, kKnobDiameter);
+    paintTexts(g, kLabelStripHeight, kLabelFont);
 }
 
-void GoldSlider::paintTexts(juce::Graphics& g)
+void GoldSlider::paintTexts(juce::Graphics& g, float labelStrip, float labelFont)
 {
     const auto b = getLocalBounds().toFloat();
     g.setColour(InstrEditStyle::kValueBlue);
     Corvi::look::paintCaption(g, formatVal(),
                               juce::Rectangle<float>(0, kValueStripY, b.getWidth(), kValueStripHeight).toNearestInt(),
                               kValueFont, 1, false);
-    paintBottomLabel(g, label, b);
+    paintBottomLabel(g, label, b, labelStrip, labelFont);
 }
 
 void GoldSlider::mouseDown(const juce::MouseEvent& e)
@@ -232,7 +255,7 @@ void BandFilterSlider::paint(juce::Graphics& g)
     g.fillRect(trackX, yHigh, kTrackThickness, yLow - yHigh);
     drawHandle(g, w / 2, yHigh, kHighHandle, kHighHandle.brighter(0.4f), freqText(high));
     drawHandle(g, w / 2, yLow, kLowHandle, kLowHandle.brighter(0.4f), freqText(low));
-    paintBottomLabel(g, label, getLocalBounds().toFloat());
+    paintBottomLabel(g, label, getLocalBounds().toFloat(), kLabelStripHeight, kLabelFont);
 }
 
 void BandFilterSlider::drawHandle(juce::Graphics& g, float x, float y, juce::Colour fill, juce::Colour outline,

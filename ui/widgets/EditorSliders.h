@@ -49,7 +49,7 @@ private:
     float proportion() const;
     void paintHorizontal(juce::Graphics& g);
     void paintVertical(juce::Graphics& g);
-    void paintTexts(juce::Graphics& g);
+    void paintTexts(juce::Graphics& g, float labelStrip, float labelFont);
 };
 
 // One vertical track with two handles: a high-pass (low) and a low-pass

@@ -11,6 +11,9 @@ constexpr int kTabCaptionInset = 3;
 constexpr float kTabInsetFraction = 0.025f;
 constexpr int kElideLimit = 10;
 constexpr int kElideKeep = 8;
+const juce::Colour kNoticeFill{0xf0141414};
+constexpr float kNoticeCorner = 6.0f;
+constexpr float kNoticeFont = 13.0f;
 
 juce::Rectangle<int> nonNegative(juce::Rectangle<int> r)
 {
@@ -239,3 +242,14 @@ void LedButton::paintTexts(juce::Graphics& g, const juce::String& caption)
 }
 
 InvisibleButton::InvisibleButton() : juce::Button(juce::String()) {}
+
+void InvisibleButton::paintButton(juce::Graphics& g, bool, bool)
+{
+    if (notice.isEmpty())
+        return;
+    const auto area = getLocalBounds().toFloat();
+    g.setColour(kNoticeFill);
+    g.fillRoundedRectangle(area, kNoticeCorner);
+    g.setColour(Corvi::look::kAccent);
+    Corvi::look::paintCaption(g, notice, getLocalBounds(), kNoticeFont, 2);
+}

@@ -115,11 +115,14 @@ private:
     void paintTexts(juce::Graphics& g, const juce::String& caption);
 };
 
-// A transparent click area laid over a lamp.
+// A transparent click area laid over a lamp and its painted caption. A
+// message in `notice` covers the caption until the owner clears it.
 class InvisibleButton : public juce::Button
 {
 public:
     InvisibleButton();
 
-    void paintButton(juce::Graphics&, bool, bool) override {}
+    juce::String notice;
+
+    void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
 };

@@ -10,7 +10,7 @@ constexpr float kShrinkStep = 0.5f;
 // Wrapping never fills both lines completely.
 constexpr float kWrapSlack = 0.85f;
 
-bool fits(const juce::StringArray& lines, const juce::Font& f, juce::Rectangle<int> area, int maxLines)
+bool fits(const juce::StringArray& lines, const juce::Font& f, juce::Rectangle<int> area, int maxLines, float scale)
 {
     const float w = static_cast<float>(area.getWidth());
     const float h = static_cast<float>(area.getHeight());
@@ -24,28 +24,30 @@ bool fits(const juce::StringArray& lines, const juce::Font& f, juce::Rectangle<i
         return true;
     }
     const float width = f.getStringWidthFloat(lines[0]);
-    if (width * kMinHorizontalScale < w && f.getHeight() <= h)
+    if (width * scale < w && f.getHeight() <= h)
         return true;
-    return maxLines >= 2 && lines[0].trim().containsChar(' ') && width * kMinHorizontalScale < 2 * w * kWrapSlack &&
+    return maxLines >= 2 && lines[0].trim().containsChar(' ') && width * scale < 2 * w * kWrapSlack &&
            2 * f.getHeight() <= h;
 }
 } // namespace
 
-juce::Font fittedFont(const juce::String& text, juce::Rectangle<int> area, float height, bool bold, int maxLines)
+juce::Font fittedFont(const juce::String& text, juce::Rectangle<int> area, float height, bool bold, int maxLines,
+                      bool squash)
 {
+    const float scale = squash ? kMinHorizontalScale : 1.0f;
     const auto lines = juce::StringArray::fromLines(text);
     auto f = font(height, bold);
     if (lines.isEmpty() || area.isEmpty())
         return f;
-    while (f.getHeight() > kSmallestFont && ! fits(lines, f, area, maxLines))
+    while (f.getHeight() > kSmallestFont && ! fits(lines, f, area, maxLines, scale))
         f.setHeight(juce::jmax(kSmallestFont, f.getHeight() - kShrinkStep));
     return f;
 }
 
 void paintCaption(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, float height, int maxLines,
-                  bool bold)
+                  bool bold, bool squash)
 {
-    g.setFont(fittedFont(text, area, height, bold, maxLines));
-    g.drawFittedText(text, area, juce::Justification::centred, maxLines, kMinHorizontalScale);
+    g.setFont(fittedFont(text, area, height, bold, maxLines, squash));
+    g.drawFittedText(text, area, juce::Justification::centred, maxLines, squash ? kMinHorizontalScale : 1.0f);
 }
 } // namespace Corvi::look

@@ -50,9 +50,11 @@ inline void paintTopHairline(juce::Graphics& g, juce::Rectangle<float> b)
 // The largest font of at most `height` in which the text fits the area:
 // explicit lines side by side in width, or one long line squashed to 70 % or
 // wrapped onto the allowed lines. Captions shrink rather than get cut.
-juce::Font fittedFont(const juce::String& text, juce::Rectangle<int> area, float height, bool bold, int maxLines);
+// Without `squash` the text keeps its proportions and only shrinks.
+juce::Font fittedFont(const juce::String& text, juce::Rectangle<int> area, float height, bool bold, int maxLines,
+                      bool squash = true);
 
 // Up to `maxLines` lines of bold text, centred, shrunk to fit rather than cut.
 void paintCaption(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, float height,
-                  int maxLines = 2, bool bold = true);
+                  int maxLines = 2, bool bold = true, bool squash = true);
 } // namespace Corvi::look

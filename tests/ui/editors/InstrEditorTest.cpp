@@ -2,12 +2,15 @@
 
 #include "engine/Channel.h"
 
+#include "tests/engine/ChannelFixture.h"
+#include "tests/support/Measure.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/WidgetProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -482,4 +485,27 @@ TEST(InstrEditorWindow, IconIsTheLargestImageOfTheEmbeddedIconFile)
     EXPECT_EQ(icon.getHeight(), 256);
     EXPECT_EQ(icon.getPixelAt(0, 0).getAlpha(), 0) << "rounded corners are transparent";
     EXPECT_EQ(icon.getPixelAt(128, 128).getAlpha(), 255);
+}
+
+TEST_F(Canvas, RaisingLoIsHeardInTheLowBandOnly)
+{
+    canvas.setSlotParams({});
+    userSets(canvas.synthesis.slider(SynthesisPanel::ampS), 100);
+    const auto levelDb = [this](double hz, float lo)
+    {
+        userSets(canvas.sends.slider(EffectSendsPanel::lo), lo);
+        Corvi::test::ChannelRig rig(16, Corvi::test::sineInstrument(hz, {}));
+        rig.channel.applyParams(Corvi::slotParamsToChannelParams(collected()));
+        rig.channel.noteOn(60, 100, false, 1.0f);
+        const int total = static_cast<int>(Corvi::test::kRate / 2);
+        const auto out = rig.render(total);
+        const int tail = total / 2;
+        return Corvi::test::toDb(Corvi::test::rmsLevel(out.getReadPointer(0, total - tail), tail));
+    };
+    const double lowGain = levelDb(60.0, 100) - levelDb(60.0, 50);
+    const double highGain = levelDb(5000.0, 100) - levelDb(5000.0, 50);
+    std::printf("LO +12 dB: 60 Hz %+.2f dB, 5 kHz %+.2f dB\n", lowGain, highGain);
+    EXPECT_GT(lowGain, 9.0);
+    EXPECT_LT(lowGain, 12.5);
+    EXPECT_NEAR(highGain, 0.0, 0.5);
 }

@@ -257,3 +257,25 @@ TEST(MainWindowShell, StartUpPushesTheRightHandsMasterSettings)
     EXPECT_FLOAT_EQ(processor.engine.channels[3].velocityBias.load(), -0.5f);
 }
 } // namespace
+
+namespace
+{
+// The chord mode is a setting of the rig, so a window may start on either;
+// each click switches the button, the tracker and the saved setting together.
+TEST(MainPage, OneFingerSwitchesTheChordTracker)
+{
+    CorvinthalProcessor processor;
+    MainComponent main(processor);
+    auto& button = main.mainTab.fingeredButton;
+    for (int click = 0; click < 2; ++click)
+    {
+        const bool before = button.getToggleState();
+        EXPECT_EQ(processor.chordTracker.oneFinger.load(), ! before);
+        button.triggerClick();
+        Corvi::test::pumpMessages(50);
+        EXPECT_NE(button.getToggleState(), before);
+        EXPECT_EQ(processor.chordTracker.oneFinger.load(), before);
+        EXPECT_EQ(Corvi::MasterSettings::get().fingeredChord.load(), ! before);
+    }
+}
+} // namespace

@@ -69,9 +69,17 @@ struct OnScreen
     void clickOnScreen(juce::Component& c)
     {
         const auto centre = c.getScreenBounds().getCentre();
+        // The pointer arrives first, so that the window knows where it is before the press.
+        xdotool({"mousemove", juce::String(centre.x), juce::String(centre.y)});
+        xdotool({"click", "1"});
+    }
+
+    void xdotool(const juce::StringArray& args)
+    {
+        juce::StringArray command{"xdotool"};
+        command.addArray(args);
         juce::ChildProcess tool;
-        ASSERT_TRUE(tool.start(
-            juce::StringArray{"xdotool", "mousemove", juce::String(centre.x), juce::String(centre.y), "click", "1"}));
+        ASSERT_TRUE(tool.start(command));
         tool.waitForProcessToFinish(5000);
         settle(200);
     }
@@ -112,6 +120,7 @@ bool shotsWanted()
 
 void walkThrough(int width, int height, const juce::String& tag)
 {
+    SCOPED_TRACE(tag);
     OnScreen s;
     s.editor->setSize(width, height);
     auto& m = s.main();
@@ -122,9 +131,12 @@ void walkThrough(int width, int height, const juce::String& tag)
     EXPECT_EQ(m.currentTab, MainComponent::stylesPage);
     s.shoot("no_styles_" + tag);
 
-    m.selectTab(MainComponent::mainPage);
+    s.clickOnScreen(m.tabButtons[MainComponent::mainPage]);
+    EXPECT_EQ(m.currentTab, MainComponent::mainPage);
     m.splitKnob.onValueChange(60.0);
-    s.clickOnScreen(m.mainTab.fingeredButton); // fingered chords
+    // The chord mode is kept from the last session: switch to fingered chords.
+    if (! m.mainTab.fingeredButton.getToggleState())
+        s.clickOnScreen(m.mainTab.fingeredButton);
     EXPECT_TRUE(m.mainTab.fingeredButton.getToggleState());
     EXPECT_FALSE(s.processor.chordTracker.oneFinger.load());
     for (int key : {45, 48, 52}) // A, C and E below the split
@@ -149,12 +161,15 @@ void walkThrough(int width, int height, const juce::String& tag)
     s.processor.currentStyle = nullptr;
     s.settle(100);
 
+    m.selectTab(MainComponent::soundsPage);
+    s.shoot("sounds_" + tag); // the selected slot's instrument picture
+
     m.selectTab(MainComponent::tutorialPage);
     auto& tutorial = dynamic_cast<TutorialTab&>(m.page(MainComponent::tutorialPage));
     tutorial.selectChapter(2);
     auto& page = tutorial.page;
     page.anchor = {2, 20};
-    page.caret = {2, 140}; // across the wrap of the first paragraph
+    page.caret = {2, 200}; // across the wrap of the first paragraph
     page.repaint();
     EXPECT_TRUE(page.getSelectedText().isNotEmpty());
     s.shoot("tutorial_" + tag);

@@ -1,4 +1,5 @@
 #include "tests/support/MessagePump.h"
+#include "tests/support/TempRoot.h"
 #include "tests/support/WidgetProbe.h"
 #include "ui/main/MainComponent.h"
 
@@ -8,8 +9,15 @@ namespace
 {
 struct Window
 {
+    Window()
+    {
+        root.makeProcessRoot();
+        main = std::make_unique<MainComponent>(processor);
+    }
+
+    Corvi::test::TempRoot root;
     CorvinthalProcessor processor;
-    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>(processor);
+    std::unique_ptr<MainComponent> main;
 };
 } // namespace
 

@@ -376,6 +376,7 @@ TEST(SoundsTabPictures, ResourcesFollowTheProgramAndKit)
     EXPECT_EQ(SoundsTab::imageResourceForKit(""), "");
 
     juce::StringArray asked;
+    const auto compiledIn = SoundsTab::imageSource();
     SoundsTab::imageSource() = [&](const juce::String& name)
     {
         asked.add(name);
@@ -386,7 +387,7 @@ TEST(SoundsTabPictures, ResourcesFollowTheProgramAndKit)
     r.page.setMode(false);
     EXPECT_EQ(asked[asked.size() - 1], "DUNIQUE_png");
     EXPECT_FALSE(r.page.instrImage.image.isNull());
-    SoundsTab::imageSource() = {};
+    SoundsTab::imageSource() = compiledIn;
 }
 
 TEST(SoundsTabPictures, SmokeFadesBeforeItLeavesASmallPicture)

@@ -1,6 +1,7 @@
 #include "ui/widgets/EditorDisplays.h"
 #include "ui/widgets/EditorSliders.h"
 #include "ui/widgets/InstrEditStyle.h"
+#include "ui/widgets/WidgetLook.h"
 
 #include "tests/support/WidgetProbe.h"
 
@@ -119,6 +120,16 @@ TEST(GoldSlider, QuietSetsSnapAndCallNoHook)
     EXPECT_TRUE(s.setValueQuietly(std::nanf("")));
     EXPECT_EQ(s.value, 50.0f) << "not a number shows the default";
     EXPECT_FALSE(called);
+}
+
+TEST(GoldSlider, CaptionsShrinkToTheirWidthWithoutBeingSquashed)
+{
+    const juce::Rectangle<int> narrow(0, 0, 35, 24);
+    const auto kept = Corvi::look::fittedFont("SHAPE", narrow, 16.0f, true, 1, false);
+    EXPECT_LE(kept.getStringWidthFloat("SHAPE"), 35.0f);
+    EXPECT_GE(kept.getHeight(), 9.0f);
+    const auto squashed = Corvi::look::fittedFont("SHAPE", narrow, 16.0f, true, 1);
+    EXPECT_GT(squashed.getStringWidthFloat("SHAPE"), 35.0f) << "the main window's captions may squash to 70 %";
 }
 
 TEST(BandFilterSlider, NamesFrequenciesOnItsThousandfoldScale)

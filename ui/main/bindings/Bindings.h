@@ -40,13 +40,37 @@ SoundsTab* soundsTab(MainComponent& window);
 void startSoundsPage(MainComponent& window);
 // Fills the SOUNDS page's hooks of the set tree.
 void bindSoundsSetHooks(MainComponent& window, SetTree::Hooks& hooks);
+// Fills the set tree's hooks of the MIXER page, the finisher window and
+// the global effects window.
+void bindMixerSetHooks(MainComponent& window, SetTree::Hooks& hooks);
 // Binds the set tree to every page, once all are installed.
 void bindSetTree(MainComponent& window);
+
+// The MIXER page and the finisher window, moved back to the stored gains
+// and finisher values (after a set was applied or a style was chosen).
+void refreshMixer(MainComponent& window);
+void openFinisher(MainComponent& window);
+void refreshFinisher(MainComponent& window);
+// The 30 Hz tick's part: the finisher's gain reduction into the MIXER
+// page's meter and, while it shows, the finisher window's.
+void followFinisherMeters(MainComponent& window);
+// The 30 Hz tick's part: each solo fader captioned with its slot's
+// instrument name.
+void followSoloNames(MainComponent& window);
+// The global effects window on the solo bus's rack (right hand) or the
+// style bus's, built and bound on first use; a second call retitles,
+// reloads and raises it.
+void openGlobalEffects(MainComponent& window, bool rightHand);
+
 // The two sub-pages of SETTINGS that other libraries provide, called by
 // installSettingsPage: each makes its page, binds its hooks, forwards the
 // hooks that SettingsTab declares for it (SettingsTab::forwardTo), and hands
 // the page over with SettingsTab::mountGlobalSettings or mountSetEditor.
 // Learnable controls inside them are given to window.midiLearn.
 void mountGlobalSettings(MainComponent& window, SettingsTab& tab);
+// The MAIN page's macro button and the global settings panel show the stored
+// macro mode, pitch-bend range and low-velocity response again (after a set
+// was applied or the macro mode changed).
+void refreshGlobalSettings(MainComponent& window);
 void mountSetEditor(MainComponent& window, SettingsTab& tab);
 } // namespace Corvi::bindings

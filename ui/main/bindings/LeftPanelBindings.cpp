@@ -17,16 +17,7 @@ constexpr int kMaxTranspose = 11;
 constexpr int kMaxEnergy = 200;
 constexpr int kMaxKey = 127;
 constexpr float kPercent = 0.01f;
-constexpr float kSilentBoostDb = -100.0f;
-constexpr float kBoostDbToExponent = 0.05f;
 constexpr std::array<float, 3> kSpeedFactors{1.0f, 2.0f, 0.5f};
-
-void pushMasterGain(CorvinthalProcessor& p)
-{
-    const float boost = p.masterBoostDb.load();
-    const float factor = boost > kSilentBoostDb ? std::pow(10.0f, boost * kBoostDbToExponent) : 0.0f;
-    p.engineBridge.setMasterGain(std::max(0.0f, p.masterGain.load() * factor));
-}
 
 template <typename T>
 void storeSetting(std::atomic<T>& field, T value)
@@ -38,12 +29,7 @@ void storeSetting(std::atomic<T>& field, T value)
 void bindTempo(MainComponent& w)
 {
     auto& p = w.processor;
-    w.tempoKnob.onValueChange = [&p](double v)
-    {
-        const float x = std::clamp(static_cast<float>(v), kMinBpm, kMaxBpm);
-        p.userBpmDelta = x - p.styleBpm.load();
-        p.manualBPM = x;
-    };
+    w.tempoKnob.onValueChange = [&p](double v) { p.setManualBpm(static_cast<float>(v)); };
     w.speedSelector.onSelectionChanged = [&p](int index)
     { p.tempoSpeedMult = index >= 0 && index < 3 ? kSpeedFactors[static_cast<size_t>(index)] : 1.0f; };
     w.syncSelector.onSelectionChanged = [&p](int index)
@@ -67,7 +53,7 @@ void bindLevels(MainComponent& w)
     w.masterKnob.onValueChange = [&p](double v)
     {
         p.masterGain = std::max(static_cast<float>(v) * kPercent, 0.0f);
-        pushMasterGain(p);
+        p.pushMasterGain();
     };
     w.transposeKnob.onValueChange = [&p](double v)
     {

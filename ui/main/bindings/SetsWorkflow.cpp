@@ -104,7 +104,7 @@ SetTree::Hooks SetsWorkflow::treeHooks()
     };
     h.soloModeIndex = [&w] { return w.soloModeSelector.selectedIndex; };
     h.selectSoloMode = [&w](int index) { showChoice(w.soloModeSelector, index, true); };
-    h.showMacroEngaged = [&w](bool) { w.refreshMacroButtons(); };
+    h.showMacroEngaged = [&w](bool) { refreshGlobalSettings(w); };
     h.refreshSetEditor = [this] { refreshSetEditor(); };
     h.refreshCrash = [&w] { w.refreshCrashFromProcessor(); };
     h.resyncControls = [this] { resyncControls(); };
@@ -130,6 +130,7 @@ StyleChoice::Hooks SetsWorkflow::choiceHooks()
     h.refreshIgnoreToggle = onSounds([](SoundsTab& s) { s.showIgnoreProgramChangeState(); });
     h.refreshSetEditor = [this] { refreshSetEditor(); };
     h.refreshVariationAvailability = [&w] { w.refreshVariationAvailability(); };
+    h.refreshMixer = [&w] { w.refreshMixerFromProcessor(); };
     h.showLoadError = [&w](const juce::String& error) { StyleChoice::showLoadErrorBox(&w, error); };
     return h;
 }

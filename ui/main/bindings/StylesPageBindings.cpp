@@ -19,6 +19,7 @@ void bindSetTree(MainComponent& window)
         return;
     auto hooks = window.sets->treeHooks();
     bindSoundsSetHooks(window, hooks);
+    bindMixerSetHooks(window, hooks);
     window.sets->tree.setHooks(std::move(hooks));
 }
 } // namespace Corvi::bindings

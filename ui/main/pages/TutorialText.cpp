@@ -371,7 +371,7 @@ A set keeps everything that belongs to one song: the sounds of all sixteen chann
 
 - LOAD SET opens a set file.
 - SAVE SET saves the current set under a name you choose, asking before it replaces a file.
-- FAST SAVE saves straight to the set that is loaded, without asking.
+- FAST SAVE saves without asking: to the set you last loaded or saved, or else to the loaded style's own set.
 
 The name of the current set is shown in the left panel.
 
@@ -403,7 +403,7 @@ MIDI notes 0 to 35 are reserved for remote control: sent from a pedal board or a
 
 # MIDI ASSIGNING
 
-Any performance control can be learned to a note or controller of your own. Play the note or move the controller; the MIDI link box shows it. Drag the box onto a control, or click the box and then the control, and confirm in the window that opens. A right double-click on a control edits or clears its assignment. SAVE MIDI MAP and LOAD MIDI MAP keep whole maps as files, and UNLEARN ALL returns to the factory map.
+Any performance control can be learned to a note or controller of your own. Play the note or move the controller; the MIDI link box shows it. Drag the box onto a control, or click the box and then the control: the assignment window opens beside the control and takes the new source at once. There you choose whether a button reacts on PUSH or as a TOGGLE, clear the assignment, or cancel back to what it was. A right double-click on a control edits or clears its assignment. SAVE MIDI MAP and LOAD MIDI MAP keep whole maps as files, and UNLEARN ALL returns to the factory map.
 
 # GLOBAL SETTINGS
 
