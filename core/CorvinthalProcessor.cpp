@@ -241,10 +241,7 @@ void CorvinthalProcessor::reloadRootBackedSettings()
 {
     auto& master = Corvi::MasterSettings::get();
     master.load();
-    auto& controllers = Corvi::CcMap::get();
-    controllers.load();
-    for (size_t k = 0; k < ccNumbers.size(); ++k)
-        ccNumbers[k] = Corvi::CcMap::sanitize(controllers.numbers[k].load());
+    loadControllerMap();
 
     chordTracker.oneFinger = ! master.fingeredChord.load();
     chordTracker.splitPoint = std::clamp(master.splitPoint.load(), 0, kMaxKey);
@@ -257,6 +254,14 @@ void CorvinthalProcessor::reloadRootBackedSettings()
     Corvi::StyleFavorites::get().load();
     Corvi::SearchHistory::get().load();
     loadCrashSettings();
+}
+
+void CorvinthalProcessor::loadControllerMap()
+{
+    auto& controllers = Corvi::CcMap::get();
+    controllers.load();
+    for (size_t k = 0; k < ccNumbers.size(); ++k)
+        ccNumbers[k] = Corvi::CcMap::sanitize(controllers.numbers[k].load());
 }
 
 void CorvinthalProcessor::setSoloBendRange(int semitones)

@@ -81,6 +81,9 @@ public:
     void collectReleased();
     // Message thread: re-reads the settings files and pushes their values.
     void reloadRootBackedSettings();
+    // Message thread: reads the controller map file into the five mapped
+    // controller numbers (-1 for one outside 0..127).
+    void loadControllerMap();
     // Message thread: the right hand's master settings into the solo channels
     // (pitch-bend range, low-velocity response as velocity bias 0..1, solo base unity).
     void pushSoloRigSettings();
@@ -92,6 +95,8 @@ public:
     void setSoloLowVelocity(int amount);
     // Message thread: reads the crash settings file; true when one was read.
     bool loadCrashSettings();
+    // Message thread: writes the crash settings as the default of new instances; true when written.
+    bool saveCrashSettings() const { return crash.saveFile(); }
     // Style library and loading. Message thread.
     void openStyleLibrary();
     void addStylesFolder(const juce::File& folder);

@@ -69,6 +69,29 @@ TEST(Processor, TheRescanReadsTheRootsSettings)
     EXPECT_EQ(p.styleFolders.size(), root.file("styles").isDirectory() ? 1 : 0);
 }
 
+TEST(Processor, SavedCrashSettingsAreWhereTheNextInstanceStarts)
+{
+    Corvi::test::TempRoot root;
+    pointLocatorAt(root.folder());
+    {
+        CorvinthalProcessor first;
+        first.crash.crashOnTransition = true;
+        first.crash.crashNoteMask = 5;
+        first.crash.crashVelocity = 90;
+        first.crash.crashGainPct2 = 40.0f;
+        ASSERT_TRUE(first.saveCrashSettings());
+    }
+    CorvinthalProcessor next;
+    EXPECT_TRUE(next.crash.crashOnTransition.load());
+    EXPECT_EQ(next.crash.crashNoteMask.load(), 5);
+    EXPECT_EQ(next.crash.crashVelocity.load(), 90);
+    EXPECT_FLOAT_EQ(next.crash.crashGainPct2.load(), 40.0f);
+
+    next.crash.crashVelocity = 20;
+    EXPECT_TRUE(next.loadCrashSettings());
+    EXPECT_EQ(next.crash.crashVelocity.load(), 90);
+}
+
 TEST(Processor, EveryRescanWithAReportRewritesItWithCrLf)
 {
     Corvi::test::TempRoot root;

@@ -17,18 +17,6 @@ void appendU32be(Bytes& out, uint32_t v)
     appendU16be(out, v & 0xFFFF);
 }
 
-void appendU16le(Bytes& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void appendU32le(Bytes& out, uint32_t v)
-{
-    appendU16le(out, v & 0xFFFF);
-    appendU16le(out, v >> 16);
-}
-
 void appendVarLen(Bytes& out, uint32_t v)
 {
     uint8_t groups[5];

@@ -11,6 +11,7 @@
 //   casm.segment("Main A").ctab(CasmRule{.sourceChannel = 10, .destChannel = 10});
 //   auto bytes = raw.casm(casm).build();
 
+#include "tests/support/ByteAppend.h"
 #include "tests/support/PrbBuilder.h"
 
 #include <juce_core/juce_core.h>
@@ -23,12 +24,9 @@
 
 namespace Corvi::test
 {
-using Bytes = std::vector<uint8_t>;
 
 void appendU16be(Bytes& out, uint32_t v);
 void appendU32be(Bytes& out, uint32_t v);
-void appendU16le(Bytes& out, uint32_t v);
-void appendU32le(Bytes& out, uint32_t v);
 void appendVarLen(Bytes& out, uint32_t v);
 void putU32le(Bytes& out, size_t offset, uint32_t v);
 void putU16le(Bytes& out, size_t offset, uint32_t v);

@@ -15,6 +15,7 @@
 #include "tests/support/Measure.h"
 #include "tests/support/MessagePump.h"
 #include "tools/demo/DemoPerformance.h"
+#include "tools/demo/DemoStyles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -45,6 +46,8 @@ constexpr double kPitchTolerance = 0.005;
 // Below the finisher's ceiling: the mix never leans on its limiter.
 constexpr double kClipDb = -1.0;
 constexpr double kSilentTailDb = -70.0;
+constexpr size_t kBassPart = 2;
+constexpr double kBassRootHz = 65.406;
 
 bool run(const juce::String& command)
 {
@@ -185,6 +188,16 @@ void measure(const Renders& r, double sampleRate, Report& report)
     report.check(std::abs(hz / expected - 1.0) < kPitchTolerance, "right-hand key " + juce::String(kProbeKey) + ": " +
                                                                       juce::String(hz, 2) + " Hz (expected " +
                                                                       juce::String(expected, 2) + " Hz)");
+    // The bass opens Main C on the chord's root, written as C2, under the C chord.
+    const auto& bass = r.parts[kBassPart];
+    const int eighth = int(sampleRate * 30.0 / kPopEightBpm);
+    const double bassHz =
+        Corvi::test::measurePitchHz(bass.getReadPointer(0, eighth / 4), eighth / 2, sampleRate, 40.0, 400.0);
+    // In tune is a C in any octave: the octave is the bass sound's own.
+    const double octaves = bassHz > 0.0 ? std::log2(bassHz / kBassRootHz) : 0.5;
+    report.check(std::abs(octaves - std::round(octaves)) < std::log2(1.0 + kPitchTolerance),
+                 "bass on the C chord: " + juce::String(bassHz, 2) + " Hz (a C: " + juce::String(kBassRootHz, 2) +
+                     " Hz times 2^" + juce::String(std::lround(octaves)) + ")");
     for (size_t part = 0; part < r.parts.size(); ++part)
     {
         const auto& solo = r.parts[part];

@@ -13,6 +13,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 SCALE = 2
 SCRATCH = (1000, 700)
+BLEED = 200  # room on every side of the scratch area, so that nothing drawn past its edge is cut off
 CENTRE = (500, 350)
 PICTURE = (680, 370)
 MARGIN = 14
@@ -71,22 +72,22 @@ class Canvas:
     """An RGBA layer drawn in design units."""
 
     def __init__(self):
-        self.img = Image.new("RGBA", (SCRATCH[0] * SCALE, SCRATCH[1] * SCALE), (0, 0, 0, 0))
+        self.img = Image.new("RGBA", ((SCRATCH[0] + 2 * BLEED) * SCALE, (SCRATCH[1] + 2 * BLEED) * SCALE), (0, 0, 0, 0))
         self.draw = ImageDraw.Draw(self.img)
 
     @staticmethod
     def _pt(p):
-        return (p[0] * SCALE, p[1] * SCALE)
+        return ((p[0] + BLEED) * SCALE, (p[1] + BLEED) * SCALE)
 
     def ell(self, cx, cy, rx, ry, fill, edge=None, width=2):
-        self.draw.ellipse([(cx - rx) * SCALE, (cy - ry) * SCALE, (cx + rx) * SCALE, (cy + ry) * SCALE], fill=fill,
-                          outline=edge, width=int(width * SCALE) if edge else 0)
+        self.draw.ellipse([*self._pt((cx - rx, cy - ry)), *self._pt((cx + rx, cy + ry))], fill=fill, outline=edge,
+                          width=int(width * SCALE) if edge else 0)
 
     def circle(self, cx, cy, r, fill, edge=None, width=2):
         self.ell(cx, cy, r, r, fill, edge, width)
 
     def rect(self, x0, y0, x1, y1, fill, radius=0, edge=None, width=2):
-        box = [min(x0, x1) * SCALE, min(y0, y1) * SCALE, max(x0, x1) * SCALE, max(y0, y1) * SCALE]
+        box = [*self._pt((min(x0, x1), min(y0, y1))), *self._pt((max(x0, x1), max(y0, y1)))]
         w = int(width * SCALE) if edge else 0
         if radius > 0:
             self.draw.rounded_rectangle(box, radius=radius * SCALE, fill=fill, outline=edge, width=w)
@@ -156,7 +157,7 @@ class Canvas:
         layer = Canvas()
         yield layer
         cos, sin = math.cos(math.radians(degrees)), math.sin(math.radians(degrees))
-        px, py, mx, my = cx * SCALE, cy * SCALE, (cx + dx) * SCALE, (cy + dy) * SCALE
+        (px, py), (mx, my) = self._pt((cx, cy)), self._pt((cx + dx, cy + dy))
         inverse = (cos / zoom, -sin / zoom, px - (cos * mx - sin * my) / zoom,
                    sin / zoom, cos / zoom, py - (sin * mx + cos * my) / zoom)
         self.img.alpha_composite(layer.img.transform(layer.img.size, Image.AFFINE, inverse, Image.BICUBIC))

@@ -37,6 +37,8 @@ constexpr float kHandleDot = 10.0f;
 constexpr float kShownFill = 0.001f;
 constexpr float kCaptionFont = 13.0f;
 constexpr float kNumberFont = 12.0f;
+// A long instrument name is squeezed down to this share of its width before it is shortened.
+constexpr float kNarrowestCaption = 0.7f;
 
 const juce::Colour kTrack{0xff0c0c0c};
 const juce::Colour kTrackRim{0xff3a3a3a};
@@ -160,7 +162,8 @@ void MixerFader::paintHorizontal(juce::Graphics& g)
 
     g.setColour(InstrEditStyle::kPanelLabel);
     g.setFont(juce::Font(kCaptionFont, juce::Font::bold));
-    g.drawText(caption, juce::Rectangle<float>(0.0f, 0.0f, captionWidth, h), juce::Justification::centredLeft, true);
+    g.drawFittedText(caption, juce::Rectangle<float>(0.0f, 0.0f, captionWidth, h).toNearestInt(),
+                     juce::Justification::centredLeft, 1, kNarrowestCaption);
     g.setFont(juce::Font(kNumberFont, juce::Font::bold));
     g.setColour(InstrEditStyle::kValueBlue);
     g.drawText(juce::String(position), juce::Rectangle<float>(w - valueWidth, 0.0f, valueWidth, h),
@@ -192,7 +195,8 @@ void MixerFader::paintVertical(juce::Graphics& g)
     const auto h = static_cast<float>(getHeight());
     g.setColour(InstrEditStyle::kPanelLabel);
     g.setFont(juce::Font(kCaptionFont, juce::Font::bold));
-    g.drawText(caption, juce::Rectangle<float>(0.0f, 0.0f, w, kUprightCaption), juce::Justification::centred, true);
+    g.drawFittedText(caption, juce::Rectangle<float>(0.0f, 0.0f, w, kUprightCaption).toNearestInt(),
+                     juce::Justification::centred, 1, kNarrowestCaption);
     const float trackLength = h - kUprightMargins;
     if (trackLength < kShortestTrack)
         return;

@@ -31,6 +31,26 @@ constexpr int kGroupGap = 31;
 constexpr int kRowGap = 3;
 constexpr int kRows = 9;
 
+// The master column, from the left edge of its frame's neighbour (2 x half).
+constexpr int kBottomBlock = 46;
+constexpr int kMasterX = 42;
+constexpr int kMasterWidth = 102;
+constexpr int kMasterGap = 4;
+constexpr int kMeterStrip = 6;
+constexpr int kMeterX = 45;
+constexpr int kMeterTop = 45;
+constexpr int kMeterWidth = 96;
+constexpr int kMeterInset = 2;
+constexpr int kButtonGap = 3;
+constexpr int kButtonBox = 28;
+constexpr int kButtonInset = 10;
+constexpr int kOnX = 46;
+constexpr int kOnTop = 44;
+constexpr int kFinisherX = 41;
+constexpr int kFinisherTop = 48;
+constexpr int kFinisherRoom = 100;
+constexpr int kFinisherShorter = 8;
+
 constexpr int kFirstStyleRemote = static_cast<int>(RemoteId::styleCh1);
 constexpr int kFirstSoloRemote = static_cast<int>(RemoteId::soloCh1);
 
@@ -252,19 +272,22 @@ void MixerTab::layoutSide(std::array<MixerFader, kParts>& faders, MixerFader& gr
 
 void MixerTab::layoutMaster(int half)
 {
+    // The column's bottom block (at most a third of the height) holds the
+    // meter strip over the on/off square and FINISHER; MASTER takes the rest.
     const int a = getHeight() - kSideSpare;
-    const int t = std::min(std::clamp(a / 3, 0, std::max(a, 0)), 46);
+    const int t = std::min(std::clamp(a / 3, 0, std::max(a, 0)), kBottomBlock);
     const int b = a - t;
     const int left = 2 * half;
-    master.setBounds(left + 42, kSideY, 102, b - std::min(b, 4));
-    const int m = std::min(std::max(t, 0), 6);
+    master.setBounds(left + kMasterX, kSideY, kMasterWidth, b - std::min(b, kMasterGap));
+    const int m = std::min(std::max(t, 0), kMeterStrip);
     const int t2 = std::max(t, 0) - m;
-    meterArea = {left + 45, b + t2 + 45, 96, std::max(m, 2) - 2};
-    const int t3 = t2 - std::min(t2, 3);
-    const int s = std::min(t3, 28);
-    const int k = s - 10;
-    finisherOnButton.setBounds(left + 46, b + 44 + (t3 - k) / 2, std::max(k, 0), std::max(k, 0));
-    finisherButton.setBounds(left + s + 41, b + 48, 100 - s, std::max(t3 - 8, 0));
+    meterArea = {left + kMeterX, b + t2 + kMeterTop, kMeterWidth, std::max(m, kMeterInset) - kMeterInset};
+    const int t3 = t2 - std::min(t2, kButtonGap);
+    const int s = std::min(t3, kButtonBox);
+    const int k = s - kButtonInset;
+    finisherOnButton.setBounds(left + kOnX, b + kOnTop + (t3 - k) / 2, std::max(k, 0), std::max(k, 0));
+    finisherButton.setBounds(left + s + kFinisherX, b + kFinisherTop, kFinisherRoom - s,
+                             std::max(t3 - kFinisherShorter, 0));
 }
 
 void MixerTab::resized()

@@ -1,8 +1,8 @@
 #include "ui/main/MainComponent.h"
 
 #include "core/remote/RemoteMap.h"
-#include "core/settings/CcMap.h"
 #include "core/settings/MasterSettings.h"
+#include "core/settings/StyleFavorites.h"
 #include "engine/macros/GlobalMacros.h"
 #include "ui/main/DesignSpace.h"
 #include "ui/main/bindings/Bindings.h"
@@ -58,6 +58,7 @@ MainComponent::MainComponent(CorvinthalProcessor& p)
     Corvi::bindings::bindCrash(*this);
     refreshCrashFromProcessor();
     Corvi::bindings::pushCrashPage(*this);
+    processor.loadControllerMap();
     Corvi::RemoteMap::get().startUp();
     midiLearn.bind();
     runStartUp();
@@ -205,6 +206,8 @@ void MainComponent::runStartUp()
     if (processor.loadCrashSettings())
         refreshCrashFromProcessor();
     pushMasterSettings();
+    Corvi::GlobalMacros::get().loadZestor();
+    Corvi::StyleFavorites::get().load();
     refreshMacroButtons();
     refreshVariationAvailability();
     Corvi::bindings::bindJumps(*this);
@@ -214,7 +217,7 @@ void MainComponent::firstStart()
 {
     processor.activeSoloSlot = 0;
     Corvi::bindings::startSoundsPage(*this);
-    if (processor.pendingTree.isValid() && processor.applySetFn)
+    if (processor.hostStateRestored && processor.pendingTree.isValid() && processor.applySetFn)
         processor.applySetFn(processor.pendingTree);
     if (processor.currentStyle.load() == nullptr && sets != nullptr)
         sets->applyDefaultSet();

@@ -79,7 +79,8 @@ void RemoteDropTarget::paint(juce::Graphics& g)
 
 bool RemoteDropTarget::isInterestedInDragSource(const SourceDetails& details)
 {
-    return details.description.isObject() && details.description.hasProperty(kKindProperty);
+    const auto& description = details.description;
+    return description.isObject() && description.hasProperty(kKindProperty) && description.hasProperty(kNumberProperty);
 }
 
 void RemoteDropTarget::itemDragEnter(const SourceDetails&)

@@ -2,6 +2,7 @@
 // reads back.
 
 #include "sources/BlobReader.h"
+#include "tests/support/SoundFontBuilder.h"
 #include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
 #include "tools/demo/GmPacks.h"
@@ -16,97 +17,17 @@ namespace Corvi::demo
 {
 namespace
 {
-using test::appendU16le;
-using test::appendU32le;
 using test::Bytes;
+using B = test::SoundFontBuilder;
 
-enum : uint16_t
+constexpr uint32_t kFramesA = 1000, kFramesB = 800;
+
+std::vector<int16_t> sine(uint32_t frames)
 {
-    keyRange = 43,
-    instrument = 41,
-    coarseTune = 51,
-    fineTune = 52,
-    sampleID = 53,
-    sampleModes = 54,
-    overridingRootKey = 58,
-    decayVolEnv = 36,
-};
-
-constexpr uint32_t kFramesA = 1000, kFramesB = 800, kGuard = 46;
-
-void name(Bytes& out, const char* text)
-{
-    char field[20] = {};
-    std::strncpy(field, text, sizeof(field) - 1);
-    out.insert(out.end(), field, field + sizeof(field));
-}
-
-Bytes chunk(const char* id, const Bytes& body)
-{
-    Bytes out(id, id + 4);
-    appendU32le(out, static_cast<uint32_t>(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
-
-Bytes list(const char* type, std::initializer_list<Bytes> chunks)
-{
-    Bytes body(type, type + 4);
-    for (const auto& c : chunks)
-        body.insert(body.end(), c.begin(), c.end());
-    return chunk("LIST", body);
-}
-
-struct Gen
-{
-    uint16_t oper;
-    uint16_t amount;
-};
-
-uint16_t range(int lo, int hi)
-{
-    return static_cast<uint16_t>(lo | (hi << 8));
-}
-
-// Zones as generator lists; the bag table and the generator table together.
-void zones(const std::vector<std::vector<Gen>>& list, Bytes& bags, Bytes& gens)
-{
-    uint16_t index = 0;
-    for (const auto& zone : list)
-    {
-        appendU16le(bags, index);
-        appendU16le(bags, 0);
-        for (const auto& g : zone)
-        {
-            appendU16le(gens, g.oper);
-            appendU16le(gens, g.amount);
-            ++index;
-        }
-    }
-    appendU16le(bags, index);
-    appendU16le(bags, 0);
-    appendU32le(gens, 0);
-}
-
-void sampleHeader(Bytes& out, const char* n, uint32_t start, uint32_t end, uint32_t loopStart, uint32_t loopEnd,
-                  uint32_t rate, uint8_t pitch, int8_t correction)
-{
-    name(out, n);
-    for (uint32_t v : {start, end, loopStart, loopEnd, rate})
-        appendU32le(out, v);
-    out.push_back(pitch);
-    out.push_back(static_cast<uint8_t>(correction));
-    appendU16le(out, 0);
-    appendU16le(out, 1);
-}
-
-void presetHeader(Bytes& out, const char* n, int program, int bank, int bag)
-{
-    name(out, n);
-    appendU16le(out, static_cast<uint32_t>(program));
-    appendU16le(out, static_cast<uint32_t>(bank));
-    appendU16le(out, static_cast<uint32_t>(bag));
-    out.resize(out.size() + 12, 0);
+    std::vector<int16_t> pcm;
+    for (uint32_t i = 0; i < frames; ++i)
+        pcm.push_back(static_cast<int16_t>(16000.0 * std::sin(0.1 * i)));
+    return pcm;
 }
 
 // One instrument, looping, with two key ranges and a global zone; a melodic
@@ -114,42 +35,19 @@ void presetHeader(Bytes& out, const char* n, int program, int bank, int bag)
 // kit preset that plays it as it is.
 Bytes smallBank()
 {
-    Bytes smpl;
-    for (uint32_t i = 0; i < kFramesA + kGuard + kFramesB + kGuard; ++i)
-        appendU16le(smpl, static_cast<uint16_t>(static_cast<int16_t>(16000.0 * std::sin(0.1 * i))));
-
-    Bytes shdr;
-    sampleHeader(shdr, "A", 0, kFramesA, 200, 900, 22050, 60, 10);
-    sampleHeader(shdr, "B", kFramesA + kGuard, kFramesA + kGuard + kFramesB, kFramesA + kGuard + 54,
-                 kFramesA + kGuard + 754, 44100, 72, 0);
-    sampleHeader(shdr, "EOS", 0, 0, 0, 0, 0, 0, 0);
-
-    Bytes inst, ibag, igen;
-    name(inst, "Instrument");
-    appendU16le(inst, 0);
-    name(inst, "EOI");
-    appendU16le(inst, 3);
-    zones(
-        {{{sampleModes, 1}, {decayVolEnv, 0}},
-         {{keyRange, range(0, 63)}, {sampleID, 0}},
-         {{keyRange, range(64, 127)}, {overridingRootKey, 70}, {fineTune, static_cast<uint16_t>(-20)}, {sampleID, 1}}},
-        ibag, igen);
-
-    Bytes phdr, pbag, pgen;
-    presetHeader(phdr, "Melodic", 0, 0, 0);
-    presetHeader(phdr, "Standard", 0, 128, 2);
-    presetHeader(phdr, "EOP", 0, 0, 3);
-    zones({{{coarseTune, 1}}, {{keyRange, range(60, 80)}, {instrument, 0}}, {{instrument, 0}}}, pbag, pgen);
-
-    const Bytes mods(10, 0);
-    Bytes body(4, 0);
-    std::memcpy(body.data(), "sfbk", 4);
-    for (const auto& l : {list("INFO", {chunk("ifil", {2, 0, 1, 0})}), list("sdta", {chunk("smpl", smpl)}),
-                          list("pdta", {chunk("phdr", phdr), chunk("pbag", pbag), chunk("pmod", mods),
-                                        chunk("pgen", pgen), chunk("inst", inst), chunk("ibag", ibag),
-                                        chunk("imod", mods), chunk("igen", igen), chunk("shdr", shdr)})})
-        body.insert(body.end(), l.begin(), l.end());
-    return chunk("RIFF", body);
+    B bank;
+    bank.addSample({"A", sine(kFramesA), 22050, 60, 10, 200, 900});
+    bank.addSample({"B", sine(kFramesB), 44100, 72, 0, 54, 754});
+    const auto fineDown = static_cast<uint16_t>(-20);
+    bank.addInstrument("Instrument", {{{B::kSampleModes, B::kLoopContinuously}, {B::kDecayVolEnv, 0}},
+                                      {{B::kKeyRange, B::range(0, 63)}, {B::kSampleId, 0}},
+                                      {{B::kKeyRange, B::range(64, 127)},
+                                       {B::kOverridingRootKey, 70},
+                                       {B::kFineTune, fineDown},
+                                       {B::kSampleId, 1}}});
+    bank.addPreset("Melodic", 0, 0, {{{B::kCoarseTune, 1}}, {{B::kKeyRange, B::range(60, 80)}, {B::kInstrument, 0}}});
+    bank.addPreset("Standard", 0, 128, {{{B::kInstrument, 0}}});
+    return bank.build();
 }
 
 Sf2File parsed()

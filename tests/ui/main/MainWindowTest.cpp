@@ -1,5 +1,8 @@
+#include "core/settings/CcMap.h"
 #include "core/settings/MasterSettings.h"
+#include "core/settings/StyleFavorites.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TempRoot.h"
 #include "ui/main/DesignSpace.h"
 #include "ui/main/MainComponent.h"
 #include "ui/main/StateMirror.h"
@@ -255,6 +258,26 @@ TEST(MainWindowShell, StartUpPushesTheRightHandsMasterSettings)
         EXPECT_FLOAT_EQ(processor.engine.channels[static_cast<size_t>(ch)].bendRange.load(), 7.0f) << ch;
     }
     EXPECT_FLOAT_EQ(processor.engine.channels[3].velocityBias.load(), -0.5f);
+}
+
+// Another instance may have saved the controller map or the favourites since
+// this processor read them; a new window takes what the files hold now.
+TEST(MainWindowShell, EachWindowReadsTheControllerMapAndFavouritesAgain)
+{
+    Corvi::test::TempRoot root;
+    CorvinthalProcessor processor;
+    processor.folderManager.rootFolder = root.folder();
+    processor.rescanFromFolderManager();
+    ASSERT_EQ(processor.ccNumbers[2].load(), -1);
+
+    ASSERT_TRUE(root.file("solvane_cc_map.xml").replaceWithText("<VeskCcMap cc2=\"21\" cc3=\"300\"/>"));
+    ASSERT_TRUE(root.file("solvane_style_favorites.xml")
+                    .replaceWithText("<VeskStyleFavorites><Fav key=\"Pop/Ballad.sty\"/></VeskStyleFavorites>"));
+    MainComponent main(processor);
+    EXPECT_EQ(processor.ccNumbers[2].load(), 21);
+    EXPECT_EQ(processor.ccNumbers[3].load(), -1) << "out of range";
+    EXPECT_EQ(Corvi::CcMap::get().numbers[2].load(), 21);
+    EXPECT_TRUE(Corvi::StyleFavorites::get().isFavorite(root.file("styles/Pop/Ballad.sty").getFullPathName()));
 }
 } // namespace
 

@@ -81,6 +81,14 @@ struct Learn : ::testing::Test
         return box == nullptr ? nullptr : Corvi::test::findChild<Corvi::AssignPopup>(*box);
     }
 
+    // Pumps until the dismissed popup's box has gone (it is deleted after its own callback).
+    bool popupClosed()
+    {
+        for (int waited = 0; main->midiLearn.popupBox != nullptr && waited < 2000; waited += 10)
+            Corvi::test::pumpMessages(10);
+        return main->midiLearn.popupBox == nullptr;
+    }
+
     int numberOf(RemoteId id) const { return RemoteMap::get().number[(size_t) id].load(); }
     int kindOf(RemoteId id) const { return RemoteMap::get().kind[(size_t) id].load(); }
 
@@ -157,8 +165,7 @@ TEST_F(Learn, EveryLearnableControlCarriesADropTarget)
         EXPECT_EQ(numberOf(id), 21);
         EXPECT_EQ(m.midiLearn.armedSource, Corvi::MidiLearn::kNoSource) << "opening the popup disarms";
         popup->cancel();
-        Corvi::test::pumpMessages(30);
-        EXPECT_EQ(m.midiLearn.popupBox.getComponent(), nullptr);
+        EXPECT_TRUE(popupClosed());
     }
     EXPECT_EQ(kindOf(RemoteId::styleFollow), RemoteMap::none) << "FOLLOW has no control";
 }
@@ -179,7 +186,7 @@ TEST_F(Learn, AnArmedNoteMovesToTheClickedControlAndIsWrittenAtOnce)
     EXPECT_EQ(storedNumber(RemoteMap::settingsFile(), RemoteId::var2), 19) << "written at once";
 
     popup->cancel();
-    Corvi::test::pumpMessages(30);
+    ASSERT_TRUE(popupClosed());
     EXPECT_EQ(numberOf(RemoteId::var2), 20) << "back to its own";
     EXPECT_EQ(kindOf(RemoteId::var1), RemoteMap::none) << "the removal stays";
 
@@ -190,8 +197,7 @@ TEST_F(Learn, AnArmedNoteMovesToTheClickedControlAndIsWrittenAtOnce)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->assignment.getText(), "PAD 33");
     popup->closeButton.triggerClick();
-    Corvi::test::pumpMessages(30);
-    EXPECT_EQ(m.midiLearn.popupBox.getComponent(), nullptr);
+    EXPECT_TRUE(popupClosed());
     EXPECT_EQ(numberOf(RemoteId::hold), 33);
 }
 

@@ -134,6 +134,7 @@ TEST_F(Mixer, RefreshMovesTheControlsBackToTheStoredValues)
     EXPECT_TRUE(tab().isVisible());
     EXPECT_EQ(tab().getBounds(), main->pageArea.getLocalBounds());
     EXPECT_GT(tab().styleFaders[7].getHeight(), 20);
+    main->timerCallback();
     Corvi::test::savePng(Corvi::test::snapshot(*main), "mixer_page_in_window");
 }
 

@@ -2,6 +2,7 @@
 #include "tests/support/Desktop.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/WidgetProbe.h"
+#include "tests/ui/main/SoundsRig.h"
 #include "ui/main/MainComponent.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +122,32 @@ TEST(OrientalScaleEditor, RetunesEverySoloChannelAndFollowsTheEngine)
     Corvi::test::pumpMessages(50);
 }
 
+// Rendered: a 440 Hz instrument on solo 1 at key 69 (A). One click on A
+// plays every A a quarter tone flat, a second one a quarter tone sharp; B
+// keeps its pitch.
+TEST(OrientalScaleEditor, TheRightHandPlaysTheQuarterTones)
+{
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
+    Corvi::test::SoundsRig rig;
+    auto& main = *rig.window;
+    main.toggleArabicQuickEditor();
+    auto& keys = keyboardOf(main);
+    const float kw = static_cast<float>(keys.getWidth() - 2) / 7.0f;
+    auto clickA = [&] { keys.mouseDown(Corvi::test::mouseAt(keys, 1.0f + 5.5f * kw, keys.getHeight() - 4.0f)); };
+    auto pitch = [&](int note) { return Corvi::test::SoundsRig::pitchOf(rig.play(note, 40, 30), 4096); };
+    const double quarter = std::pow(2.0, 50.0 / 1200.0);
+
+    EXPECT_NEAR(pitch(69), 440.0, 0.5);
+    clickA();
+    const double flat = pitch(69);
+    std::printf("A a quarter tone flat: %.2f Hz (%.2f expected)\n", flat, 440.0 / quarter);
+    EXPECT_NEAR(flat, 440.0 / quarter, 0.5);
+    EXPECT_NEAR(pitch(81), 880.0 / quarter, 1.0) << "every octave";
+    EXPECT_NEAR(pitch(71), 440.0 * std::pow(2.0, 2.0 / 12.0), 0.5) << "B keeps its pitch";
+    clickA();
+    EXPECT_NEAR(pitch(69), 440.0 * quarter, 0.5);
+    for (int ch = 0; ch < 16; ++ch)
+        EXPECT_EQ(offset(*rig.processor, ch, 9), 0.0f) << "style channel " << ch;
+    main.toggleArabicQuickEditor();
+}
 } // namespace

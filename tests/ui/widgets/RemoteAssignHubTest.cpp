@@ -131,6 +131,12 @@ TEST_F(HubFixture, ADroppedLinkSourceIsAssignedAndHighlightedWhileHovering)
     const auto drag = linkDrag(target, RemoteMap::note, 0);
     EXPECT_TRUE(target.isInterestedInDragSource(drag));
     EXPECT_FALSE(target.isInterestedInDragSource({juce::var("text"), &target, {}}));
+    auto* kindOnly = new juce::DynamicObject();
+    kindOnly->setProperty(RemoteDropTarget::kKindProperty, RemoteMap::note);
+    const RemoteDropTarget::SourceDetails partial{juce::var(kindOnly), &target, {5, 5}};
+    EXPECT_FALSE(target.isInterestedInDragSource(partial)) << "a source without its number";
+    target.itemDropped(partial);
+    EXPECT_TRUE(calls.empty());
 
     const auto clearPixel = target.createComponentSnapshot(target.getLocalBounds()).getPixelAt(40, 15);
     EXPECT_EQ(clearPixel.getAlpha(), 0) << "transparent while nothing hovers";

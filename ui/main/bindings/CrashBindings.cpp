@@ -32,7 +32,7 @@ void bindCrash(MainComponent& w)
     page.onVelocityChanged = [&crash](int v) { crash.crashVelocity = std::clamp(v, kMinVelocity, kMaxVelocity); };
     page.onGainChanged = [&crash](float g) { crash.crashGainPct2 = std::clamp(g, 0.0f, kMaxGain); };
     page.onGainUnityRequested = [&w] { askBaseUnity(w); };
-    page.onSave = [&page, &crash] { page.showSaveResult(crash.saveFile()); };
+    page.onSave = [&page, &p] { page.showSaveResult(p.saveCrashSettings()); };
     page.onCrashNow = [&p] { p.triggerCrash(); };
     page.onNoteMaskChanged = [&crash](uint8_t mask) { crash.crashNoteMask = static_cast<uint8_t>(mask & kNoteBits); };
 }
