@@ -35,13 +35,21 @@ ardour_home=$(mktemp -d)
 mkdir -p "$ardour_home/.config/ardour7/scripts" "$ardour_home/vst3" "$ardour_home/export"
 cp "$top/tools/ardour/notes.lua" "$ardour_home/.config/ardour7/scripts/vesk_check_notes.lua"
 cp -R "$vst3" "$ardour_home/vst3/"
-# Ardour lists a scanned plug-in only in a home where it has run once before the scan.
+# Ardour lists a scanned plug-in only in a home where it has run once before the
+# scan; on a busy machine a scan now and then comes too late, so it is tried again.
 HOME="$ardour_home" timeout 120 ardour7-lua "$top/tools/ardour/first_run.lua" </dev/null >/dev/null 2>&1 || true
-HOME="$ardour_home" LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner -f \
-    "$ardour_home/vst3/Vesk Solvane.vst3" >/dev/null 2>&1 </dev/null || true
-HOME="$ardour_home" VST3_PATH="$ardour_home/vst3" VESK_SESSION="$ardour_home/session" \
-    VESK_EXPORT="$ardour_home/export" timeout 300 ardour7-lua "$top/tools/ardour/render.lua" </dev/null \
-    2>&1 | grep "^ardour check" || true
+for attempt in 1 2 3; do
+    HOME="$ardour_home" LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner -f \
+        "$ardour_home/vst3/Vesk Solvane.vst3" >/dev/null 2>&1 </dev/null || true
+    rm -rf "$ardour_home/session"
+    rendered=$(HOME="$ardour_home" VST3_PATH="$ardour_home/vst3" VESK_SESSION="$ardour_home/session" \
+        VESK_EXPORT="$ardour_home/export" timeout 300 ardour7-lua "$top/tools/ardour/render.lua" </dev/null \
+        2>&1 | grep "^ardour check" || true)
+    echo "$rendered (attempt $attempt)"
+    if [[ "$rendered" == *exported* ]]; then
+        break
+    fi
+done
 # The note sounds from 0.5 s to 1.5 s; its middle is measured.
 if pitch=$("$release/tools/demo/vesk_wav_pitch" "$ardour_home/export/vesk.wav" 0.7 1.2 440 2>&1); then
     echo "ardour: $pitch"

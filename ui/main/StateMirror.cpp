@@ -233,6 +233,7 @@ void tick(MainComponent& w)
     followTempo(w);
     followChord(w);
     followElementsAndSolos(w);
+    followSounds(w);
     w.followOrientalEditor();
 }
 } // namespace Corvi::mirror

@@ -26,6 +26,10 @@ inline bool elementMuted(uint16_t muteMask, int element)
 // The feature panel from the processor's harmony, multi split and bass state.
 void followFeatures(MainComponent& window);
 
+// The SOUNDS page: its editors' sweetener meters, and the instruments that
+// program changes put on the slots' channels.
+void followSounds(MainComponent& window);
+
 // One tick, in the documented order.
 void tick(MainComponent& window);
 

@@ -44,5 +44,7 @@ public:
     virtual void setEditingText(const juce::String& text) = 0;
     virtual void setSfzState(const juce::String& path, bool active) = 0;
     virtual void flashSaved(const juce::String& text) = 0;
+    // The slot channel's sweetener gain reductions in dB, for the INSERTS meters.
+    virtual void setSweetenerGr(float soften, float peak, float tame, float round) = 0;
 };
 } // namespace Corvi

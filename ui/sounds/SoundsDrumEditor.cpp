@@ -170,4 +170,6 @@ void SoundsTab::refreshSweetenerMeters()
     getSweetenerReduction(selectedSlot, soloMode, out);
     if (drumsPopupShown())
         drumsPopup->content().setSweetenerGr(out[0], out[1], out[2], out[3]);
+    if (instrument)
+        melodicEditor->setSweetenerGr(out[0], out[1], out[2], out[3]);
 }

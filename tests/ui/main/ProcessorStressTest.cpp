@@ -290,7 +290,9 @@ TEST(ProcessorStress, ThreeThreadsAtOnceLeaveFiniteOutputAndSilenceAfterAllNotes
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     const auto until = std::chrono::steady_clock::now() + kStressTime;
     int steps = 0;
-    while (std::chrono::steady_clock::now() < until)
+    // Every kind of step runs at least three times, however slow the build.
+    constexpr int kMinSteps = 24;
+    while (steps < kMinSteps || std::chrono::steady_clock::now() < until)
     {
         messageStep(processor, files.root.folder(), steps++, editor);
         Corvi::test::pumpMessages(5);
@@ -305,7 +307,6 @@ TEST(ProcessorStress, ThreeThreadsAtOnceLeaveFiniteOutputAndSilenceAfterAllNotes
     EXPECT_GT(audio.blocks(), 100);
     EXPECT_GT(audio.loudest(), 0.01f) << "the notes sounded";
     EXPECT_GT(stateRounds.load(), 2);
-    EXPECT_GE(steps, 16) << "every kind of message-thread step ran at least twice";
 
     stopEverything(processor);
     juce::MidiBuffer allOff;

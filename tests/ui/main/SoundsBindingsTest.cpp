@@ -1,7 +1,7 @@
 #include "tests/ui/main/SoundsRig.h"
 
 #include "engine/ChannelParams.h"
-#include "ui/sets/SetTree.h"
+#include "ui/main/bindings/SetsWorkflow.h"
 
 #include <gtest/gtest.h>
 
@@ -68,18 +68,12 @@ double tailDb(SoundsRig& rig)
 
 juce::ValueTree snapshotOf(SoundsRig& rig)
 {
-    StylesTab styles;
-    Corvi::SetTree::Hooks hooks;
-    Corvi::bindings::bindSoundsSetHooks(*rig.window, hooks);
-    return Corvi::SetTree(*rig.processor, styles, hooks).buildSnapshot();
+    return rig.window->sets->tree.buildSnapshot();
 }
 
 void applySet(SoundsRig& rig, const juce::ValueTree& set)
 {
-    StylesTab styles;
-    Corvi::SetTree::Hooks hooks;
-    Corvi::bindings::bindSoundsSetHooks(*rig.window, hooks);
-    Corvi::SetTree(*rig.processor, styles, hooks).applyPayload(set);
+    rig.window->sets->tree.applyPayload(set);
 }
 
 TEST(SoundsBindings, AReverbSendIsStillHeardAfterTheSetIsSavedAndLoaded)
@@ -95,10 +89,10 @@ TEST(SoundsBindings, AReverbSendIsStillHeardAfterTheSetIsSavedAndLoaded)
     EXPECT_GT(wet, dry + 20.0) << "dry " << dry << " dB, wet " << wet << " dB";
 
     const auto file = rig.root.file("sets/reverb.cset");
-    ASSERT_TRUE(file.replaceWithText(snapshotOf(rig).toXmlString()));
+    ASSERT_TRUE(rig.window->sets->commands.writeSetToFile(file));
     rig.open();
     EXPECT_LT(tailDb(rig), dry + 1.0);
-    applySet(rig, juce::ValueTree::fromXml(file.loadFileAsString()));
+    rig.window->sets->commands.applySetFromFile(file);
     const double reloaded = tailDb(rig);
     EXPECT_NEAR(reloaded, wet, 1.5);
     RecordProperty("tailDb", (juce::String(dry, 1) + " dry, " + juce::String(wet, 1) + " wet, " +
@@ -128,6 +122,7 @@ struct ShownEditor : Corvi::MelodicEditorPort
     void setEditingText(const juce::String& t) override { text = t; }
     void setSfzState(const juce::String&, bool active) override { sfzOn = active; }
     void flashSaved(const juce::String&) override {}
+    void setSweetenerGr(float, float, float, float) override {}
 };
 
 ShownEditor& openShownEditor(SoundsTab& page)
@@ -259,5 +254,22 @@ TEST(SoundsBindings, AnActiveSfzSlotsRecordTravelsWithTheSet)
     EXPECT_FLOAT_EQ(rig.page->sfzSoloSlots[2].attack, 0.3f);
     EXPECT_TRUE(rig.processor->engine.sfzActive[kSoloChannel + 2].load());
     EXPECT_FLOAT_EQ(soloChannel(rig, 2).live.attackMs.load(), 300.0f);
+}
+} // namespace
+
+namespace
+{
+TEST(SoundsBindings, AnInstrumentTheStylePutsOnAPartShowsOnThePage)
+{
+    SoundsRig rig;
+    auto& page = *rig.page;
+    page.setMode(false);
+    page.selectSlot(4);
+    rig.processor->engine.selectChannelPreset(4, SoundsRig::kBright); // as the style's program change does
+    rig.processor->engine.selectChannelPreset(0, SoundsRig::kBright);
+    rig.window->timerCallback();
+    EXPECT_EQ(page.patch[SoundsTab::patchBank(false)][4], SoundsRig::kBright);
+    EXPECT_EQ(page.instrumentColumn.selectedRow, SoundsRig::kBright);
+    EXPECT_EQ(page.patch[SoundsTab::patchBank(false)][0], 0) << "a drum slot keeps its kit";
 }
 } // namespace

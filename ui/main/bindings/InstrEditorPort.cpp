@@ -46,6 +46,10 @@ public:
     void setEditingText(const juce::String& text) override { canvas().setEditingText(text); }
     void setSfzState(const juce::String& path, bool active) override { canvas().setSfzState(path, active); }
     void flashSaved(const juce::String& text) override { canvas().flashSaved(text); }
+    void setSweetenerGr(float soften, float peak, float tame, float round) override
+    {
+        canvas().inserts.setSweetenerGr(soften, peak, tame, round);
+    }
 
     InstrEditorWindow window;
 

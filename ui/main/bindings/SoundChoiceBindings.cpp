@@ -1,3 +1,4 @@
+#include "ui/editors/MixerTab.h"
 #include "ui/main/bindings/Bindings.h"
 #include "ui/main/bindings/SoundsBindings.h"
 #include "ui/widgets/GuardedDialogs.h"
@@ -38,6 +39,21 @@ void recommitSlot(SoundsTab& page, int slot, bool solo)
     page.commitCurrentRecord(slot, solo);
     if (solo == page.soloMode && slot == page.selectedSlot)
         page.pushSlotIntoEditor();
+}
+
+// The mixer's fader of the slot is captioned with what it now plays.
+void showOnMixer(MainComponent& w, bool solo, int slot, int number)
+{
+    if (w.mixerTab == nullptr || soundsChannel(slot, solo) < 0)
+        return;
+    auto name = w.processor.engine.getInstrumentName(number);
+    if (name.isEmpty())
+        name = SoundsTab::kInstrNames[(size_t) ((number % SoundsTab::kPrograms + SoundsTab::kPrograms) %
+                                                SoundsTab::kPrograms)];
+    if (solo)
+        w.mixerTab->setSoloSlotLabel(slot, name);
+    else
+        w.mixerTab->setStyleSlotLabel(slot, name);
 }
 
 void choosePatch(CorvinthalProcessor& p, SoundsTab& page, bool solo, int slot, int number)
@@ -93,15 +109,20 @@ void bindLibrary(CorvinthalProcessor& p, SoundsTab& page)
         const int channel = soundsChannel(slot, solo);
         if (channel < 0 || ! p.engine.channelFullKit[(size_t) channel].load())
             return juce::String();
-        return p.engine.channels[(size_t) channel].getKitName();
+        return p.engine.getChannelFullKitKey(channel); // "msb/lsb/program", as the full-kit cells name it
     };
     page.getDrumKitRegistry = [&p] { return p.drumKits.current().get(); };
     page.getPresetFolder = [&p] { return p.getInstrumentPresetsFolder(0); };
 }
 
-void bindChoice(CorvinthalProcessor& p, SoundsTab& page)
+void bindChoice(MainComponent& w, SoundsTab& page)
 {
-    page.onPatchSelected = [&p, &page](bool solo, int slot, int number) { choosePatch(p, page, solo, slot, number); };
+    auto& p = w.processor;
+    page.onPatchSelected = [&w, &page](bool solo, int slot, int number)
+    {
+        showOnMixer(w, solo, slot, number);
+        choosePatch(w.processor, page, solo, slot, number);
+    };
     page.onReferencePicked = [&p](bool solo, int slot, int number) { pickReference(p, solo, slot, number); };
     page.onRestoreStyleInstrument = [&p, &page](int slot)
     {
@@ -200,7 +221,7 @@ void bindSoundChoice(MainComponent& window, SoundsTab& page)
 {
     auto& p = window.processor;
     bindLibrary(p, page);
-    bindChoice(p, page);
+    bindChoice(window, page);
     bindSfz(p, page);
 }
 } // namespace Corvi::bindings

@@ -1,3 +1,4 @@
+#include "ui/editors/MixerTab.h"
 #include "ui/main/bindings/SoundsBindings.h"
 #include "ui/widgets/GuardedDialogs.h"
 
@@ -120,12 +121,17 @@ void bindPresets(CorvinthalProcessor& p, SoundsTab& page)
     };
 }
 
-void bindGain(CorvinthalProcessor& p, SoundsTab& page)
+// The SOUNDS side's gain moves the slot's solo fader, without the fader's hook.
+void bindGain(MainComponent& w, SoundsTab& page)
 {
-    page.onSoloGainChanged = [&p](int slot, float gain)
+    page.onSoloGainChanged = [&w](int slot, float gain)
     {
-        if (const int channel = soundsChannel(slot, true); channel >= 0)
-            p.engine.setChannelFaderGain(channel, std::max(gain, 0.0f));
+        const int channel = soundsChannel(slot, true);
+        if (channel < 0)
+            return;
+        w.processor.engine.setChannelFaderGain(channel, std::max(gain, 0.0f));
+        if (w.mixerTab != nullptr)
+            w.mixerTab->soloFaders[(size_t) slot].setLevel(gain);
     };
 }
 } // namespace
@@ -135,7 +141,7 @@ void bindEditorServices(MainComponent& window, SoundsTab& page)
     auto& p = window.processor;
     bindKeyboards(p, page);
     bindPresets(p, page);
-    bindGain(p, page);
+    bindGain(window, page);
     page.makeMelodicEditor = [] { return makeInstrEditorPort(); };
 }
 } // namespace Corvi::bindings
