@@ -255,6 +255,12 @@ void SamplePlayerEngine::setChannelBalanceGain(int channel, float gain)
     updateOutputGain(channel);
 }
 
+void SamplePlayerEngine::setChannelSweetener(int channel, const SweetenerParams& params)
+{
+    if (isChannel(channel))
+        channels[static_cast<size_t>(channel)].sweetenerSettings.store(params);
+}
+
 void SamplePlayerEngine::setGlobalTransposeSemis(int semis)
 {
     for (auto& channel : channels)

@@ -106,6 +106,9 @@ public:
     void setChannelFaderGain(int channel, float gain);
     void setChannelBaseDb(int channel, float db);
     void setChannelBalanceGain(int channel, float gain);
+    /** Any thread: clamps a sweetener record and publishes it to one channel;
+        a channel outside 0..23 is ignored. */
+    void setChannelSweetener(int channel, const SweetenerParams& params);
     /** Message thread: recomputes a channel's output gain from its four parts,
         for writers that store the parts themselves. */
     void updateOutputGain(int channel);

@@ -48,7 +48,6 @@ public:
     const Entry* find(const juce::String& ref) const;
 
     const std::vector<Entry>& getEntries() const { return entries; }
-    const juce::File& getFolder() const { return folder; }
 
     juce::StringArray genres() const;
     std::vector<StyleSearchResult> stylesInGenre(const juce::String& genre) const;

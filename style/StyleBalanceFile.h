@@ -46,7 +46,6 @@ public:
     // 0 outside the tables.
     float gmTrimDb(int program) const;
     float roleTrimDb(int role) const;
-    const std::array<float, kGmPrograms>& gmTrims() const { return gm; }
 
     // The linear gain of a trim: 1 at exactly 0 dB, 0 at -40 dB or below.
     static float gainForTrim(float trimDb);

@@ -63,7 +63,6 @@ public:
     void loadCacheForCurrentStyle();
 
     Record record(int index) const;
-    float lastPeakDb() const { return lastPeak.load(); }
     bool isDirty() const { return dirty.load(); }
     static juce::File cacheFile();
 

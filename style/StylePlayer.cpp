@@ -485,6 +485,7 @@ void StylePlayer::applyBalanceTrim(int channel, int instrument)
     if (channel < 0 || channel >= kElements)
         return;
     const bool known = instrument >= 0 && instrument < kPrograms;
-    engine.setChannelBalanceGain(channel, known ? StyleBalanceFile::gainForTrim(gmTrimDb[instrument].load()) : 1.0f);
+    engine.setChannelBalanceGain(channel,
+                                 known ? StyleBalanceFile::gainForTrim(programTrimDb[instrument].load()) : 1.0f);
 }
 } // namespace Corvi

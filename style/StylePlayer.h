@@ -101,7 +101,7 @@ public:
     std::function<bool(int element, int msb, int lsb, int program, bool percussion)> fullKitLoader;
     std::function<int(int msb, int lsb, int program)> kitNumberMap;
     // The balance file's GM trims in dB, as the audio thread reads them.
-    std::array<std::atomic<float>, kPrograms> gmTrimDb{};
+    std::array<std::atomic<float>, kPrograms> programTrimDb{};
     StyleEnginePort& engine;
     BankProgramMap bankMap;
     std::atomic<uint16_t> elementMute{0};

@@ -9,7 +9,7 @@ void StylePlayer::reloadBalanceFile()
     balance.load();
     engine.setBalanceRoleGainFn(balance.roleGainFunction());
     for (int p = 0; p < kPrograms; ++p)
-        gmTrimDb[static_cast<size_t>(p)] = balance.gmTrimDb(p);
+        programTrimDb[static_cast<size_t>(p)] = balance.gmTrimDb(p);
     for (int e = 0; e < kElements; ++e)
         applyBalanceTrim(e, stylePreset[static_cast<size_t>(e)].load());
 }

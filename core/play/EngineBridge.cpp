@@ -231,7 +231,10 @@ bool EngineBridge::publishDrumKitWithName(int channel, int kit)
 
 void EngineBridge::clearChannel(int channel)
 {
+    if (! SamplePlayerEngine::isChannel(channel))
+        return;
     engine.clearChannelPreset(channel);
+    engine.channels[static_cast<size_t>(channel)].clearPresetPool();
 }
 
 void EngineBridge::setBalanceRoleGainFn(std::function<float(int)> roleGain)

@@ -1,5 +1,6 @@
 #include "plugin/clap/ClapPluginInstance.h"
 
+#include "plugin/clap/ClapNotes.h"
 #include "plugin/clap/ClapSupport.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -20,10 +21,6 @@ int midiChannelOf(int16_t clapChannel)
     return juce::jlimit(0, kMidiChannels - 1, static_cast<int>(clapChannel)) + 1;
 }
 
-juce::uint8 midiVelocity(double velocity)
-{
-    return static_cast<juce::uint8>(juce::jlimit(0, kMaxKey, juce::roundToInt(velocity * kMaxKey)));
-}
 } // namespace
 
 ClapPluginInstance::ClapPluginInstance(const ClapHost* h, const ClapPluginDescriptor* descriptor) : host(h)
@@ -108,7 +105,7 @@ void ClapPluginInstance::collectEvents(const ClapInputEvents* events, uint32_t f
                 break;
             const int channel = midiChannelOf(note.channel);
             if (header->type == kClapEventNoteOn)
-                midi.addEvent(juce::MidiMessage::noteOn(channel, note.key, midiVelocity(note.velocity)), time);
+                midi.addEvent(juce::MidiMessage::noteOn(channel, note.key, noteOnVelocity(note.velocity)), time);
             else
                 midi.addEvent(juce::MidiMessage::noteOff(channel, note.key, midiVelocity(note.velocity)), time);
             break;

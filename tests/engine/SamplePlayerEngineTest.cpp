@@ -212,3 +212,29 @@ TEST(SamplePlayerEngine, ASendFeedsTheBusRackAndItsReturnStaysOnThatBus)
     }
     EXPECT_GT(echo, 0.01) << "the blip ended at once: what follows is the delay's return";
 }
+
+TEST(SamplePlayerEngine, ASweetenerReachesOnlyItsChannelClampedAndBadChannelsAreIgnored)
+{
+    SamplePlayerEngine engine;
+    SweetenerParams p;
+    p.swEnabled = true;
+    p.swMix = 3.0f;
+    p.swSoftenMs = 0.0f;
+    p.swPeakRatio = 50.0f;
+    p.swTameFreqHz = 100.0f;
+    engine.setChannelSweetener(kSoloChannel, p);
+    engine.setChannelSweetener(-1, p);
+    engine.setChannelSweetener(SamplePlayerEngine::kNumChannels, p);
+
+    const SweetenerParams live = engine.channels[kSoloChannel].sweetenerSettings.load();
+    EXPECT_TRUE(live.swEnabled);
+    EXPECT_FLOAT_EQ(live.swMix, 1.0f);
+    EXPECT_FLOAT_EQ(live.swSoftenMs, 1.0f);
+    EXPECT_FLOAT_EQ(live.swPeakRatio, 20.0f);
+    EXPECT_FLOAT_EQ(live.swTameFreqHz, 500.0f);
+    for (int c = 0; c < SamplePlayerEngine::kNumChannels; ++c)
+    {
+        const bool expected = c == kSoloChannel;
+        EXPECT_EQ(engine.channels[static_cast<size_t>(c)].sweetenerSettings.swEnabled.load(), expected) << c;
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "plugin/clap/ClapAbi.h"
 #include "plugin/clap/ClapHostSide.h"
+#include "plugin/clap/ClapNotes.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -219,4 +220,23 @@ TEST(ClapModule, PortsStateAndAudioMatchTheVst3)
     for (size_t i = 0; i < clapAudio.size(); ++i)
         worst = std::max(worst, (double) std::fabs(clapAudio[i] - vst3Audio[i]));
     EXPECT_LT(worst, 1.0e-6);
+}
+
+// A host's quietest note-on still sounds: MIDI would read velocity 0 as a
+// note-off. Out-of-range and non-finite velocities are held to the range.
+TEST(ClapNotes, VelocitiesBecomeMidiVelocitiesAndANoteOnNeverZero)
+{
+    struct Case
+    {
+        double velocity;
+        int noteOn, noteOff;
+    };
+    const Case cases[] = {
+        {0.0, 1, 0}, {0.002, 1, 0}, {0.5, 64, 64}, {1.0, 127, 127}, {2.0, 127, 127}, {-1.0, 1, 0}, {NAN, 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Corvi::clap::noteOnVelocity(c.velocity), c.noteOn) << c.velocity;
+        EXPECT_EQ(Corvi::clap::midiVelocity(c.velocity), c.noteOff) << c.velocity;
+    }
 }

@@ -68,6 +68,9 @@ void openGlobalEffects(MainComponent& window, bool rightHand);
 // the page over with SettingsTab::mountGlobalSettings or mountSetEditor.
 // Learnable controls inside them are given to window.midiLearn.
 void mountGlobalSettings(MainComponent& window, SettingsTab& tab);
+// Every slot's sound goes to the engine again, so that a macro-mode change
+// or a family edit is heard at once.
+void commitAllSlots(MainComponent& window);
 // The MAIN page's macro button and the global settings panel show the stored
 // macro mode, pitch-bend range and low-velocity response again (after a set
 // was applied or the macro mode changed).

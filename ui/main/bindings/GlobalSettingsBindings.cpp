@@ -13,13 +13,6 @@ namespace Corvi::bindings
 {
 namespace
 {
-// Every slot's sound goes to the engine again, so that a macro-mode change
-// or a family edit is heard at once.
-void commitAllSlots(MainComponent& window)
-{
-    if (auto* sounds = soundsTab(window))
-        sounds->commitAllSlotParamsToEngine();
-}
 
 juce::String resetReport(int presets)
 {
@@ -55,6 +48,12 @@ void bindPageHooks(MainComponent& window, SettingsTab& tab, GlobalMacrosPanel& p
     };
 }
 } // namespace
+
+void commitAllSlots(MainComponent& window)
+{
+    if (auto* sounds = soundsTab(window))
+        sounds->commitAllSlotParamsToEngine();
+}
 
 void refreshGlobalSettings(MainComponent& window)
 {

@@ -81,6 +81,7 @@ void bindModes(MainComponent& w)
     w.mainTab.onZestorToggled = [&w](bool on)
     {
         GlobalMacros::get().engaged = on;
+        commitAllSlots(w);
         w.refreshMacroButtons();
     };
 }

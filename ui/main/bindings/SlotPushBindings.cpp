@@ -59,10 +59,7 @@ void bindParams(CorvinthalProcessor& p, SoundsTab& page)
     // The click layer is carried in the record and not played.
     page.onClickLayer = [](int, bool, bool, float, float) {};
     page.applySweetener = [&p](int slot, bool solo, const SweetenerParams& params)
-    {
-        if (auto* channel = channelOf(p, slot, solo))
-            channel->sweetenerSettings.store(params);
-    };
+    { p.engine.setChannelSweetener(soundsChannel(slot, solo), params); };
     page.applySlotParams = [&p, &page](int slot, bool solo, const SlotParams& params)
     { applySlot(p, page, slot, solo, params); };
     page.applyDrumKitFx = [&p](int slot, bool solo, const DrumKitFxParams& fx)
