@@ -15,13 +15,13 @@ constexpr int kPictureWidth = 680;
 constexpr int kPictureHeight = 370;
 
 // The pixels of a picture folded into one number, to tell pictures apart.
-juce::int64 fingerprint(const juce::Image& image)
+uint64_t fingerprint(const juce::Image& image)
 {
-    juce::int64 sum = 0;
+    uint64_t sum = 0;
     const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < image.getHeight(); y += 3)
         for (int x = 0; x < image.getWidth(); x += 3)
-            sum = sum * 31 + (juce::int64) pixels.getPixelColour(x, y).getARGB();
+            sum = sum * 31 + pixels.getPixelColour(x, y).getARGB();
     return sum;
 }
 
@@ -45,7 +45,7 @@ void expectPicture(const juce::Image& image, const juce::String& what)
 TEST(InstrPictures, EveryProgramHasItsPictureAndOwnPicturesDiffer)
 {
     std::set<juce::String> own;
-    std::set<juce::int64> looks;
+    std::set<uint64_t> looks;
     for (int program = 0; program < 128; ++program)
     {
         const auto picture = SoundsTab::loadFromBinaryData(program);
@@ -63,7 +63,7 @@ TEST(InstrPictures, EveryProgramHasItsPictureAndOwnPicturesDiffer)
 
 TEST(InstrPictures, EveryKitFamilyAndTheFullKitHaveAPicture)
 {
-    std::set<juce::int64> looks;
+    std::set<uint64_t> looks;
     for (const auto& family : Corvi::kDrumFamilies)
     {
         const auto byName = SoundsTab::loadKitFromBinaryData(family.name);
