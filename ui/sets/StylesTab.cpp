@@ -177,9 +177,7 @@ void StylesTab::setSelectedStylePath(const juce::String& key, const juce::String
     if (name.isNotEmpty())
         selectedTitle = name;
     else if (key.isNotEmpty())
-        selectedTitle = Corvi::displayNameFor(key.fromLastOccurrenceOf("/", false, false)
-                                                  .fromLastOccurrenceOf("\\", false, false)
-                                                  .upToLastOccurrenceOf(".", false, false));
+        selectedTitle = Corvi::displayNameForPath(key);
     refreshGrid();
 }
 
