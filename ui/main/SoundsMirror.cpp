@@ -19,7 +19,8 @@ juce::String kitLabel(const SamplePlayerEngine& engine, int channel, int program
 {
     if ((program & kFullKitBit) != 0)
     {
-        const auto* entry = engine.getFullKitMap().find((program >> 16) & kByte, (program >> 8) & kByte, program & kByte);
+        const auto* entry =
+            engine.getFullKitMap().find((program >> 16) & kByte, (program >> 8) & kByte, program & kByte);
         return entry != nullptr ? FullKitMap::prettyLabel(*entry) : juce::String();
     }
     return engine.drumFamilyFor(program, engine.channels[(size_t) channel].strictDrumKeys.load());

@@ -1,13 +1,13 @@
 #include "core/settings/CcMap.h"
 #include "core/settings/MasterSettings.h"
 #include "core/settings/StyleFavorites.h"
+#include "engine/macros/GlobalMacros.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempRoot.h"
+#include "ui/editors/GlobalMacrosPanel.h"
 #include "ui/main/DesignSpace.h"
 #include "ui/main/MainComponent.h"
 #include "ui/main/StateMirror.h"
-#include "engine/macros/GlobalMacros.h"
-#include "ui/editors/GlobalMacrosPanel.h"
 #include "ui/main/bindings/Bindings.h"
 #include "ui/main/bindings/SetsWorkflow.h"
 #include "ui/sounds/SoundsTab.h"
@@ -156,7 +156,6 @@ TEST(StateMirror, ChordNamesAndSectionLamps)
     EXPECT_EQ(litPad(2, 2, false, true, 2), 6) << "stopped on Main C";
     EXPECT_EQ(litPad(9, 9, true, true, 0), 0) << "Intro A playing";
     EXPECT_EQ(litPad(-1, 0, false, false, 7), 7);
-
 }
 
 TEST(StateMirror, ControlsFollowTheProcessorWhateverMovedIt)
