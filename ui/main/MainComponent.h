@@ -201,7 +201,6 @@ private:
     void firstStart();
     void pushMasterSettings();
     bool ownsPage(int index) const;
-    void placeChildren();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

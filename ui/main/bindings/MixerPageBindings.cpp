@@ -48,11 +48,6 @@ float baseFactor(float db)
     return std::min(dbToGain(db), kLargestBaseFactor);
 }
 
-SoundsTab* soundsPage(MainComponent& w)
-{
-    return dynamic_cast<SoundsTab*>(&w.page(MainComponent::soundsPage));
-}
-
 void showMasterOnKnob(MainComponent& w)
 {
     mirror::showOnKnob(w.masterKnob, static_cast<double>(w.processor.masterGain.load()) * kKnobPercent);
@@ -106,7 +101,7 @@ void bindFaders(MainComponent& w, MixerTab& mixer)
         const int channel = Engine::kFirstSoloChannel + slot;
         if (channel < Engine::kNumChannels)
             engine.setChannelFaderGain(channel, notBelowZero(level));
-        if (auto* sounds = soundsPage(w))
+        if (auto* sounds = soundsTab(w))
             sounds->setSoloGainFromMixer(slot, level);
     };
     mixer.getStyleLevel = [&engine](int part)
@@ -156,7 +151,7 @@ void installMixerPage(MainComponent& window)
     bindMaster(window, mixer);
     bindDialogs(window, mixer);
     window.midiLearn.attachMixerRemotes = [&mixer](RemoteAssignHub& hub) { mixer.attachRemotes(hub); };
-    if (auto* sounds = soundsPage(window))
+    if (auto* sounds = soundsTab(window))
         sounds->onOpenGlobalEffects = [&window](bool rightHand) { window.openGlobalEffectsWindow(rightHand); };
     refreshMixer(window);
 }
@@ -175,7 +170,7 @@ void bindMixerSetHooks(MainComponent& window, SetTree::Hooks& hooks)
 void followSoloNames(MainComponent& w)
 {
     auto* mixer = w.mixerTab;
-    auto* sounds = soundsPage(w);
+    auto* sounds = soundsTab(w);
     if (mixer == nullptr || sounds == nullptr)
         return;
     for (int slot = 0; slot < kParts; ++slot)
