@@ -93,7 +93,7 @@ void bindModes(MainComponent& w)
     {
         GlobalMacros::get().engaged = on;
         commitAllSlots(w);
-        refreshGlobalSettings(w);
+        w.refreshMacroButtons();
     };
 }
 } // namespace
