@@ -1,6 +1,7 @@
 #include "tests/ui/main/SoundsRig.h"
 
 #include "engine/ChannelParams.h"
+#include "tests/support/MessagePump.h"
 #include "ui/main/bindings/SetsWorkflow.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,46 @@ TEST(SoundsBindings, AnInstrumentTheStylePutsOnAPartShowsOnThePage)
 
 namespace
 {
+// A style program change reaches the mixer's caption at the next tick and the
+// part's MAIN button one tick later; the slot's sound, octave bias included,
+// goes to the channel again for the new instrument.
+TEST(SoundsBindings, AProgramTheStyleChangesNamesThePartAndTakesTheSlotsSound)
+{
+    SoundsRig rig;
+    rig.writeInstrument("sounds_gm/033-Finger.prb", "Finger", 110.0, 0.5);
+    rig.open();
+    auto& window = *rig.window;
+    auto& engine = rig.processor->engine;
+    constexpr int kChordPart = 4, kFingerBass = 33;
+    engine.selectChannelPreset(kChordPart, kFingerBass); // as the style's program change does
+    window.timerCallback();
+    ASSERT_NE(window.mixerTab, nullptr);
+    EXPECT_EQ(window.mixerTab->styleFaders[kChordPart].caption, "Finger");
+    EXPECT_EQ(engine.channels[kChordPart].live.octaveOffset.load(),
+              SoundsTab::octaveBiasFor(false, kChordPart, kFingerBass) +
+                  rig.page->currentRecord(kChordPart, false).octaveOffset);
+    window.timerCallback();
+    EXPECT_EQ(window.mainTab.styleElementButtons[kChordPart].getButtonText(), "Finger");
+}
+
+TEST(SoundsBindings, AStyleDrumPartIsNamedAfterItsKit)
+{
+    SoundsRig rig;
+    auto& window = *rig.window;
+    auto& engine = rig.processor->engine;
+    engine.channels[0].drumKit = true;
+    engine.channelDrumProgram[0] = 8; // a style's kit change without a published name
+    window.timerCallback();
+    ASSERT_NE(window.mixerTab, nullptr);
+    EXPECT_EQ(window.mixerTab->styleFaders[0].caption, SoundsTab::displayNameForKit("008"));
+    EXPECT_EQ(window.mainTab.styleElementButtons[0].getButtonText(), "DRUMS");
+
+    engine.channels[0].kitName = "Jazz";
+    window.timerCallback();
+    EXPECT_EQ(window.mixerTab->styleFaders[0].caption, SoundsTab::displayNameForKit("Jazz"));
+    EXPECT_EQ(window.mainTab.styleElementButtons[0].getButtonText(), SoundsTab::displayNameForKit("Jazz"));
+}
+
 TEST(SoundsBindings, AStylePartsNoteRangeSpansAtLeastElevenSemitones)
 {
     struct Case
@@ -316,5 +357,33 @@ TEST(SoundsBindings, RestoreStyleInstrumentGivesThePartBackToTheStyle)
     EXPECT_EQ(page.instrumentColumn.selectedRow, SoundsRig::kPiano);
     page.onEditorNoteOn(3, false, SoundsRig::kRootKey, 100);
     EXPECT_NEAR(SoundsRig::pitchOf(rig.render(kHeld), kSettle), SoundsRig::kPianoHz, 2.0);
+}
+} // namespace
+
+namespace
+{
+// A preset file written for an instrument is taken, once the presets were
+// read again, by every solo slot that plays it and does not ignore preset changes.
+TEST(SoundsBindings, ARewrittenPresetReachesTheSoloSlotsThatPlayItUnlessFrozen)
+{
+    constexpr int kReloadWaitMs = 900;
+    SoundsRig rig;
+    auto& page = *rig.page;
+    for (int slot : {0, 1})
+    {
+        page.selectSlot(slot);
+        page.selectInstrument(SoundsRig::kBright);
+    }
+    page.frozen[SoundsTab::biasBank(true)][1] = true;
+    const float frozenAttack = page.soloSlots[1].attack;
+
+    auto preset = page.soloSlots[0];
+    preset.attack = 0.3f;
+    ASSERT_TRUE(rig.processor->saveChannelAsDefault(kSoloChannel, preset).isNotEmpty());
+    EXPECT_NE(page.soloSlots[0].attack, 0.3f) << "the file alone changes no slot";
+    Corvi::test::pumpMessages(kReloadWaitMs);
+    EXPECT_FLOAT_EQ(page.soloSlots[0].attack, 0.3f);
+    EXPECT_FLOAT_EQ(soloChannel(rig, 0).live.attackMs.load(), 300.0f);
+    EXPECT_FLOAT_EQ(page.soloSlots[1].attack, frozenAttack);
 }
 } // namespace
