@@ -112,6 +112,9 @@ void bindKeyboardRow(MainComponent& w)
     w.processor.folderManager.onChanged = [&w, &p]
     {
         p.rescanFromFolderManager();
+        // The new root's settings are in force now; the chord mode and sync
+        // controls show them.
+        w.pushMasterSettings();
         w.rescanStyleBrowser();
         const bool found = p.folderManager.rootFolder.isDirectory();
         if (w.folderLed.found != found)
