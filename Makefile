@@ -59,13 +59,13 @@ hosts: all
 	tools/host_checks.sh
 
 # Vesk Solvane.vst3 and Vesk Solvane.clap for Windows in build/windows/dist/,
-# each then loaded under Wine and played.
-windows: deps
+# each then loaded under Wine and played with the demo root: the note must be heard.
+windows: demo-root
 	@tools/deps.sh windows
 	JOBS=$(WINDOWS_JOBS) tools/windows_deps.sh
 	@test -f $(WINDOWS)/build.ninja || cmake --preset windows
 	cmake --build $(WINDOWS) --target VeskSolvane_Modules vesk_winhost -j $(WINDOWS_JOBS)
-	tools/windows_check.sh
+	tools/windows_check.sh --expect-sound $(DEMO)/root
 
 # libFuzzer on every reader, FUZZ_SECONDS each, FUZZ_PARALLEL targets at a time.
 FUZZ_SECONDS ?= 300

@@ -98,17 +98,15 @@ public:
     // Message thread: writes the crash settings as the default of new instances; true when written.
     bool saveCrashSettings() const { return crash.saveFile(); }
     // Style library and loading. Message thread.
+    using StyleSearchResult = Corvi::StyleSearchResult; // a library entry's title and reference
     void openStyleLibrary();
     void addStylesFolder(const juce::File& folder);
     juce::StringArray getStyleGenres() const { return styleLibrary.genres(); }
-    std::vector<Corvi::StyleSearchResult> getStylesInGenre(const juce::String& genre) const
+    std::vector<StyleSearchResult> getStylesInGenre(const juce::String& genre) const
     {
         return styleLibrary.stylesInGenre(genre);
     }
-    std::vector<Corvi::StyleSearchResult> searchStyles(const juce::String& text) const
-    {
-        return styleLibrary.search(text);
-    }
+    std::vector<StyleSearchResult> searchStyles(const juce::String& text) const { return styleLibrary.search(text); }
     // A library style by its reference, else an existing raw style file; false with `error` set.
     bool loadStyleByRef(const juce::String& ref, juce::String& error);
     // A raw style file; false with `error` set, nothing changed.

@@ -401,11 +401,6 @@ int SharedDrumKits::rescan(const juce::File& kitsFolder)
     return loaded;
 }
 
-void SharedDrumKits::unloadAll()
-{
-    published.publish(emptyKeepingLayers());
-}
-
 std::shared_ptr<DrumKitRegistry> SharedDrumKits::emptyKeepingLayers() const
 {
     auto next = std::make_shared<DrumKitRegistry>();

@@ -134,9 +134,6 @@ public:
     // layers of the current one stay when kitsFolder holds none); the kit count.
     int rescan(const juce::File& kitsFolder);
 
-    // Message thread: a registry without kits; the global layers stay.
-    void unloadAll();
-
     // Any thread: hold the result for as long as its element handles are used.
     std::shared_ptr<const DrumKitRegistry> current() const { return published.load(); }
 

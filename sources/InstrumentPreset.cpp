@@ -216,13 +216,13 @@ int InstrumentPresetIO::resetBaseUnityInFolder(const juce::File& folder, bool is
     return written;
 }
 
-void InstrumentPresetIO::scanFolder(const juce::File& folder, InstrumentPresetMap* melodic, InstrumentPresetMap* drum,
-                                    bool isStyle)
+void InstrumentPresetIO::scanFolder(const juce::File& folder, InstrumentPresetMap* melodicMap,
+                                    InstrumentPresetMap* drumMap, bool isStyle)
 {
-    if (melodic != nullptr)
-        melodic->clear();
-    if (drum != nullptr)
-        drum->clear();
+    if (melodicMap != nullptr)
+        melodicMap->clear();
+    if (drumMap != nullptr)
+        drumMap->clear();
     if (! folder.isDirectory())
         return;
 
@@ -236,30 +236,30 @@ void InstrumentPresetIO::scanFolder(const juce::File& folder, InstrumentPresetMa
         if (! preset.valid)
             continue;
         preset.isStyle = isStyle && ! preset.isDrum;
-        auto* map = preset.isDrum ? drum : melodic;
+        auto* map = preset.isDrum ? drumMap : melodicMap;
         if (map != nullptr)
             (*map)[preset.number] = std::move(preset);
     }
 }
 
-void InstrumentPresetIO::scanFolders(const juce::Array<juce::File>& folders, InstrumentPresetMap* melodic,
-                                     InstrumentPresetMap* drum, bool isStyle)
+void InstrumentPresetIO::scanFolders(const juce::Array<juce::File>& folders, InstrumentPresetMap* melodicMap,
+                                     InstrumentPresetMap* drumMap, bool isStyle)
 {
-    if (melodic != nullptr)
-        melodic->clear();
-    if (drum != nullptr)
-        drum->clear();
+    if (melodicMap != nullptr)
+        melodicMap->clear();
+    if (drumMap != nullptr)
+        drumMap->clear();
     for (const auto& folder : folders)
     {
         InstrumentPresetMap folderMelodic;
         InstrumentPresetMap folderDrum;
         scanFolder(folder, &folderMelodic, &folderDrum, isStyle);
-        if (melodic != nullptr)
+        if (melodicMap != nullptr)
             for (auto& [number, preset] : folderMelodic)
-                (*melodic)[number] = std::move(preset);
-        if (drum != nullptr)
+                (*melodicMap)[number] = std::move(preset);
+        if (drumMap != nullptr)
             for (auto& [number, preset] : folderDrum)
-                (*drum)[number] = std::move(preset);
+                (*drumMap)[number] = std::move(preset);
     }
 }
 } // namespace Corvi

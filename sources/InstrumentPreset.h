@@ -61,11 +61,11 @@ public:
     static int resetBaseUnityInFolder(const juce::File& folder, bool isStyle);
 
     // Fills the given maps (either may be null) from folder and its subfolders.
-    static void scanFolder(const juce::File& folder, InstrumentPresetMap* melodic, InstrumentPresetMap* drum,
+    static void scanFolder(const juce::File& folder, InstrumentPresetMap* melodicMap, InstrumentPresetMap* drumMap,
                            bool isStyle);
 
     // The same over several folders; a later folder wins a number.
-    static void scanFolders(const juce::Array<juce::File>& folders, InstrumentPresetMap* melodic,
-                            InstrumentPresetMap* drum, bool isStyle);
+    static void scanFolders(const juce::Array<juce::File>& folders, InstrumentPresetMap* melodicMap,
+                            InstrumentPresetMap* drumMap, bool isStyle);
 };
 } // namespace Corvi

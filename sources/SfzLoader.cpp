@@ -68,6 +68,57 @@ int noteInRange(int64_t note)
     return static_cast<int>(std::clamp<int64_t>(note, kLowestNote, kHighestNote));
 }
 
+// The opcodes that set one whole-number field, read as a note name or number,
+// or as an integer. A keyswitch opcode also marks its set as switched.
+enum class Read
+{
+    note,
+    integer,
+    switchNote,
+};
+
+struct NumberOpcode
+{
+    const char* name;
+    int SfzLoader::OpcodeSet::*field;
+    Read read;
+};
+
+using Set = SfzLoader::OpcodeSet;
+constexpr NumberOpcode kNumberOpcodes[] = {
+    {"lokey", &Set::lokey, Read::note},
+    {"hikey", &Set::hikey, Read::note},
+    {"pitch_keycenter", &Set::pitchKeycenter, Read::note},
+    {"lovel", &Set::lovel, Read::integer},
+    {"hivel", &Set::hivel, Read::integer},
+    {"tune", &Set::tune, Read::integer},
+    {"pitch", &Set::tune, Read::integer},
+    {"transpose", &Set::transpose, Read::integer},
+    {"offset", &Set::offset, Read::integer},
+    {"loop_start", &Set::loopStart, Read::integer},
+    {"loopstart", &Set::loopStart, Read::integer},
+    {"loop_end", &Set::loopEnd, Read::integer},
+    {"loopend", &Set::loopEnd, Read::integer},
+    {"sw_last", &Set::swLast, Read::switchNote},
+    {"sw_default", &Set::swDefault, Read::switchNote},
+    {"xfin_lokey", &Set::xfinLokey, Read::note},
+    {"xfin_hikey", &Set::xfinHikey, Read::note},
+    {"xfout_lokey", &Set::xfoutLokey, Read::note},
+    {"xfout_hikey", &Set::xfoutHikey, Read::note},
+    {"xfin_lovel", &Set::xfinLovel, Read::integer},
+    {"xfin_hivel", &Set::xfinHivel, Read::integer},
+    {"xfout_lovel", &Set::xfoutLovel, Read::integer},
+    {"xfout_hivel", &Set::xfoutHivel, Read::integer},
+};
+
+const NumberOpcode* numberOpcode(const juce::String& lowerCaseName)
+{
+    for (const auto& opcode : kNumberOpcodes)
+        if (lowerCaseName == opcode.name)
+            return &opcode;
+    return nullptr;
+}
+
 Expansion expand(const juce::File& file, juce::StringArray& lines, SfzLoader::Defines& defines, int depth,
                  int64_t& bytesLeft)
 {
@@ -415,59 +466,19 @@ void SfzLoader::OpcodeSet::apply(const juce::String& opcode, const juce::String&
         sample = value;
     else if (op == "key")
         lokey = hikey = pitchKeycenter = noteValue(value);
-    else if (op == "lokey")
-        lokey = noteValue(value);
-    else if (op == "hikey")
-        hikey = noteValue(value);
-    else if (op == "pitch_keycenter")
-        pitchKeycenter = noteValue(value);
-    else if (op == "lovel")
-        lovel = integerValue(value);
-    else if (op == "hivel")
-        hivel = integerValue(value);
-    else if (op == "tune" || op == "pitch")
-        tune = integerValue(value);
-    else if (op == "transpose")
-        transpose = integerValue(value);
     else if (op == "volume")
         volume = floatValue(value);
-    else if (op == "offset")
-        offset = integerValue(value);
     else if (op == "loop_mode")
         loopMode = value.containsIgnoreCase("one_shot")          ? 0
                    : value.containsIgnoreCase("loop_sustain")    ? 2
                    : value.containsIgnoreCase("loop_continuous") ? 1
                                                                  : 0;
-    else if (op == "loop_start" || op == "loopstart")
-        loopStart = integerValue(value);
-    else if (op == "loop_end" || op == "loopend")
-        loopEnd = integerValue(value);
-    else if (op == "sw_last")
+    else if (const auto* number = numberOpcode(op))
     {
-        hasSwitch = true;
-        swLast = noteValue(value);
+        this->*number->field = number->read == Read::integer ? integerValue(value) : noteValue(value);
+        if (number->read == Read::switchNote)
+            hasSwitch = true;
     }
-    else if (op == "sw_default")
-    {
-        hasSwitch = true;
-        swDefault = noteValue(value);
-    }
-    else if (op == "xfin_lokey")
-        xfinLokey = noteValue(value);
-    else if (op == "xfin_hikey")
-        xfinHikey = noteValue(value);
-    else if (op == "xfout_lokey")
-        xfoutLokey = noteValue(value);
-    else if (op == "xfout_hikey")
-        xfoutHikey = noteValue(value);
-    else if (op == "xfin_lovel")
-        xfinLovel = integerValue(value);
-    else if (op == "xfin_hivel")
-        xfinHivel = integerValue(value);
-    else if (op == "xfout_lovel")
-        xfoutLovel = integerValue(value);
-    else if (op == "xfout_hivel")
-        xfoutHivel = integerValue(value);
 }
 
 int SfzLoader::noteValue(const juce::String& text)

@@ -30,6 +30,14 @@ enum Table : int
 };
 
 constexpr int kMuted = -1;
+constexpr int kSourceFamilyCount = 7;
+
+// Rows: source families; columns: major, minor, major seventh, minor seventh,
+// seventh, diminished, augmented, suspended.
+constexpr int kFamilyAffinity[kSourceFamilyCount][kChordFamilyCount] = {
+    {100, 40, 95, 40, 70, 30, 75, 65}, {60, 20, 70, 20, 55, 15, 100, 25}, {40, 100, 45, 95, 45, 75, 25, 35},
+    {25, 75, 25, 60, 35, 100, 15, 25}, {65, 40, 65, 50, 100, 35, 45, 65}, {65, 35, 55, 35, 65, 25, 35, 100},
+    {80, 80, 80, 80, 80, 80, 80, 80}};
 constexpr int kHighestMinorType = 16;
 constexpr int kFifthRuleLimitType = 28;
 
@@ -258,5 +266,12 @@ TransposedNote NoteTransposer::apply(int note, const Chord& chord, const CasmEnt
     const uint16_t noteMask = static_cast<uint16_t>(((casm.noteMask[0] & 0x0F) << 8) | casm.noteMask[1]);
     const CasmRangeBlock& block = casm.blockForNote(note);
     return applyRule(note, chord, casm.sourceRoot, noteMask, block.ntr, block.ntt);
+}
+
+int NoteTransposer::srcFamilyAffinityScore(int sourceFamily, int chordFamily)
+{
+    if (sourceFamily < 0 || sourceFamily >= kSourceFamilyCount || chordFamily < 0 || chordFamily >= kChordFamilyCount)
+        return 0;
+    return kFamilyAffinity[sourceFamily][chordFamily];
 }
 } // namespace Corvi

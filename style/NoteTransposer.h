@@ -49,5 +49,9 @@ public:
     // The target interval 0-11 above the chord root, or -1 when the note is muted. Any thread.
     static int applyNTT(int interval, ChordQuality type, unsigned char ntt);
     static int melodyTable(int interval, ChordQuality type);
+
+    // How well a part written over a chord of source family 0-6 plays over a
+    // chord of the one-finger family 0-7; 0 outside the table. Any thread.
+    static int srcFamilyAffinityScore(int sourceFamily, int chordFamily);
 };
 } // namespace Corvi

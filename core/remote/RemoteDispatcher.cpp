@@ -374,7 +374,7 @@ void RemoteDispatcher::applyCcToTarget(int target, int value)
 
 void RemoteDispatcher::setManualBpm(float bpm)
 {
-    const float clamped = std::clamp(bpm, kMinBpm, kMaxBpm);
+    const float clamped = std::clamp(bpm, kMinStyleTempo, kMaxStyleTempo);
     play.userBpmDelta = clamped - play.styleBpm.load();
     play.manualBPM = clamped;
 }
@@ -388,7 +388,7 @@ void RemoteDispatcher::setBpmDelta(float delta)
 
 void RemoteDispatcher::setTempoFromControl(float x)
 {
-    setManualBpm(kMinBpm + (kMaxBpm - kMinBpm) * x);
+    setManualBpm(kMinStyleTempo + (kMaxStyleTempo - kMinStyleTempo) * x);
 }
 
 void RemoteDispatcher::setTransposeFromControl(float x)

@@ -31,8 +31,6 @@ public:
     static constexpr int kTapSlots = 4;
     static constexpr double kTapResetMs = 2000.0;
     static constexpr double kTapMinMs = 200.0;
-    static constexpr float kMinBpm = 30.0f;
-    static constexpr float kMaxBpm = 300.0f;
     static constexpr int kMaxTranspose = 11;
     static constexpr float kMaxBpmDelta = 270.0f;
     static constexpr int kMaxEnergy = 200;

@@ -9,6 +9,7 @@
 #include "style/StylePlayer.h"
 #include "style/StyleSequencer.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TempRoot.h"
 
 #include <juce_events/juce_events.h>
 
@@ -30,25 +31,13 @@ constexpr int kBlocksPerSection = 96;
 constexpr int kChannels = 16;
 constexpr int kPumpMilliseconds = 2;
 
-const char* const kSubfolders[] = {
-    "styles",
-    "sounds_gm/drums",
-    "sounds_gm/instruments_presets",
-    "sounds_gm/style_instruments_presets",
-    "sets",
-    "songs",
-    "midi maps",
-    "favorites",
-};
-
 juce::File makeRoot()
 {
     juce::MessageManager::getInstance();
     const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
                             .getChildFile("vesk-fuzz-" + juce::String(juce::Time::getCurrentTime().toMilliseconds()))
                             .getNonexistentSibling(false);
-    for (const char* sub : kSubfolders)
-        folder.getChildFile(sub).createDirectory();
+    test::makeRootFolders(folder);
     VeskPaths::rootRef() = folder;
     std::atexit([] { VeskPaths::rootRef().deleteRecursively(); });
     return folder;

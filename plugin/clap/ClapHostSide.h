@@ -2,7 +2,8 @@
 
 // The host's half of the interface, for the programs that drive the module
 // themselves (its tests, the Windows check): a host object that offers
-// nothing beyond the basics, and a list of MIDI events for the plug-in to read.
+// nothing beyond the basics, a list of MIDI events for the plug-in to read,
+// and one stereo block's process call.
 
 #include "plugin/clap/ClapAbi.h"
 
@@ -42,5 +43,30 @@ private:
     static uint32_t size(const ClapInputEvents* list) { return (uint32_t) self(list).events.size(); }
     static const ClapEventHeader* get(const ClapInputEvents* list, uint32_t i) { return &self(list).events[i].header; }
     static MidiEventList& self(const ClapInputEvents* list) { return *static_cast<MidiEventList*>(list->ctx); }
+};
+
+// A stereo output of `frames` frames and the MIDI events of one block: fill
+// `midi`, set `process.steadyTime`, hand `process` to the plug-in, then read
+// `left` and `right`. It points into itself, so it is neither copied nor moved.
+struct StereoBlock
+{
+    explicit StereoBlock(uint32_t frames) : left(frames), right(frames)
+    {
+        process.framesCount = frames;
+        process.audioOutputs = &audio;
+        process.audioOutputsCount = 1;
+        process.inEvents = &in;
+    }
+    StereoBlock(const StereoBlock&) = delete;
+    StereoBlock& operator=(const StereoBlock&) = delete;
+
+    std::vector<float> left, right;
+    MidiEventList midi;
+    ClapProcess process{};
+
+private:
+    float* channels[2] = {left.data(), right.data()};
+    ClapAudioBuffer audio{channels, nullptr, 2, 0, 0};
+    ClapInputEvents in = midi.input();
 };
 } // namespace Corvi::clap

@@ -1,6 +1,7 @@
 #include "style/formats/CasmRules.h"
 
 #include "base/BoundedReader.h"
+#include "style/NoteTransposer.h"
 #include "style/formats/ByteText.h"
 
 #include <algorithm>
@@ -19,11 +20,6 @@ constexpr int kTrailerBytes = 6;
 constexpr int kDestinations = 16;
 constexpr uint8_t kMaj7 = 2;
 constexpr double kDrumSimilarityLimit = 0.9;
-
-constexpr int kAffinity[7][kChordFamilyCount] = {{100, 40, 95, 40, 70, 30, 75, 65}, {60, 20, 70, 20, 55, 15, 100, 25},
-                                                 {40, 100, 45, 95, 45, 75, 25, 35}, {25, 75, 25, 60, 35, 100, 15, 25},
-                                                 {65, 40, 65, 50, 100, 35, 45, 65}, {65, 35, 55, 35, 65, 25, 35, 100},
-                                                 {80, 80, 80, 80, 80, 80, 80, 80}};
 
 struct Chunk
 {
@@ -218,13 +214,6 @@ int sourceFamily(int type)
     return 6; // 30 (1+8) and 31 (1+5)
 }
 
-int srcFamilyAffinityScore(int family, int chordFamily)
-{
-    if (family < 0 || family > 6 || chordFamily < 0 || chordFamily >= kChordFamilyCount)
-        return 0;
-    return kAffinity[family][chordFamily];
-}
-
 CasmEntry ruleFromChunk(const uint8_t* content, size_t size, bool sff2)
 {
     auto at = [&](size_t i) -> uint8_t { return i < size ? content[i] : 0; };
@@ -397,7 +386,7 @@ void computeCorvinthalMultiSrcWinners(StyleData& style)
                 if (r.isDrumLike())
                     continue;
                 const int d = r.destination();
-                const int score = srcFamilyAffinityScore(sourceFamily(r.authoredSourceChordType), f);
+                const int score = NoteTransposer::srcFamilyAffinityScore(sourceFamily(r.authoredSourceChordType), f);
                 const int w = winner[static_cast<size_t>(d)];
                 if (w < 0)
                 {
@@ -405,7 +394,8 @@ void computeCorvinthalMultiSrcWinners(StyleData& style)
                     continue;
                 }
                 const auto& best = rules[static_cast<size_t>(w)];
-                const int bestScore = srcFamilyAffinityScore(sourceFamily(best.authoredSourceChordType), f);
+                const int bestScore =
+                    NoteTransposer::srcFamilyAffinityScore(sourceFamily(best.authoredSourceChordType), f);
                 if (score > bestScore || (score == bestScore && winsTie(r, best, d)))
                     winner[static_cast<size_t>(d)] = static_cast<int>(i);
             }

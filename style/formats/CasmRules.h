@@ -44,10 +44,8 @@ void pruneIdenticalDrumSources(StyleData& style);
 // How well a part written over a chord of `authoredChordType` suits a chord
 // type; the score of the duplicate-source contest.
 int sourceChordScore(int authoredChordType);
-// The family 0-6 of a rule's authored source chord.
+// The family 0-6 of a rule's authored source chord; its affinity to each chord
+// family is NoteTransposer::srcFamilyAffinityScore.
 int sourceFamily(int authoredChordType);
-// How well a part written over a chord of `sourceFamily` (0-6) plays over a
-// chord of the one-finger `chordFamily` (0-7); 0 outside the table.
-int srcFamilyAffinityScore(int sourceFamily, int chordFamily);
 } // namespace CasmRules
 } // namespace Corvi

@@ -3,6 +3,7 @@
 #include "base/BoundedReader.h"
 #include "style/formats/ByteText.h"
 #include "style/formats/CasmRules.h"
+#include "style/formats/StyleLoader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -422,7 +423,7 @@ bool loadFromBytes(const void* data, size_t size, StyleData& style, juce::String
     SectionReader(file, h, tracks, style).readAll();
     readCasm(file, h, drumChannel, style);
     sortEvents(style);
-    CasmRules::finalise(style);
+    StyleLoader::finaliseCasm(style);
     style.buildVoiceManifest();
 
     if (style.events.empty())

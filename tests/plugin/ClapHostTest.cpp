@@ -4,12 +4,14 @@
 #include "plugin/clap/ClapAbi.h"
 #include "plugin/clap/ClapHostSide.h"
 #include "plugin/clap/ClapNotes.h"
+#include "tests/support/PrbBuilder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -31,6 +33,35 @@ struct ScheduledMidi
 const ScheduledMidi kPerformance[] = {
     {0, 10, {0x90, 60, 100}}, {2, 0, {0x90, 64, 90}},  {4, 100, {0x80, 60, 0}},
     {6, 5, {0xb0, 64, 127}},  {8, 200, {0x80, 64, 0}}, {10, 0, {0xb0, 64, 0}},
+};
+
+// A root of one looped sine that the rescan puts on every solo channel, so
+// that the modules have something to play. They share no code with this test:
+// the root and the locator that names it are written as files.
+struct SineRootFiles
+{
+    SineRootFiles()
+    {
+        const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+        const auto root = home.getChildFile("root");
+        for (const char* sub : {"styles", "sets", "favorites", "sounds_gm/drums"})
+            root.getChildFile(sub).createDirectory();
+        constexpr int kFrames = 48000;
+        Corvi::test::PrbBuilder pack;
+        pack.addPreset("Sine")
+            .addRegion(Corvi::test::sinePcm(441.0, kSampleRate, kFrames))
+            .keys(0, 127, 69)
+            .looped(0, kFrames);
+        written = pack.writeTo(root.getChildFile("sounds_gm/0000-Sine.prb"));
+        const auto locator = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+                                 .getChildFile("Pemro Team/Vesk Solvane/locator.xml");
+        juce::XmlElement xml("CorvinthalLocator");
+        xml.setAttribute("version", 1);
+        xml.setAttribute("rootFolder", root.getFullPathName());
+        written = written && locator.getParentDirectory().createDirectory() && xml.writeTo(locator);
+    }
+
+    bool written = false;
 };
 
 class ClapModule
@@ -62,29 +93,19 @@ public:
 std::vector<float> renderWithClap(const ClapPlugin& plugin)
 {
     std::vector<float> out;
-    std::vector<float> left(kBlock), right(kBlock);
-    float* channels[kChannels] = {left.data(), right.data()};
-    ClapAudioBuffer audio{channels, nullptr, kChannels, 0, 0};
-    Corvi::clap::MidiEventList events;
-    const ClapInputEvents in = events.input();
-    ClapProcess process{};
-    process.framesCount = kBlock;
-    process.audioOutputs = &audio;
-    process.audioOutputsCount = 1;
-    process.inEvents = &in;
-
+    Corvi::clap::StereoBlock io(kBlock);
     for (int block = 0; block < kBlocks; ++block)
     {
-        events.events.clear();
+        io.midi.events.clear();
         for (const auto& m : kPerformance)
             if (m.block == block)
-                events.add(m.frame, m.bytes[0], m.bytes[1], m.bytes[2]);
-        process.steadyTime = block * (int64_t) kBlock;
-        EXPECT_EQ(plugin.process(&plugin, &process), kClapProcessContinue);
+                io.midi.add(m.frame, m.bytes[0], m.bytes[1], m.bytes[2]);
+        io.process.steadyTime = block * (int64_t) kBlock;
+        EXPECT_EQ(plugin.process(&plugin, &io.process), kClapProcessContinue);
         for (uint32_t i = 0; i < kBlock; ++i)
         {
-            out.push_back(left[i]);
-            out.push_back(right[i]);
+            out.push_back(io.left[i]);
+            out.push_back(io.right[i]);
         }
     }
     return out;
@@ -153,6 +174,8 @@ TEST(ClapModule, OffersOneInstrumentThroughItsEntry)
 
 TEST(ClapModule, PortsStateAndAudioMatchTheVst3)
 {
+    const SineRootFiles sounds;
+    ASSERT_TRUE(sounds.written);
     ClapModule module;
     ASSERT_NE(module.factory, nullptr);
     const ClapHost host = Corvi::clap::basicHost("test host");
@@ -212,8 +235,13 @@ TEST(ClapModule, PortsStateAndAudioMatchTheVst3)
     plugin->deactivate(plugin);
     plugin->destroy(plugin);
 
+    float peak = 0.0f;
     for (float s : clapAudio)
+    {
         ASSERT_TRUE(std::isfinite(s));
+        peak = std::max(peak, std::fabs(s));
+    }
+    EXPECT_GT(peak, 0.01f) << "the performance must be heard";
     const std::vector<float> vst3Audio = renderWithVst3();
     ASSERT_EQ(vst3Audio.size(), clapAudio.size());
     double worst = 0.0;

@@ -282,9 +282,6 @@ TEST_F(DrumKitRegistryTest, ReplacedRegistryStaysReadableWhileHeld)
     shared.collect();
     EXPECT_TRUE(watch.expired());
 
-    shared.unloadAll();
-    EXPECT_TRUE(shared.current()->kits.empty());
-    EXPECT_TRUE(shared.current()->clapLoaded);
     EXPECT_EQ(shared.rescan(drums().getChildFile("missing")), 0);
     EXPECT_TRUE(shared.current()->clapLoaded);
 }

@@ -1,4 +1,5 @@
 #include "style/formats/CasmRules.h"
+#include "style/NoteTransposer.h"
 #include "style/formats/StyleLoader.h"
 
 #include "tests/support/StyleFileBuilder.h"
@@ -177,9 +178,9 @@ TEST(CasmRules, FamilyWinners)
     EXPECT_EQ(r[3].familyPlay[major], 1);
     EXPECT_EQ(r[4].familyPlay[major], 0);
     EXPECT_EQ(r[5].familyPlay[major], 1);
-    EXPECT_EQ(CasmRules::srcFamilyAffinityScore(0, 0), 100);
-    EXPECT_EQ(CasmRules::srcFamilyAffinityScore(2, 0), 40);
-    EXPECT_EQ(CasmRules::srcFamilyAffinityScore(6, 7), 80);
+    EXPECT_EQ(NoteTransposer::srcFamilyAffinityScore(0, 0), 100);
+    EXPECT_EQ(NoteTransposer::srcFamilyAffinityScore(2, 0), 40);
+    EXPECT_EQ(NoteTransposer::srcFamilyAffinityScore(6, 7), 80);
     EXPECT_EQ(CasmRules::sourceFamily(28), 0);
     EXPECT_EQ(CasmRules::sourceFamily(29), 4);
     EXPECT_EQ(CasmRules::sourceFamily(31), 6);

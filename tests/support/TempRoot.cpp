@@ -18,12 +18,17 @@ const char* const kSubfolders[] = {
 };
 } // namespace
 
+void makeRootFolders(const juce::File& root)
+{
+    for (const char* sub : kSubfolders)
+        root.getChildFile(sub).createDirectory();
+}
+
 TempRoot::TempRoot()
 {
     const juce::File home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
     root = home.getNonexistentChildFile("root", "", false);
-    for (const char* sub : kSubfolders)
-        root.getChildFile(sub).createDirectory();
+    makeRootFolders(root);
 }
 
 TempRoot::~TempRoot()

@@ -4,6 +4,9 @@
 
 namespace Corvi::test
 {
+// Makes `root` and the standard subfolders a root is expected to hold.
+void makeRootFolders(const juce::File& root);
+
 // A root folder with the standard subfolders inside the test's temporary HOME,
 // removed when the object goes. makeProcessRoot() also makes it the
 // process-wide root that settings and other files are looked up in.

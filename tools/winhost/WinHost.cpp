@@ -106,32 +106,23 @@ Rendered playVst3(const juce::String& path)
 
 void renderClap(const ClapPlugin& plugin, Rendered& result)
 {
-    std::vector<float> left(kBlock), right(kBlock);
-    float* channels[kChannels] = {left.data(), right.data()};
-    ClapAudioBuffer audio{channels, nullptr, kChannels, 0, 0};
-    Corvi::clap::MidiEventList midi;
-    const ClapInputEvents in = midi.input();
-    ClapProcess process{};
-    process.framesCount = kBlock;
-    process.audioOutputs = &audio;
-    process.audioOutputsCount = 1;
-    process.inEvents = &in;
+    Corvi::clap::StereoBlock io(kBlock);
     for (int block = 0; block < kBlocks; ++block)
     {
-        midi.events.clear();
+        io.midi.events.clear();
         if (block == 0)
-            midi.add(0, 0x90, kNote, kVelocity);
+            io.midi.add(0, 0x90, kNote, kVelocity);
         if (block == kNoteOffBlock)
-            midi.add(0, 0x80, kNote, 0);
-        process.steadyTime = block * (int64_t) kBlock;
-        if (plugin.process(&plugin, &process) == kClapProcessError)
+            io.midi.add(0, 0x80, kNote, 0);
+        io.process.steadyTime = block * (int64_t) kBlock;
+        if (plugin.process(&plugin, &io.process) == kClapProcessError)
         {
             result.error = "process reported an error";
             result.finite = false;
             return;
         }
-        measure(result, left.data(), kBlock);
-        measure(result, right.data(), kBlock);
+        measure(result, io.left.data(), kBlock);
+        measure(result, io.right.data(), kBlock);
     }
 }
 

@@ -88,6 +88,17 @@ TEST(GlobalSettingsBindings, MacroModeIsStoredAndShownOnTheMainPageAndThePanel)
         EXPECT_EQ(panel.macroButton.findColour(juce::TextButton::buttonColourId),
                   juce::Colour(on ? 0xff3aa8c9 : 0xff2a2a2a));
     }
+    auto& zestor = w.main->mainTab.zestorButton;
+    for (const bool on : {true, false})
+    {
+        zestor.triggerClick();
+        Corvi::test::pumpMessages();
+        EXPECT_EQ(macros.engaged.load(), on) << "from the MAIN page";
+        EXPECT_EQ(zestor.getToggleState(), on);
+        EXPECT_EQ(panel.macroButton.findColour(juce::TextButton::buttonColourId),
+                  juce::Colour(on ? 0xff3aa8c9 : 0xff2a2a2a))
+            << "the panel follows the MAIN page's button";
+    }
 }
 
 TEST(GlobalSettingsBindings, MacroModeAndFamilyEditsReachTheChannelsOfThatFamily)

@@ -89,7 +89,7 @@ TEST(MainTab, APadIsEnabledOnlyWhenItsSectionIsAvailableAndNoSongPlays)
     EXPECT_FALSE(page.variationPads[13].isEnabled()) << "closing the song window keeps a missing section off";
 }
 
-TEST(MainTab, PlayCaptionFollowsItsStateAndLayoutFillsThePage)
+TEST(MainTab, PlayAndChordModeCaptionsFollowTheirStateAndLayoutFillsThePage)
 {
     MainTab page;
     std::vector<bool> plays;
@@ -99,6 +99,13 @@ TEST(MainTab, PlayCaptionFollowsItsStateAndLayoutFillsThePage)
     click(page.playButton);
     EXPECT_EQ(page.playButton.getButtonText(), "PLAY");
     EXPECT_EQ(plays, (std::vector<bool>{true, false}));
+
+    std::vector<bool> fingered;
+    page.onFingeredToggled = [&fingered](bool f) { fingered.push_back(f); };
+    EXPECT_EQ(page.fingeredButton.captionToDraw(false), "1 FINGER");
+    click(page.fingeredButton);
+    EXPECT_EQ(page.fingeredButton.captionToDraw(false), "FINGERED");
+    EXPECT_EQ(fingered, std::vector<bool>{true});
 
     page.setBounds(0, 0, 918, 435);
     EXPECT_EQ(page.soloButtons[0].getX(), 6);

@@ -164,6 +164,11 @@ void walkThrough(int width, int height, const juce::String& tag)
     m.selectTab(MainComponent::soundsPage);
     s.shoot("sounds_" + tag); // the selected slot's instrument picture
 
+    m.selectTab(MainComponent::jumpsPage);
+    s.shoot("jumps_" + tag);
+    m.selectTab(MainComponent::crashPage);
+    s.shoot("crash_" + tag);
+
     m.selectTab(MainComponent::tutorialPage);
     auto& tutorial = dynamic_cast<TutorialTab&>(m.page(MainComponent::tutorialPage));
     tutorial.selectChapter(2);

@@ -82,7 +82,7 @@ void bindModes(MainComponent& w)
     {
         GlobalMacros::get().engaged = on;
         commitAllSlots(w);
-        w.refreshMacroButtons();
+        refreshGlobalSettings(w);
     };
 }
 } // namespace

@@ -10,7 +10,6 @@ void bindMainPage(MainComponent& w)
     auto& p = w.processor;
     auto& page = w.mainTab;
     page.onPadPressed = [&p](int pad) { p.performVariation(pad); };
-    page.fingeredButton.litCaption = "FINGERED";
     page.onPlayToggled = [&p, &page](bool on)
     {
         if (! on)

@@ -123,6 +123,7 @@ void MainTab::configureButtons()
     zestorButton.setButtonText("ZESTOR");
     crashButton.setButtonText("CRASH");
     fingeredButton.setButtonText("1 FINGER");
+    fingeredButton.litCaption = "FINGERED";
     restartButton.setButtonText("RESTART");
     for (auto* b : {&syncPlayButton, &playButton, &onPressButton, &zestorButton, &fingeredButton})
         b->setClickingTogglesState(true);

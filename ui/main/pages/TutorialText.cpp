@@ -37,7 +37,7 @@ Read the chapters in any order; each one stands on its own. Choose a chapter wit
 constexpr const char* kQuickStart = R"(
 # Five steps to your first sound
 
-- Tell Vesk Solvane where its files are. If the lamp beside LOCATE SYSTEM FOLDER is dark, press the button and choose the folder that holds the "styles" and "sounds_gm" folders.
+- Tell Vesk Solvane where its files are. If the lamp beside LOCATE SYSTEM FOLDER is red, press the button and choose the folder that holds the "styles" and "sounds_gm" folders.
 - Open STYLES and click a style. It loads at once, together with its own set when it has one.
 - Go back to MAIN and press PLAY, or press SYNC PLAY and let the first chord start the band.
 - Hold a chord below the split point. The band follows it, and the chord's name appears in the left panel.
@@ -51,7 +51,7 @@ Press an END pad to finish the song. The ending plays and the band stops by itse
 
 # If you hear nothing
 
-- No style is loaded: PLAY then takes you to the STYLES page. "NO STYLES FOUND - CHECK THE ROOT FOLDER" means the styles folder is empty or the wrong folder was chosen.
+- No style is loaded: PLAY then loads the first style of the browser and starts the band. When there is none, it shows "NO STYLES FOUND - CHECK THE ROOT FOLDER" on the STYLES page: the styles folder is empty or the wrong folder was chosen.
 - You are playing above the split: the band needs keys below it.
 - The mixer: check the STYLE VOLUME, SOLO VOLUME and MASTER faders on the MIXER page, and the MASTER knob beside the tab row.
 - Muted style elements: on the MAIN page, an element whose lamp is dark is silent. Click it to bring it back.
@@ -71,7 +71,7 @@ ARRANGER is the normal mode: chord zone on the left, solo sounds on the right. P
 The chord mode button on the MAIN page chooses how the chord zone reads your left hand.
 
 - 1 FINGER: one key gives a major chord on that note. Pressing the same note again gives its minor chord, and once more its major chord again.
-- FINGERED (lit): you play the chord's notes, in any inversion, and the arranger names it from all the notes held. A key set that forms no chord leaves the last chord playing.
+- FINGERED (lit): you play the chord's notes, in any inversion, and the arranger names it from all the notes held. Whatever keys you hold name a chord: the one that fits them best, down to a single key, which gives just its root.
 
 # HOLD
 
@@ -123,7 +123,7 @@ x1, x2 and x1/2 multiply the tempo: x2 plays the band twice as fast, x1/2 half a
 
 - PLAY starts the band with the section that is queued: an intro if you pressed one, otherwise the lit variation. While the band plays it reads STOP, and stops the band at once.
 - SYNC PLAY arms the band: it starts with the first key you press in the chord zone.
-- ONPRESS, with SYNC PLAY, stops the band again when you let go of every key in the chord zone, so the band plays only while you hold a chord.
+- ONPRESS starts the band with the first key you press in the chord zone and stops it when you let go of every key there, so the band plays only while you hold a chord.
 - RESTART starts the section that is playing again from its beginning.
 
 # DAW START
@@ -353,7 +353,7 @@ A crash cymbal marks the start of a new part of the song. Styles do not always p
 
 # The three triggers
 
-- CRASH ON TRANSITION: a crash on every section change, be it a fill, a variation, the break or an ending.
+- CRASH ON TRANSITION: a crash whenever the band lands on a main variation after an intro, a fill or the break. A change of variation without a fill, and an ending, bring none.
 - AUTO CRASH: a crash every N cycles of the main variation; set N with - and +.
 - CRASH NOW on this page, or CRASH on the MAIN page: a crash at once.
 
