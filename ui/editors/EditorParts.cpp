@@ -51,11 +51,6 @@ std::unique_ptr<GoldSlider> makeSlider(const char* caption, float lo, float hi, 
     return s;
 }
 
-float unitOf(float v)
-{
-    return std::clamp(v, 0.0f, kFullScale) / kFullScale;
-}
-
 float shapeK(float v)
 {
     if (v < 0.0f)

@@ -38,8 +38,7 @@ void setActive(juce::Component& c, bool active, float dimAlpha);
 std::unique_ptr<GoldSlider> makeSlider(const char* caption, float lo, float hi, float def, float step,
                                        bool horizontal = false);
 
-// v limited to 0..100, as a fraction of the full scale.
-float unitOf(float v);
+using Corvi::unitOf;
 
 // The curve constant of a SHAPE position: (min(v, 100) - 50) x 0.4, -20 below 0.
 float shapeK(float v);

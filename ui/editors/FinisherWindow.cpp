@@ -61,6 +61,9 @@ Corvi::FloatingWindow::Look finisherLook()
     return look;
 }
 
+// The glue stage's value row: the window shows only the stage's switch.
+constexpr int kGlueRow = 6;
+
 // The four rows of the MASTER page, in order: finisher row, stage, caption.
 struct RowSpec
 {
@@ -69,7 +72,7 @@ struct RowSpec
     const char* caption;
 };
 constexpr std::array<RowSpec, FinisherWindow::Content::kRows> kRowSpecs{{
-    {6, Finisher::kGlueSwitch, "GLUE"},
+    {kGlueRow, Finisher::kGlueSwitch, "GLUE"},
     {Finisher::kCeilingStage, FinisherWindow::Content::kNoStage, "CEILING"},
     {Finisher::kOutputStage, FinisherWindow::Content::kNoStage, "OUTPUT"},
     {Finisher::kPushStage, FinisherWindow::Content::kNoStage, "PUSH"},

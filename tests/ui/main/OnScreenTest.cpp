@@ -204,6 +204,9 @@ double idleShare(int seconds)
 TEST(OnScreen, IdleWindowCpuShare)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A share of a core says nothing about a sanitized build, and the software
+    // OpenGL driver leaves allocations that the leak checker finds after the
+    // driver is unloaded, where no suppression can name them.
     GTEST_SKIP() << "a sanitized build's speed says nothing of the window's";
 #endif
     ASSERT_TRUE(Corvi::test::ensureDesktop());
