@@ -258,6 +258,8 @@ void FinisherWindow::Content::showPage(int newPage)
 {
     page = newPage;
     const bool master = page == kMasterPage;
+    masterButton.setToggleState(master, juce::dontSendNotification);
+    duckerButton.setToggleState(page == kDuckerPage, juce::dontSendNotification);
     for (juce::Component* c : {static_cast<juce::Component*>(&onButton), static_cast<juce::Component*>(&bypassButton),
                                static_cast<juce::Component*>(&resetButton)})
         c->setVisible(master);

@@ -12,7 +12,46 @@ constexpr int kTitleInset = 12;
 constexpr int kTitleTop = 8;
 constexpr int kTitleHeight = 22;
 constexpr float kTitleFont = 15.0f;
+const juce::Colour kSfzOnBack(0xff3a2a14);
+const juce::Colour kLoadGreen(0xff1e7a3c);
 } // namespace
+
+void InstrEditStyle::colourButton(juce::TextButton& button, juce::Colour fill, juce::Colour text)
+{
+    button.setColour(juce::TextButton::buttonColourId, fill);
+    button.setColour(juce::TextButton::buttonOnColourId, fill);
+    button.setColour(juce::TextButton::textColourOffId, text);
+    button.setColour(juce::TextButton::textColourOnId, text);
+}
+
+void InstrEditStyle::showLit(juce::TextButton& button, bool lit)
+{
+    colourButton(button, lit ? kAccent : kDark, lit ? juce::Colours::black : juce::Colours::white);
+    button.repaint();
+}
+
+void InstrEditStyle::showSfzSwitch(juce::TextButton& button, bool on)
+{
+    const auto text = on ? kAccent : juce::Colours::white;
+    button.setColour(juce::TextButton::buttonColourId, kDark);
+    button.setColour(juce::TextButton::buttonOnColourId, kSfzOnBack);
+    button.setColour(juce::TextButton::textColourOffId, text);
+    button.setColour(juce::TextButton::textColourOnId, text);
+    button.repaint();
+}
+
+void InstrEditStyle::showSfzLoad(juce::TextButton& button, const juce::String& sfzName)
+{
+    colourButton(button, sfzName.isEmpty() ? kLoadGreen : kAccent, juce::Colours::white);
+    button.setButtonText(sfzName.isEmpty() ? juce::String("LOAD") : sfzName);
+}
+
+int InstrEditStyle::take(int size, int& remaining)
+{
+    const int taken = juce::jlimit(0, juce::jmax(remaining, 0), size);
+    remaining -= taken;
+    return taken;
+}
 
 void InstrEditStyle::paintComponentFrame(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title)
 {

@@ -164,6 +164,10 @@ void walkThrough(int width, int height, const juce::String& tag)
     m.selectTab(MainComponent::soundsPage);
     s.shoot("sounds_" + tag); // the selected slot's instrument picture
 
+    m.selectTab(MainComponent::mixerPage);
+    s.shoot("mixer_" + tag); // every fader shows, at the smallest size too
+    m.selectTab(MainComponent::settingsPage);
+    s.shoot("settings_" + tag);
     m.selectTab(MainComponent::jumpsPage);
     s.shoot("jumps_" + tag);
     m.selectTab(MainComponent::crashPage);
