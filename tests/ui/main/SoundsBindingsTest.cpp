@@ -273,3 +273,48 @@ TEST(SoundsBindings, AnInstrumentTheStylePutsOnAPartShowsOnThePage)
     EXPECT_EQ(page.patch[SoundsTab::patchBank(false)][0], 0) << "a drum slot keeps its kit";
 }
 } // namespace
+
+namespace
+{
+TEST(SoundsBindings, AStylePartsNoteRangeSpansAtLeastElevenSemitones)
+{
+    struct Case
+    {
+        int lo, hi, bottom, top;
+    };
+    const Case cases[] = {{60, 62, 60, 71}, {120, 125, 116, 127}, {0, 5, 0, 11}, {70, 60, 60, 71}, {30, 90, 30, 90}};
+    SoundsRig rig;
+    auto& player = rig.processor->stylePlayer;
+    for (const auto& c : cases)
+    {
+        auto params = rig.page->styleSlots[3];
+        params.noteRangeLo = c.lo;
+        params.noteRangeHi = c.hi;
+        params.noteRangeOn = c.lo != 0;
+        rig.page->applySlotParams(3, false, params);
+        EXPECT_EQ(player.rangeLow[3].load(), c.bottom) << c.lo << ".." << c.hi;
+        EXPECT_EQ(player.rangeHigh[3].load(), c.top) << c.lo << ".." << c.hi;
+        EXPECT_EQ(player.rangeOn[3].load(), params.noteRangeOn);
+    }
+}
+
+TEST(SoundsBindings, RestoreStyleInstrumentGivesThePartBackToTheStyle)
+{
+    SoundsRig rig;
+    auto& page = *rig.page;
+    auto& player = rig.processor->stylePlayer;
+    player.stylePreset[3] = SoundsRig::kPiano; // what the style's voice setup put on CHORD 1
+    page.setMode(false);
+    page.selectSlot(3);
+    page.selectInstrument(SoundsRig::kBright);
+    ASSERT_TRUE(player.slotOverridden[3].load());
+
+    page.restoreStyleButton.onClick();
+    EXPECT_EQ(player.overridePreset[3].load(), -1);
+    EXPECT_FALSE(player.slotOverridden[3].load());
+    EXPECT_EQ(page.patch[SoundsTab::patchBank(false)][3], SoundsRig::kPiano);
+    EXPECT_EQ(page.instrumentColumn.selectedRow, SoundsRig::kPiano);
+    page.onEditorNoteOn(3, false, SoundsRig::kRootKey, 100);
+    EXPECT_NEAR(SoundsRig::pitchOf(rig.render(kHeld), kSettle), SoundsRig::kPianoHz, 2.0);
+}
+} // namespace
