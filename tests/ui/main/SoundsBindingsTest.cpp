@@ -1,6 +1,7 @@
 #include "tests/ui/main/SoundsRig.h"
 
 #include "engine/ChannelParams.h"
+#include "tests/support/MessagePump.h"
 #include "ui/main/bindings/SetsWorkflow.h"
 
 #include <gtest/gtest.h>
@@ -316,5 +317,33 @@ TEST(SoundsBindings, RestoreStyleInstrumentGivesThePartBackToTheStyle)
     EXPECT_EQ(page.instrumentColumn.selectedRow, SoundsRig::kPiano);
     page.onEditorNoteOn(3, false, SoundsRig::kRootKey, 100);
     EXPECT_NEAR(SoundsRig::pitchOf(rig.render(kHeld), kSettle), SoundsRig::kPianoHz, 2.0);
+}
+} // namespace
+
+namespace
+{
+// A preset file written for an instrument is taken, once the presets were
+// read again, by every solo slot that plays it and does not ignore preset changes.
+TEST(SoundsBindings, ARewrittenPresetReachesTheSoloSlotsThatPlayItUnlessFrozen)
+{
+    constexpr int kReloadWaitMs = 900;
+    SoundsRig rig;
+    auto& page = *rig.page;
+    for (int slot : {0, 1})
+    {
+        page.selectSlot(slot);
+        page.selectInstrument(SoundsRig::kBright);
+    }
+    page.frozen[SoundsTab::biasBank(true)][1] = true;
+    const float frozenAttack = page.soloSlots[1].attack;
+
+    auto preset = page.soloSlots[0];
+    preset.attack = 0.3f;
+    ASSERT_TRUE(rig.processor->saveChannelAsDefault(kSoloChannel, preset).isNotEmpty());
+    EXPECT_NE(page.soloSlots[0].attack, 0.3f) << "the file alone changes no slot";
+    Corvi::test::pumpMessages(kReloadWaitMs);
+    EXPECT_FLOAT_EQ(page.soloSlots[0].attack, 0.3f);
+    EXPECT_FLOAT_EQ(soloChannel(rig, 0).live.attackMs.load(), 300.0f);
+    EXPECT_FLOAT_EQ(page.soloSlots[1].attack, frozenAttack);
 }
 } // namespace
