@@ -406,3 +406,29 @@ TEST(MainWindowShell, TheMacroButtonAndTheGlobalSettingsPanelShowTheStoredMode)
     EXPECT_EQ(panel->macroButton.findColour(juce::TextButton::buttonColourId), unlit);
 }
 } // namespace
+
+namespace
+{
+// The SOUNDS page keeps the library's full kits it read; a new root folder
+// makes it read them again.
+TEST(LeftPanel, ANewRootFolderRefreshesTheSoundsPagesLibrary)
+{
+    Corvi::test::TempRoot first, second;
+    ASSERT_TRUE(first.file("sounds_gm/drums/127-0-25_Jazz").createDirectory());
+    ASSERT_TRUE(second.file("sounds_gm/drums/127-0-26_Rock").createDirectory());
+    CorvinthalProcessor processor;
+    processor.folderManager.rootFolder = first.folder();
+    processor.rescanFromFolderManager();
+    MainComponent main(processor);
+    auto* sounds = Corvi::bindings::soundsTab(main);
+    ASSERT_NE(sounds, nullptr);
+    sounds->setMode(false);
+    sounds->selectSlot(0);
+    ASSERT_EQ(sounds->fullKits.size(), 1u);
+    EXPECT_EQ(sounds->fullKitCells[0].getButtonText(), "Jazz");
+
+    ASSERT_TRUE(processor.folderManager.setRootFolder(second.folder()));
+    ASSERT_EQ(sounds->fullKits.size(), 1u);
+    EXPECT_EQ(sounds->fullKitCells[0].getButtonText(), "Rock");
+}
+} // namespace
