@@ -309,6 +309,7 @@ void MainComponent::refreshReferenceLibrary()
     auto* sounds = Corvi::bindings::soundsTab(*this);
     if (sounds == nullptr)
         return;
+    sounds->fullKits.clear();
     sounds->syncTimbreToSlot();
     sounds->refreshTimbreButtons();
     sounds->layoutInstrCells();

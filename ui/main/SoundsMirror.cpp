@@ -45,8 +45,10 @@ void followStyleKit(MainComponent& w, int slot)
         kitName = published;
         showCaption(w.mainTab.styleElementButtons[(size_t) slot], SoundsTab::displayNameForKit(published));
     }
-    if (const auto shown = SoundsTab::displayNameForKit(kitName); shown.isNotEmpty() && w.mixerTab != nullptr)
-        w.mixerTab->setStyleSlotLabel(slot, shown);
+    auto* mixer = w.mixerTab;
+    if (const auto shown = SoundsTab::displayNameForKit(kitName);
+        mixer != nullptr && shown.isNotEmpty() && mixer->styleFaders[(size_t) slot].caption != shown)
+        mixer->setStyleSlotLabel(slot, shown);
 }
 
 // A program change from the style or from MIDI put another instrument on the

@@ -280,6 +280,26 @@ TEST(MainWindowShell, EachWindowReadsTheControllerMapAndFavouritesAgain)
     EXPECT_EQ(Corvi::CcMap::get().numbers[2].load(), 21);
     EXPECT_TRUE(Corvi::StyleFavorites::get().isFavorite(root.file("styles/Pop/Ballad.sty").getFullPathName()));
 }
+
+// Locating another root reads its settings: the 1 FINGER button and the sync
+// selector show the chord mode and sync now in force.
+TEST(MainWindowShell, LocatingARootShowsItsChordModeAndSync)
+{
+    Corvi::test::TempRoot first, second;
+    CorvinthalProcessor processor;
+    processor.folderManager.rootFolder = first.folder();
+    processor.rescanFromFolderManager();
+    MainComponent main(processor);
+    ASSERT_FALSE(main.mainTab.fingeredButton.getToggleState());
+    ASSERT_EQ(main.syncSelector.selectedIndex, 0);
+
+    ASSERT_TRUE(
+        second.file("solvane_master.xml").replaceWithText("<VeskMaster fingeredChord=\"1\" tempoSynced=\"1\"/>"));
+    processor.folderManager.setRootFolder(second.folder());
+    EXPECT_FALSE(processor.chordTracker.oneFinger.load());
+    EXPECT_TRUE(main.mainTab.fingeredButton.getToggleState());
+    EXPECT_EQ(main.syncSelector.selectedIndex, 1);
+}
 } // namespace
 
 namespace
@@ -384,5 +404,31 @@ TEST(MainWindowShell, TheMacroButtonAndTheGlobalSettingsPanelShowTheStoredMode)
     EXPECT_FALSE(macros.engaged.load());
     EXPECT_FALSE(m.mainTab.zestorButton.getToggleState());
     EXPECT_EQ(panel->macroButton.findColour(juce::TextButton::buttonColourId), unlit);
+}
+} // namespace
+
+namespace
+{
+// The SOUNDS page keeps the library's full kits it read; a new root folder
+// makes it read them again.
+TEST(LeftPanel, ANewRootFolderRefreshesTheSoundsPagesLibrary)
+{
+    Corvi::test::TempRoot first, second;
+    ASSERT_TRUE(first.file("sounds_gm/drums/127-0-25_Jazz").createDirectory());
+    ASSERT_TRUE(second.file("sounds_gm/drums/127-0-26_Rock").createDirectory());
+    CorvinthalProcessor processor;
+    processor.folderManager.rootFolder = first.folder();
+    processor.rescanFromFolderManager();
+    MainComponent main(processor);
+    auto* sounds = Corvi::bindings::soundsTab(main);
+    ASSERT_NE(sounds, nullptr);
+    sounds->setMode(false);
+    sounds->selectSlot(0);
+    ASSERT_EQ(sounds->fullKits.size(), 1u);
+    EXPECT_EQ(sounds->fullKitCells[0].getButtonText(), "Jazz");
+
+    ASSERT_TRUE(processor.folderManager.setRootFolder(second.folder()));
+    ASSERT_EQ(sounds->fullKits.size(), 1u);
+    EXPECT_EQ(sounds->fullKitCells[0].getButtonText(), "Rock");
 }
 } // namespace
