@@ -146,11 +146,15 @@ int RemoteMap::defaultMode(RemoteId id)
 void RemoteMap::reset()
 {
     for (int i = 0; i < kRemoteActionCount; ++i)
-    {
-        kind[(size_t) i].exchange(none);
-        number[(size_t) i].exchange(kNoNumber);
-        mode[(size_t) i].exchange(defaultMode(static_cast<RemoteId>(i)));
-    }
+        unassign(static_cast<RemoteId>(i), defaultMode(static_cast<RemoteId>(i)));
+}
+
+void RemoteMap::unassign(RemoteId id, int newMode)
+{
+    const auto action = static_cast<size_t>(indexOf(id));
+    mode[action].store(newMode);
+    kind[action].store(none);
+    number[action].store(kNoNumber);
 }
 
 void RemoteMap::fromTree(const juce::ValueTree& tree)

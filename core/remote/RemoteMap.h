@@ -88,6 +88,8 @@ public:
     // Message thread: gives the source to the action, taking it away from
     // every other action that held it.
     void assign(RemoteId id, Kind sourceKind, int sourceNumber, int sourceMode);
+    // Message thread: the action loses its source and takes `newMode`.
+    void unassign(RemoteId id, int newMode);
 
     // "PAD n", "CC n" or "unassigned".
     juce::String describe(RemoteId id) const;

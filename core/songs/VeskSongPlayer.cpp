@@ -46,6 +46,13 @@ void VeskSongPlayer::load(Setup newSetup, std::vector<Event> newEvents)
     current.publish(std::move(song));
 }
 
+void VeskSongPlayer::requestStop()
+{
+    state.store(stopped);
+    paused.store(false);
+    stopRequested.store(true);
+}
+
 void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double sampleRate, double bpm)
 {
     commandCount = 0;

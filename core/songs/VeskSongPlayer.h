@@ -44,6 +44,9 @@ public:
     void load(Setup newSetup, std::vector<Event> newEvents);
     // Message thread: the song last loaded.
     std::shared_ptr<const Song> song() const { return current.load(); }
+    // Message thread: stopped with the pause cleared; the next block releases
+    // every note that is sounding.
+    void requestStop();
 
     // Audio thread: adds the events that fall into this block.
     void renderBlock(juce::MidiBuffer& midi, int numSamples, double sampleRate, double bpm);

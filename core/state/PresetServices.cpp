@@ -84,12 +84,8 @@ void PresetServices::scheduleReload(int number, bool isDrum)
 {
     if (number < 0)
         return;
-    juce::Timer::callAfterDelay(kReloadDelayMs,
-                                [this, number, isDrum, stillAlive = alive]
-                                {
-                                    if (stillAlive != nullptr && stillAlive->load())
-                                        reload(number, isDrum);
-                                });
+    // Held by this object, so a reload still waiting goes with the processor.
+    pendingReloads.after(kReloadDelayMs, [this, number, isDrum] { reload(number, isDrum); });
 }
 
 void PresetServices::reload(int number, bool isDrum)

@@ -7,6 +7,7 @@
 // re-applied to the channels that play them a moment after they change.
 // Message thread only.
 
+#include "base/DelayedCalls.h"
 #include "core/state/KitState.h"
 #include "core/state/SetStateEngine.h"
 #include "model/SlotParams.h"
@@ -32,8 +33,8 @@ public:
     static constexpr float kRangeDb = KitUnityState::kRangeDb;
 
     PresetServices(SetStateEngine& engine, KitUnityState& kits, const CorviFolderManager& folders,
-                   std::shared_ptr<std::atomic<bool>> alive, const ReappliedFn& presetReapplied)
-        : engine(engine), kits(kits), folders(folders), alive(std::move(alive)), presetReapplied(presetReapplied)
+                   const ReappliedFn& presetReapplied)
+        : engine(engine), kits(kits), folders(folders), presetReapplied(presetReapplied)
     {
     }
 
@@ -68,7 +69,7 @@ private:
     SetStateEngine& engine;
     KitUnityState& kits;
     const CorviFolderManager& folders;
-    std::shared_ptr<std::atomic<bool>> alive;
     const ReappliedFn& presetReapplied;
+    DelayedCalls pendingReloads;
 };
 } // namespace Corvi

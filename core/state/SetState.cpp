@@ -10,7 +10,7 @@ SetState::SetState(const Parts& parts)
                                      parts.player, parts.comments, parts.currentStylePath, parts.styles}),
       mixer(parts.play, parts.notes, binding, parts.finisher, parts.remote), sectionFx(binding), sfz(binding),
       kitUnity(binding), ignorePc(binding, parts.channels, parts.player, parts.ignorePcPrograms),
-      presets(binding, kitUnity, parts.folders, parts.alive, parts.presetReapplied), player(parts.player)
+      presets(binding, kitUnity, parts.folders, parts.presetReapplied), player(parts.player)
 {
 }
 

@@ -55,10 +55,9 @@ struct PresetCase : ::testing::Test
     CorviFolderManager folders;
     test::SetEngineFake engine;
     KitUnityState kits{engine};
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
     std::vector<std::pair<int, bool>> reapplied;
     PresetServices::ReappliedFn reappliedFn = [this](int n, bool drum) { reapplied.push_back({n, drum}); };
-    PresetServices services{engine, kits, folders, alive, reappliedFn};
+    PresetServices services{engine, kits, folders, reappliedFn};
 };
 } // namespace
 
@@ -130,9 +129,10 @@ TEST_F(PresetCase, SavingMelodicChannels)
 
 TEST_F(PresetCase, ReloadAfterTheProcessorIsGoneDoesNothing)
 {
-    services.scheduleReload(12, false);
-    services.scheduleReload(-1, false);
-    alive->store(false);
+    auto gone = std::make_unique<PresetServices>(engine, kits, folders, reappliedFn);
+    gone->scheduleReload(12, false);
+    gone->scheduleReload(-1, false);
+    gone.reset();
     test::pumpMessages(700);
     EXPECT_TRUE(reapplied.empty());
     EXPECT_TRUE(engine.log.empty());

@@ -325,4 +325,11 @@ TEST(DisplayNames, TurnFileNamesIntoWords)
         {"Latin_Pop.cset", "Latin Pop"}, {".hidden_set", ".hidden set"}, {"No_Stop", "No Stop"}, {" .x", " .x"}};
     for (const auto& [in, out] : display)
         EXPECT_EQ(displayNameFor(in), out) << in;
+
+    const std::pair<const char*, const char*> paths[] = {{"/r/styles/Pop/Latin_Pop.sty", "Latin Pop"},
+                                                         {"C:\\styles\\Bossa.prs", "Bossa"},
+                                                         {"Jazz Waltz", "Jazz Waltz"},
+                                                         {"", ""}};
+    for (const auto& [in, out] : paths)
+        EXPECT_EQ(displayNameForPath(in), out) << in;
 }

@@ -14,17 +14,6 @@ constexpr float kLinearSpan = 2.0f;
 constexpr float kTightMin = 9.0f;
 } // namespace
 
-void showLit(juce::TextButton& button, bool lit)
-{
-    const auto fill = lit ? kLitColour : kDarkColour;
-    const auto text = lit ? juce::Colours::black : juce::Colours::white;
-    button.setColour(juce::TextButton::buttonColourId, fill);
-    button.setColour(juce::TextButton::buttonOnColourId, fill);
-    button.setColour(juce::TextButton::textColourOffId, text);
-    button.setColour(juce::TextButton::textColourOnId, text);
-    button.repaint();
-}
-
 void makeStateToggle(juce::TextButton& button)
 {
     button.setClickingTogglesState(true);
@@ -51,11 +40,6 @@ std::unique_ptr<GoldSlider> makeSlider(const char* caption, float lo, float hi, 
     return s;
 }
 
-float unitOf(float v)
-{
-    return std::clamp(v, 0.0f, kFullScale) / kFullScale;
-}
-
 float shapeK(float v)
 {
     if (v < 0.0f)
@@ -80,12 +64,5 @@ juce::String curveText(float k)
     else if (k > kLinearSpan)
         name = "EXP";
     return juce::String(name) + " " + juce::String(k, 1);
-}
-
-int take(int size, int& remaining)
-{
-    const int got = std::clamp(size, 0, std::max(remaining, 0));
-    remaining -= got;
-    return got;
 }
 } // namespace Corvi::editors

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/EditorSliders.h"
+#include "ui/widgets/InstrEditStyle.h"
 #include "ui/widgets/SliderSpec.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,8 +13,8 @@
 // mapping of the SHAPE sliders. Message thread only.
 namespace Corvi::editors
 {
-inline const juce::Colour kLitColour{0xff3aa8c9};
-inline const juce::Colour kDarkColour{0xff2a2a2a};
+inline const juce::Colour& kLitColour = InstrEditStyle::kAccent;
+inline const juce::Colour& kDarkColour = InstrEditStyle::kDark;
 // "Saved" confirmations.
 inline const juce::Colour kSavedGreen{0xff57d46a};
 inline constexpr float kFullScale = 100.0f;
@@ -25,7 +26,7 @@ inline const char* const kEqBandCaptions[kEqBands] = {"LO", "MLO", "MID", "MHI",
 inline constexpr Taper kEqGainTaper = Taper::linear(-12.0f, 12.0f);
 
 // Lit: accent with black text; dark: dark grey with white text.
-void showLit(juce::TextButton& button, bool lit);
+inline constexpr auto showLit = &InstrEditStyle::showLit;
 
 // A button that toggles on click and shows its state in those two looks.
 void makeStateToggle(juce::TextButton& button);
@@ -38,8 +39,7 @@ void setActive(juce::Component& c, bool active, float dimAlpha);
 std::unique_ptr<GoldSlider> makeSlider(const char* caption, float lo, float hi, float def, float step,
                                        bool horizontal = false);
 
-// v limited to 0..100, as a fraction of the full scale.
-float unitOf(float v);
+using Corvi::unitOf;
 
 // The curve constant of a SHAPE position: (min(v, 100) - 50) x 0.4, -20 below 0.
 float shapeK(float v);
@@ -49,5 +49,5 @@ float shapePosition(float k);
 juce::String curveText(float k);
 
 // min(size, remaining) taken from `remaining`: layouts never go negative.
-int take(int size, int& remaining);
+inline constexpr auto take = &InstrEditStyle::take;
 } // namespace Corvi::editors

@@ -61,6 +61,9 @@ Corvi::FloatingWindow::Look finisherLook()
     return look;
 }
 
+// The glue stage's value row: the window shows only the stage's switch.
+constexpr int kGlueRow = 6;
+
 // The four rows of the MASTER page, in order: finisher row, stage, caption.
 struct RowSpec
 {
@@ -69,7 +72,7 @@ struct RowSpec
     const char* caption;
 };
 constexpr std::array<RowSpec, FinisherWindow::Content::kRows> kRowSpecs{{
-    {6, Finisher::kGlueSwitch, "GLUE"},
+    {kGlueRow, Finisher::kGlueSwitch, "GLUE"},
     {Finisher::kCeilingStage, FinisherWindow::Content::kNoStage, "CEILING"},
     {Finisher::kOutputStage, FinisherWindow::Content::kNoStage, "OUTPUT"},
     {Finisher::kPushStage, FinisherWindow::Content::kNoStage, "PUSH"},
@@ -255,6 +258,8 @@ void FinisherWindow::Content::showPage(int newPage)
 {
     page = newPage;
     const bool master = page == kMasterPage;
+    masterButton.setToggleState(master, juce::dontSendNotification);
+    duckerButton.setToggleState(page == kDuckerPage, juce::dontSendNotification);
     for (juce::Component* c : {static_cast<juce::Component*>(&onButton), static_cast<juce::Component*>(&bypassButton),
                                static_cast<juce::Component*>(&resetButton)})
         c->setVisible(master);

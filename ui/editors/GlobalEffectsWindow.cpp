@@ -1,13 +1,11 @@
 #include "ui/editors/GlobalEffectsWindow.h"
 
-#include <algorithm>
+#include "ui/widgets/SliderSpec.h"
 
 namespace
 {
 const juce::Colour kBackground{0xff141414};
 constexpr int kPanelInset = 8;
-constexpr float kFullScale = 100.0f;
-constexpr float kPerPosition = 0.01f;
 constexpr float kUnsetErLevel = 0.0f;
 constexpr float kUnsetErSize = 0.5f;
 
@@ -20,11 +18,6 @@ Corvi::FloatingWindow::Look globalEffectsLook(const juce::String& title)
     look.nativeTitleBar = true;
     look.resizing = Corvi::FloatingWindow::Resizing::border;
     return look;
-}
-
-float unitOfPosition(float position)
-{
-    return std::clamp(position, 0.0f, kFullScale) * kPerPosition;
 }
 } // namespace
 
@@ -62,8 +55,8 @@ void GlobalEffectsContent::pushToRack()
         setRackFx(section, fx);
     }
     if (setRackEr)
-        setRackEr(section, unitOfPosition(panel.slider(EffectsPanel::reverbEr).value),
-                  unitOfPosition(panel.slider(EffectsPanel::reverbErSize).value));
+        setRackEr(section, Corvi::unitOf(panel.slider(EffectsPanel::reverbEr).value),
+                  Corvi::unitOf(panel.slider(EffectsPanel::reverbErSize).value));
 }
 
 void GlobalEffectsContent::paint(juce::Graphics& g)

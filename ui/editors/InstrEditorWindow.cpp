@@ -43,14 +43,6 @@ Corvi::FloatingWindow::Look editorLook()
     look.maxHeight = kMaxHeight;
     return look;
 }
-
-void colourButton(juce::TextButton& b, juce::Colour fill, juce::Colour text)
-{
-    b.setColour(juce::TextButton::buttonColourId, fill);
-    b.setColour(juce::TextButton::buttonOnColourId, fill);
-    b.setColour(juce::TextButton::textColourOffId, text);
-    b.setColour(juce::TextButton::textColourOnId, text);
-}
 } // namespace
 
 InstrEditorWindow::InstrEditorWindow() : FloatingWindow(editorLook())
@@ -200,7 +192,7 @@ InstrEditorWindow::DesignCanvas::DesignCanvas()
     savedLabel.setInterceptsMouseClicks(false, false);
     addChildComponent(savedLabel);
 
-    colourButton(loadSfz, kLoadGreen, juce::Colours::white);
+    InstrEditStyle::colourButton(loadSfz, kLoadGreen, juce::Colours::white);
     loadSfz.onClick = [this] { fire(onLoadSfz); };
     addChildComponent(loadSfz);
 
@@ -356,7 +348,8 @@ void InstrEditorWindow::DesignCanvas::setSfzState(const juce::String& name, bool
     recolourOwnSfz();
     loadSfz.setVisible(on);
     loadSfz.setButtonText(name.isEmpty() ? juce::String("LOAD") : name);
-    colourButton(loadSfz, name.isEmpty() ? kLoadGreen : Corvi::editors::kLitColour, juce::Colours::white);
+    InstrEditStyle::colourButton(loadSfz, name.isEmpty() ? kLoadGreen : Corvi::editors::kLitColour,
+                                 juce::Colours::white);
     sfzName.setText(on && name.isNotEmpty() ? name : juce::String(), juce::dontSendNotification);
     resized();
 }

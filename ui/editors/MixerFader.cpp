@@ -1,6 +1,7 @@
 #include "ui/editors/MixerFader.h"
 
 #include "ui/widgets/InstrEditStyle.h"
+#include "ui/widgets/WidgetLook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,13 @@ constexpr float kValueMax = 58.0f;
 constexpr float kCaptionGap = 6.0f;
 constexpr float kStripSlack = 12.0f;
 constexpr int kStripMinWidth = 70;
-constexpr int kStripMinHeight = 14;
+// Below 14 px a strip is drawn compact, its texts and track limited to its
+// height, so that the mixer's rows at the window's smallest size still show;
+// below 8 px nothing is drawn.
+constexpr int kStripFullHeight = 14;
+constexpr int kStripMinHeight = 8;
+constexpr float kCompactTextRoom = 1.0f;
+constexpr float kCompactTrackRoom = 4.0f;
 constexpr float kStripHandleShare = 0.42f;
 
 // Upright fader: 20 px caption band, track from 26 px, 24 px below it.
@@ -34,10 +41,12 @@ constexpr float kTrackThickness = 10.0f;
 constexpr float kTickLength = 16.0f;
 constexpr float kHandleMax = 12.0f;
 constexpr float kHandleDot = 10.0f;
+// A small handle's dot leaves a rim of its ring showing.
+constexpr float kDotToRadius = 1.2f;
 constexpr float kShownFill = 0.001f;
 constexpr float kCaptionFont = 13.0f;
 constexpr float kNumberFont = 12.0f;
-// A long instrument name is squeezed down to this share of its width before it is shortened.
+// A long instrument name is squeezed down to this share of its width, then drawn smaller.
 constexpr float kNarrowestCaption = 0.7f;
 
 const juce::Colour kTrack{0xff0c0c0c};
@@ -45,6 +54,14 @@ const juce::Colour kTrackRim{0xff3a3a3a};
 const juce::Colour kTick{0xffa0a0a0};
 const juce::Colour kHandleFill{0xff202020};
 const juce::Colour kHandleRim{0xffe0e0e0};
+
+// The caption in the largest bold font of at most `height` that fits `box`.
+void drawCaption(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, float height,
+                 juce::Justification where)
+{
+    g.setFont(look::fittedFont(text, box, height, true, 1));
+    g.drawFittedText(text, box, where, 1, kNarrowestCaption);
+}
 
 int nearestPosition(float value)
 {
@@ -147,7 +164,8 @@ void MixerFader::paintHandle(juce::Graphics& g, juce::Point<float> centre, float
     g.setColour(kHandleRim);
     g.drawEllipse(ring.reduced(0.5f), 1.0f);
     g.setColour(InstrEditStyle::kValueBlue);
-    g.fillEllipse(juce::Rectangle<float>(kHandleDot, kHandleDot).withCentre(centre));
+    const float dot = std::min(kHandleDot, kDotToRadius * radius);
+    g.fillEllipse(juce::Rectangle<float>(dot, dot).withCentre(centre));
 }
 
 void MixerFader::paintHorizontal(juce::Graphics& g)
@@ -160,30 +178,34 @@ void MixerFader::paintHorizontal(juce::Graphics& g)
     if (getWidth() < kStripMinWidth || getHeight() < kStripMinHeight || trackLength < kShortestTrack)
         return;
 
+    const bool compact = getHeight() < kStripFullHeight;
+    const float captionFont = compact ? h - kCompactTextRoom : kCaptionFont;
+    const float numberFont = compact ? std::min(kNumberFont, h - kCompactTextRoom) : kNumberFont;
+    const float thickness = compact ? h - kCompactTrackRoom : kTrackThickness;
+
     g.setColour(InstrEditStyle::kPanelLabel);
-    g.setFont(juce::Font(kCaptionFont, juce::Font::bold));
-    g.drawFittedText(caption, juce::Rectangle<float>(0.0f, 0.0f, captionWidth, h).toNearestInt(),
-                     juce::Justification::centredLeft, 1, kNarrowestCaption);
-    g.setFont(juce::Font(kNumberFont, juce::Font::bold));
+    drawCaption(g, caption, juce::Rectangle<float>(0.0f, 0.0f, captionWidth, h).toNearestInt(), captionFont,
+                juce::Justification::centredLeft);
+    g.setFont(juce::Font(numberFont, juce::Font::bold));
     g.setColour(InstrEditStyle::kValueBlue);
     g.drawText(juce::String(position), juce::Rectangle<float>(w - valueWidth, 0.0f, valueWidth, h),
                juce::Justification::centred, false);
 
     const float x0 = captionWidth + kCaptionGap;
-    const auto track = juce::Rectangle<float>(x0, (h - kTrackThickness) * 0.5f, trackLength, kTrackThickness);
+    const auto track = juce::Rectangle<float>(x0, (h - thickness) * 0.5f, trackLength, thickness);
     g.setColour(kTrack);
-    g.fillRoundedRectangle(track, kTrackThickness * 0.5f);
+    g.fillRoundedRectangle(track, thickness * 0.5f);
     g.setColour(kTrackRim);
-    g.drawRoundedRectangle(track.reduced(0.5f), kTrackThickness * 0.5f, 1.0f);
+    g.drawRoundedRectangle(track.reduced(0.5f), thickness * 0.5f, 1.0f);
     const float radius = std::min(kHandleMax, kStripHandleShare * h);
     const float handleX = handleAlong(x0, trackLength, radius);
     if (normalisedPosition > kShownFill)
     {
         g.setColour(InstrEditStyle::kAccent);
-        g.fillRoundedRectangle(track.withWidth(handleX - x0), kTrackThickness * 0.5f);
+        g.fillRoundedRectangle(track.withWidth(handleX - x0), thickness * 0.5f);
     }
     g.setColour(kTick);
-    g.fillRect(juce::Rectangle<float>(1.0f, kTickLength).withCentre(track.getCentre()));
+    g.fillRect(juce::Rectangle<float>(1.0f, std::min(kTickLength, h)).withCentre(track.getCentre()));
     paintHandle(g, {handleX, h * 0.5f}, radius);
 }
 
@@ -194,9 +216,8 @@ void MixerFader::paintVertical(juce::Graphics& g)
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     g.setColour(InstrEditStyle::kPanelLabel);
-    g.setFont(juce::Font(kCaptionFont, juce::Font::bold));
-    g.drawFittedText(caption, juce::Rectangle<float>(0.0f, 0.0f, w, kUprightCaption).toNearestInt(),
-                     juce::Justification::centred, 1, kNarrowestCaption);
+    drawCaption(g, caption, juce::Rectangle<float>(0.0f, 0.0f, w, kUprightCaption).toNearestInt(), kCaptionFont,
+                juce::Justification::centred);
     const float trackLength = h - kUprightMargins;
     if (trackLength < kShortestTrack)
         return;

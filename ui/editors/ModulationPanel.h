@@ -49,7 +49,6 @@ public:
 
     GoldSlider& slider(Slider which) { return *sliders[which]; }
     juce::TextButton& ampEnableButton() { return ampEnable; }
-    juce::TextButton& filterEnableButton() { return filtEnable; }
     juce::TextButton& glideModeButton(int mode) { return modeButtons[static_cast<size_t>(mode)]; }
     int glideModeShown() const { return glideMode; }
 

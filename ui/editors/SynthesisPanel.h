@@ -60,15 +60,10 @@ public:
         sliderCount
     };
     GoldSlider& slider(Slider which) { return *sliders[which]; }
-    BandFilterSlider& bandFilter() { return band; }
     VelCurveDisplay& curveDisplay() { return curve; }
-    juce::TextButton& filterButton(int mode) { return filterButtons[static_cast<size_t>(mode)]; }
-    juce::TextButton& polyButton() { return poly; }
     juce::TextButton& monoButton() { return mono; }
     juce::TextButton& holdStolenButton() { return holdStolen; }
     juce::TextButton& retrigNewButton() { return retrigNew; }
-    juce::TextButton& retrigStolenButton() { return retrigStolen; }
-    juce::TextButton& rangeButton() { return rangeToggle; }
     juce::Slider& rangeSlider() { return range; }
     juce::Label& rangeLabel() { return rangeText; }
     int rangeLow() const { return rangeLo; }

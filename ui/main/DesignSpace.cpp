@@ -1,5 +1,6 @@
 #include "ui/main/DesignSpace.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Corvi::design
@@ -31,5 +32,21 @@ juce::Rectangle<int> toPixels(juce::Rectangle<float> r, int width, int height)
     const auto area = targetRect(width, height);
     return {area.getX() + roundAway(r.getX() * s), area.getY() + roundAway(r.getY() * s), roundAway(r.getWidth() * s),
             roundAway(r.getHeight() * s)};
+}
+
+void fitScaledDown(juce::Component& c, juce::Rectangle<int> area, juce::Rectangle<float> design)
+{
+    const float k = std::min({1.0f, static_cast<float>(area.getWidth()) / design.getWidth(),
+                              static_cast<float>(area.getHeight()) / design.getHeight()});
+    if (k >= 1.0f || k <= 0.0f)
+    {
+        c.setTransform({});
+        c.setBounds(area);
+        return;
+    }
+    c.setBounds(0, 0, roundAway(static_cast<float>(area.getWidth()) / k),
+                roundAway(static_cast<float>(area.getHeight()) / k));
+    c.setTransform(
+        juce::AffineTransform::scale(k).translated(static_cast<float>(area.getX()), static_cast<float>(area.getY())));
 }
 } // namespace Corvi::design

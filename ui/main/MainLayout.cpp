@@ -18,6 +18,8 @@ const R kSeparators[] = {{410.5f, 657.5267f, 89.62f, 2.0f}, {410.5f, 696.0533f, 
 const juce::Colour kErrorColour{0xffff0000};
 constexpr float kErrorFont = 16.0f;
 constexpr float kOverlayFont = 14.0f;
+const R kPageArea{585, 289, 918, 435};
+const R kFeaturePanel{177, 446, 263, 121};
 } // namespace
 
 float MainComponent::getUiScale() const
@@ -79,9 +81,13 @@ void MainComponent::resized()
         place(tabButtons[static_cast<size_t>(i)], kTabX + static_cast<float>(i) * kTabPitch, kTabY, kTabWidth,
               kTabHeight);
     place(masterKnob, kTabX + kTabCount * kTabPitch, kTabY, kTabWidth, kTabHeight);
-    place(pageArea, 585, 289, 918, 435);
+    pageArea.setBounds(scaleRectF(kPageArea));
     for (auto* pg : pages)
         pg->setBounds(pageArea.getLocalBounds());
+    // JUMPS, CRASH and the feature panel lay themselves out in whole pixels:
+    // in a window smaller than the design they are drawn scaled down.
+    for (auto* fixed : {static_cast<juce::Component*>(&jumpsTab), static_cast<juce::Component*>(&crashTab)})
+        Corvi::design::fitScaledDown(*fixed, pageArea.getLocalBounds(), kPageArea);
     const float keyWidth = std::round(kKeyboardWidth * getUiScale()) / kWhiteKeys;
     if (keyWidth > 0.0f)
         keyboard.setKeyWidth(keyWidth);
@@ -90,7 +96,7 @@ void MainComponent::resized()
     place(holdButton, 1458, 762, 60, 60);
     place(folderLed, 566, 46, 14, 14);
     place(locateButton, 566, 74, 158, 20);
-    place(featurePanel, 177, 446, 263, 121);
+    Corvi::design::fitScaledDown(featurePanel, scaleRectF(kFeaturePanel), kFeaturePanel);
 }
 
 void MainComponent::paint(juce::Graphics& g)

@@ -181,10 +181,13 @@ QuickWin::QuickWin(const juce::String& title, MainComponent& owner)
 
 void QuickWin::closeButtonPressed()
 {
+    // Only this window goes: ORIENTAL SCALE may have closed it and opened
+    // another one before the call runs.
     juce::MessageManager::callAsync(
-        [owner = mainWindow]
+        [owner = mainWindow, self = juce::Component::SafePointer<juce::Component>(this)]
         {
-            if (auto* main = dynamic_cast<MainComponent*>(owner.getComponent()))
+            auto* main = dynamic_cast<MainComponent*>(owner.getComponent());
+            if (main != nullptr && self != nullptr && main->orientalEditorWindow.get() == self.getComponent())
                 main->orientalEditorWindow.reset();
         });
 }

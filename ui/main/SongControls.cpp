@@ -49,10 +49,7 @@ void SongControls::recordClicked()
     const int state = recorder.state.load();
     if (state == VeskSongRecorder::idle)
     {
-        auto& player = window.processor.songPlayer;
-        player.state = VeskSongPlayer::stopped;
-        player.paused = false;
-        player.stopRequested = true;
+        window.processor.songPlayer.requestStop();
         recorder.arm(captureSongSetup());
         showRecordState(VeskSongRecorder::armed);
         return;
@@ -171,10 +168,7 @@ void SongControls::openSongWindow()
 
 void SongControls::closeSongWindow()
 {
-    auto& player = window.processor.songPlayer;
-    player.state = VeskSongPlayer::stopped;
-    player.paused = false;
-    player.stopRequested = true;
+    window.processor.songPlayer.requestStop();
 
     // The close button's callback is still running inside the window.
     if (songWindow != nullptr)

@@ -112,32 +112,23 @@ void AssignPopup::clearAssignment()
 {
     if (! validId())
         return;
-    auto& map = RemoteMap::get();
-    const auto i = (size_t) remoteId;
-    map.mode[i].store(RemoteMap::defaultMode((RemoteId) remoteId));
-    map.kind[i].store(RemoteMap::none);
-    map.number[i].store(RemoteMap::kNoNumber);
+    RemoteMap::get().unassign((RemoteId) remoteId, RemoteMap::defaultMode((RemoteId) remoteId));
     refresh();
     changed();
 }
 
+// Back to the assignment the popup opened with; an action that gave its source
+// up when the popup took it does not get it back.
 void AssignPopup::cancel()
 {
     if (validId())
     {
         auto& map = RemoteMap::get();
-        const auto i = (size_t) remoteId;
-        map.mode[i].store(oldMode);
-        const bool hadSource = oldKind != RemoteMap::none && oldNumber >= 0;
-        if (hadSource)
-            for (size_t other = 0; other < (size_t) kRemoteActionCount; ++other)
-                if (other != i && map.kind[other].load() == oldKind && map.number[other].load() == oldNumber)
-                {
-                    map.kind[other].store(RemoteMap::none);
-                    map.number[other].store(RemoteMap::kNoNumber);
-                }
-        map.kind[i].store(oldKind);
-        map.number[i].store(oldKind == RemoteMap::none ? RemoteMap::kNoNumber : oldNumber);
+        const auto id = (RemoteId) remoteId;
+        if (oldKind != RemoteMap::none && oldNumber >= 0)
+            map.assign(id, (RemoteMap::Kind) oldKind, oldNumber, oldMode);
+        else
+            map.unassign(id, oldMode);
         changed();
     }
     if (onClose)

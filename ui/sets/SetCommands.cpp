@@ -106,9 +106,8 @@ juce::String SetCommands::currentSetDisplayName() const
     if (currentSetFile.existsAsFile())
         return displayNameFor(currentSetFile.getFileNameWithoutExtension());
     const juce::String path = hooks.loadedStylePath ? hooks.loadedStylePath() : juce::String();
-    const auto parts = referenceParts(path);
-    if (! parts.isEmpty())
-        return displayNameFor(withoutExtension(parts[parts.size() - 1]));
+    if (path.isNotEmpty())
+        return displayNameForPath(path);
     return "No Style";
 }
 

@@ -181,9 +181,7 @@ juce::String SetTree::displayNameForStyleRef(const juce::String& reference) cons
 {
     if (const auto* entry = processor.styleLibrary.find(reference))
         return entry->title;
-    const juce::String name = reference.replaceCharacter('\\', '/').fromLastOccurrenceOf("/", false, false);
-    const int dot = name.lastIndexOfChar('.');
-    return displayNameFor(dot > 0 ? name.substring(0, dot) : name);
+    return displayNameForPath(reference);
 }
 
 void SetTree::resetMixerGains(SamplePlayerEngine& engine)

@@ -28,7 +28,6 @@ constexpr float kTextFont = 12.0f;
 constexpr float kCaptionFont = 11.0f;
 constexpr double kPositionStep = 0.0001;
 constexpr double kTempoMin = 40.0, kTempoMax = 240.0, kTempoDefault = 120.0;
-constexpr float kBpmMin = 30.0f, kBpmMax = 300.0f;
 constexpr int kTempoBoxWidth = 58, kTempoBoxHeight = 20;
 constexpr int kBeatsPerBar = 4;
 constexpr int kCaptionInset = 4;
@@ -237,9 +236,7 @@ void SongWindowContent::pause()
 
 void SongWindowContent::stop()
 {
-    player.state = VeskSongPlayer::stopped;
-    player.paused = false;
-    player.stopRequested = true;
+    player.requestStop();
     refreshButtons();
 }
 
@@ -264,9 +261,10 @@ void SongWindowContent::positionDragEnded()
         seekTo(positionSlider.getValue() * length);
 }
 
+// The processor holds the tempo to its own range.
 void SongWindowContent::tempoChanged()
 {
-    processor.setManualBpm(std::clamp((float) tempoSlider.getValue(), kBpmMin, kBpmMax));
+    processor.setManualBpm((float) tempoSlider.getValue());
 }
 
 void SongWindowContent::muteToggled(int channel)

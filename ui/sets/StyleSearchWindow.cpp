@@ -1,6 +1,7 @@
 #include "ui/sets/StyleSearchWindow.h"
 
 #include "core/settings/SearchHistory.h"
+#include "ui/sets/FlatLook.h"
 
 namespace Corvi
 {
@@ -27,31 +28,16 @@ constexpr int kHeaderHeight = 16;
 constexpr int kHeaderGap = 2;
 constexpr int kMinListWidth = 10;
 constexpr int kRowGap = 2;
-constexpr float kCorner = 4.0f;
+constexpr float kButtonText = 12.0f;
 constexpr float kPanelCorner = 5.0f;
 constexpr float kDividerAlpha = 0.08f;
 constexpr int kMinWidth = 520, kMinHeight = 340, kMaxWidth = 1400, kMaxHeight = 1000;
 
-void paintFlat(juce::Graphics& g, juce::Button& b, juce::Colour fill, juce::Colour outline)
-{
-    const auto body = b.getLocalBounds().toFloat().reduced(0.5f);
-    g.setColour(fill);
-    g.fillRoundedRectangle(body, kCorner);
-    g.setColour(outline);
-    g.drawRoundedRectangle(body, kCorner, 1.0f);
-}
 } // namespace
 
 void StyleSearchContent::FlatButton::paintButton(juce::Graphics& g, bool hovered, bool pressed)
 {
-    paintFlat(g, *this,
-              pressed   ? kAccent
-              : hovered ? juce::Colour(0xff444444)
-                        : juce::Colour(0xff2a2a2a),
-              juce::Colour(0xff666666));
-    g.setColour(pressed ? juce::Colours::black : juce::Colours::white);
-    g.setFont(juce::Font(12.0f, juce::Font::bold));
-    g.drawText(getButtonText(), getLocalBounds(), juce::Justification::centred, false);
+    flat::paintButton(g, *this, hovered, pressed, kButtonText);
 }
 
 StyleSearchContent::TrashButton::TrashButton() : juce::Button("delete")
@@ -76,11 +62,11 @@ void StyleSearchContent::TrashButton::paintButton(juce::Graphics& g, bool hovere
 
 void StyleSearchContent::RowList::RowButton::paintButton(juce::Graphics& g, bool hovered, bool pressed)
 {
-    paintFlat(g, *this,
-              pressed   ? kAccent
-              : hovered ? juce::Colour(0xff333333)
-                        : juce::Colour(0xff232323),
-              juce::Colour(0xff444444));
+    flat::paintBody(g, *this,
+                    pressed   ? kAccent
+                    : hovered ? juce::Colour(0xff333333)
+                              : juce::Colour(0xff232323),
+                    juce::Colour(0xff444444));
     g.setColour(pressed ? juce::Colours::black : juce::Colours::white.withAlpha(0.85f));
     g.setFont(juce::Font(13.0f));
     g.drawFittedText(getButtonText(), getLocalBounds().reduced(8, 2), juce::Justification::centredLeft, 1);

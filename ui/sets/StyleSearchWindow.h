@@ -6,7 +6,7 @@
 // after the click has returned, so a list rebuilt by it never deletes the
 // row whose callback is running. Message thread only.
 
-#include "ui/widgets/DelayedCalls.h"
+#include "base/DelayedCalls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,6 +2,7 @@
 
 #include "core/settings/DisplayNames.h"
 #include "core/settings/StyleFavorites.h"
+#include "ui/sets/FlatLook.h"
 
 namespace
 {
@@ -96,11 +97,7 @@ void StylesTab::SmallButton::paintButton(juce::Graphics& g, bool hovered, bool p
                       : pressed ? juce::Colour(0xff444444)
                       : hovered ? juce::Colour(0xff333333)
                                 : juce::Colour(0xff252525);
-    const auto body = getLocalBounds().toFloat().reduced(0.5f);
-    g.setColour(fill);
-    g.fillRoundedRectangle(body, 4.0f);
-    g.setColour(kOutline);
-    g.drawRoundedRectangle(body, 4.0f, 1.0f);
+    Corvi::flat::paintBody(g, *this, fill, kOutline);
     g.setColour(selected ? juce::Colours::black : juce::Colours::white.withAlpha(0.8f));
     g.setFont(juce::Font(juce::jmin(12.0f, 0.34f * (float) getHeight()), juce::Font::bold));
     const juce::Rectangle<int> textArea{3, 2, getWidth() - 6 - (star.getWidth() + 2), getHeight() - 4};
@@ -109,15 +106,7 @@ void StylesTab::SmallButton::paintButton(juce::Graphics& g, bool hovered, bool p
 
 void StylesTab::FlatButton::paintButton(juce::Graphics& g, bool hovered, bool pressed)
 {
-    const auto fill = pressed ? kAccent : hovered ? juce::Colour(0xff444444) : juce::Colour(0xff2a2a2a);
-    const auto body = getLocalBounds().toFloat().reduced(0.5f);
-    g.setColour(fill);
-    g.fillRoundedRectangle(body, 4.0f);
-    g.setColour(juce::Colour(0xff666666));
-    g.drawRoundedRectangle(body, 4.0f, 1.0f);
-    g.setColour(pressed ? juce::Colours::black : juce::Colours::white);
-    g.setFont(juce::Font(juce::jmin(12.0f, 0.44f * (float) getHeight()), juce::Font::bold));
-    g.drawText(getButtonText(), getLocalBounds(), juce::Justification::centred, false);
+    Corvi::flat::paintButton(g, *this, hovered, pressed, juce::jmin(12.0f, 0.44f * (float) getHeight()));
 }
 
 StylesTab::StylesTab()
@@ -177,9 +166,7 @@ void StylesTab::setSelectedStylePath(const juce::String& key, const juce::String
     if (name.isNotEmpty())
         selectedTitle = name;
     else if (key.isNotEmpty())
-        selectedTitle = Corvi::displayNameFor(key.fromLastOccurrenceOf("/", false, false)
-                                                  .fromLastOccurrenceOf("\\", false, false)
-                                                  .upToLastOccurrenceOf(".", false, false));
+        selectedTitle = Corvi::displayNameForPath(key);
     refreshGrid();
 }
 

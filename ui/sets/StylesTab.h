@@ -6,7 +6,7 @@
 // selection and asks its hooks; loading is the main window's business.
 // Message thread only.
 
-#include "ui/widgets/DelayedCalls.h"
+#include "base/DelayedCalls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -14,6 +14,27 @@ constexpr int kTitleHeight = 22;
 constexpr float kTitleFont = 15.0f;
 } // namespace
 
+void InstrEditStyle::colourButton(juce::TextButton& button, juce::Colour fill, juce::Colour text)
+{
+    button.setColour(juce::TextButton::buttonColourId, fill);
+    button.setColour(juce::TextButton::buttonOnColourId, fill);
+    button.setColour(juce::TextButton::textColourOffId, text);
+    button.setColour(juce::TextButton::textColourOnId, text);
+}
+
+void InstrEditStyle::showLit(juce::TextButton& button, bool lit)
+{
+    colourButton(button, lit ? kAccent : kDark, lit ? juce::Colours::black : juce::Colours::white);
+    button.repaint();
+}
+
+int InstrEditStyle::take(int size, int& remaining)
+{
+    const int taken = juce::jlimit(0, juce::jmax(remaining, 0), size);
+    remaining -= taken;
+    return taken;
+}
+
 void InstrEditStyle::paintComponentFrame(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title)
 {
     const auto box =

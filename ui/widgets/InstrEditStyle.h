@@ -2,8 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The shared look of the sound editors: the caption colour and the titled
-// frame that every editor panel paints behind its controls.
+// The shared look of the sound editors: the caption colour, the lit and dark
+// states of their toggles, the titled frame that every editor panel paints
+// behind its controls and the rule by which their layouts share space.
 struct InstrEditStyle
 {
     // Caption texts of the editor panels and of the main window's controls.
@@ -12,6 +13,17 @@ struct InstrEditStyle
     static inline const juce::Colour kAccent{0xff3aa8c9};
     // Values and meters.
     static inline const juce::Colour kValueBlue{0xff57bedd};
+    // A toggle, tab or selector that is off.
+    static inline const juce::Colour kDark{0xff2a2a2a};
+
+    // A button's background and text, the same whether it is toggled or not.
+    static void colourButton(juce::TextButton& button, juce::Colour fill, juce::Colour text);
+    // Lit: the accent with black text; dark: `kDark` with white text.
+    static void showLit(juce::TextButton& button, bool lit);
+
+    // min(size, remaining), never below 0, taken from `remaining`: a layout
+    // smaller than its fixed pieces shrinks the later ones to nothing.
+    static int take(int size, int& remaining);
 
     // A rounded dark frame one pixel smaller than `area`, outlined on the
     // half pixel, with `title` (when not empty) centred in its top band.

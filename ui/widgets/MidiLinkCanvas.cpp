@@ -61,9 +61,11 @@ void MidiLinkCanvas::timerCallback()
     repaint();
 }
 
+// A menu click is the right button, or any click with the control key held
+// (which the framework counts as one only on macOS).
 void MidiLinkCanvas::mouseDown(const juce::MouseEvent& e)
 {
-    gestureTaken = e.mods.isPopupMenu();
+    gestureTaken = e.mods.isPopupMenu() || e.mods.isCtrlDown();
     if (gestureTaken && onMenu)
         onMenu();
 }

@@ -12,12 +12,12 @@ constexpr float kRatioFloor = 0.0001f;
 constexpr float kSendBase = 81.0f;
 constexpr float kSendScale = 80.0f;
 constexpr float kHalfScale = 50.0f;
+} // namespace
 
 float unitOf(float position)
 {
     return std::clamp(position, 0.0f, kFullScale) / kFullScale;
 }
-} // namespace
 
 float Taper::read(float position) const
 {

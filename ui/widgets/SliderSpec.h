@@ -8,6 +8,9 @@
 // their sliders from tables of these and load and read records through them.
 namespace Corvi
 {
+// A slider position limited to 0..100, as a fraction 0..1 of the full scale.
+float unitOf(float position);
+
 struct Taper
 {
     enum class Shape

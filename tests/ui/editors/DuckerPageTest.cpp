@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using Corvi::DuckerEditor;
 using Corvi::StyleDucker;
@@ -79,7 +80,15 @@ TEST_F(Editor, HitTestingPrefersBandZeroAndReachesEighteenPixels)
     ducker.bands[1].freqHz = editor.frequencyAtX(p.x + 38.0f);
     EXPECT_EQ(editor.bandAtPosition({p.x + 19.0f, p.y}), -1);
 
+    std::vector<int> selected;
+    editor.onPointSelected = [&](int band) { selected.push_back(band); };
+    const float x1 = editor.xOfFrequency(ducker.bands[1].freqHz.load());
+    editor.mouseDown(mouseAt(editor, x1, p.y, leftButton()));
+    editor.mouseUp(mouseAt(editor, x1, p.y, {}));
+    EXPECT_EQ(editor.selectedBand(), 1);
     editor.mouseDown(mouseAt(editor, 600.0f, 5.0f, leftButton()));
+    EXPECT_EQ(editor.selectedBand(), 1) << "a click away from both points keeps the selection";
+    EXPECT_EQ(selected, std::vector<int>{1});
     editor.mouseDrag(mouseAt(editor, 300.0f, 100.0f, leftButton()));
     EXPECT_EQ(moves, 0);
     EXPECT_FLOAT_EQ(ducker.bands[0].freqHz.load(), 1000.0f);

@@ -126,6 +126,10 @@ TEST_F(Finisher, DuckerPageTakesThePlaceOfTheMasterControls)
     click(c.masterButton);
     EXPECT_TRUE(c.onButton.isVisible());
     EXPECT_FALSE(c.duckerPage().isVisible());
+
+    c.showPage(Content::kDuckerPage);
+    EXPECT_TRUE(c.duckerButton.getToggleState()) << "the page buttons follow the page shown";
+    EXPECT_FALSE(c.masterButton.getToggleState());
 }
 
 TEST_F(Finisher, PageButtonsNarrowContentAndMeterRepaintArea)

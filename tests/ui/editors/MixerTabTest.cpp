@@ -102,6 +102,31 @@ TEST(MixerFader, HorizontalTravelLeavesCaptionAndValueBoxes)
     EXPECT_EQ(f.getPosition(), 127);
 }
 
+// The rows of a page at the window's smallest size (458 x 217) are 13 px
+// high: their strips are drawn compact. Only below 8 px is nothing drawn.
+TEST(MixerFader, LowStripsStillShowTheirHandleUntilEightPixels)
+{
+    MixerTab page;
+    page.setSize(458, 217);
+    const auto& row = page.styleFaders[0];
+    ASSERT_EQ(row.getHeight(), 13);
+    const juce::Colour dot{0xff57bedd};
+    const auto dotPixels = [&](int height)
+    {
+        MixerFader f;
+        f.setSize(row.getWidth(), height);
+        const auto image = Corvi::test::snapshot(f);
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                n += image.getPixelAt(x, y) == dot ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(dotPixels(13), 4);
+    EXPECT_GT(dotPixels(8), 0);
+    EXPECT_EQ(dotPixels(7), 0);
+}
+
 TEST(MixerTab, StyleFadersFollowStoredLevelsButNotWhileDragged)
 {
     struct Case

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace
 {
 using Corvi::JumpsConfig;
@@ -73,5 +75,37 @@ TEST(JumpsTab, AClickAndANewStyleKeepPageAndSequencerTheSame)
         EXPECT_EQ(window.jumpsTab.getConfig().dest[static_cast<size_t>(i)], processor.sequencer.jumps[i].load());
     processor.sequencer.setStyle(nullptr);
     processor.currentStyle = nullptr;
+}
+
+// JUMPS, CRASH and the feature panel lay themselves out in whole pixels; in
+// the smallest window they are drawn scaled down, so that every control
+// still shows whole and in its place.
+TEST(JumpsTab, TheFixedPixelPagesScaleDownInTheSmallestWindow)
+{
+    CorvinthalProcessor processor;
+    MainComponent window(processor);
+    auto& crash = window.crashTab;
+    auto& panel = window.featurePanel;
+    auto shown = [&window](juce::Component& c) { return window.getLocalArea(&c, c.getLocalBounds()); };
+    int designSliderWidth = 0;
+    for (const bool smallest : {false, true})
+    {
+        SCOPED_TRACE(smallest ? "800 x 426" : "1600 x 853");
+        window.setSize(smallest ? 800 : 1600, smallest ? 426 : 853);
+        EXPECT_EQ(window.jumpsTab.isTransformed(), smallest);
+        const auto pages = shown(window.pageArea);
+        for (auto& row : window.jumpsTab.grid)
+            for (auto& button : row)
+                EXPECT_TRUE(pages.contains(shown(button)));
+        const std::array<juce::Component*, 4> crashControls{&crash.plusButton, &crash.gainSlider,
+                                                            &crash.cymbalButtons[3], &crash.saveButton};
+        for (auto* c : crashControls)
+            EXPECT_TRUE(pages.contains(shown(*c)));
+        EXPECT_FALSE(shown(crash.cymbalButtons[3]).intersects(shown(crash.crashNowButton)));
+        EXPECT_TRUE(shown(panel).contains(shown(panel.harmonyLevelSlider)));
+        if (! smallest)
+            designSliderWidth = panel.harmonyLevelSlider.getWidth();
+        EXPECT_NEAR(panel.harmonyLevelSlider.getWidth(), designSliderWidth, 1) << "the level slider keeps its length";
+    }
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/support/TempRoot.h"
 #include "tests/support/WidgetProbe.h"
 #include "ui/main/MainComponent.h"
+#include "ui/main/bindings/SetsWorkflow.h"
 #include "ui/sets/AssignPopup.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,9 @@ TEST_F(Learn, TheLinkBoxShowsTheLastSourceAndArmsIt)
     clickBox(20.0f, Corvi::test::rightButton());
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(armed, Corvi::MidiLearn::kNoSource) << "a menu click neither arms nor drags";
+    clickBox(0.0f, Corvi::test::leftButton(juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ(menus, 2) << "a click with the control key held is a menu click too";
+    EXPECT_EQ(armed, Corvi::MidiLearn::kNoSource);
 
     play(juce::MidiMessage::noteOn(1, 0, 0.5f));
     EXPECT_EQ(box.sourceText(), "PAD 0");
@@ -144,11 +148,17 @@ TEST_F(Learn, EveryLearnableControlCarriesADropTarget)
 {
     auto& m = *main;
     const std::pair<juce::Component*, RemoteId> controls[] = {
-        {&m.tempoKnob, RemoteId::tempo},         {&m.energySlider, RemoteId::styleEnergy},
-        {&m.transposeKnob, RemoteId::transpose}, {&m.splitKnob, RemoteId::splitPoint},
-        {&m.holdButton, RemoteId::hold},         {&m.keyboardModeSelector, RemoteId::pianoMode},
-        {&m.commentsButton, RemoteId::comments}, {&m.orientalButton, RemoteId::oriental},
-        {&m.dawStartButton, RemoteId::dawStart}, {&m.mainTab.variationPads[5], RemoteId::var2},
+        {&m.tempoKnob, RemoteId::tempo},
+        {&m.energySlider, RemoteId::styleEnergy},
+        {&m.transposeKnob, RemoteId::transpose},
+        {&m.splitKnob, RemoteId::splitPoint},
+        {&m.holdButton, RemoteId::hold},
+        {&m.keyboardModeSelector, RemoteId::pianoMode},
+        {&m.commentsButton, RemoteId::comments},
+        {&m.orientalButton, RemoteId::oriental},
+        {&m.dawStartButton, RemoteId::dawStart},
+        {&m.mainTab.variationPads[5], RemoteId::var2},
+        {&m.sets->setEditor->levelsPanel.boostSlider, RemoteId::styleBoost},
     };
     for (const auto& [control, id] : controls)
     {

@@ -349,6 +349,38 @@ TEST_F(MixerHeard, DraggedFadersChangeTheRenderedLevel)
     EXPECT_NEAR(raised, expected + 20.0 * std::log10(masterLevel), 0.1);
 }
 
+// The finisher window heard: OUTPUT is the chain's last stage, so a move of
+// -6 dB lowers the note by that much, and A / B BYPASS gives back the level
+// without the finisher.
+struct MixerHeardOnDesktop : DesktopFirst, MixerHeard
+{
+};
+
+TEST_F(MixerHeardOnDesktop, TheFinisherWindowsOutputAndBypassAreHeard)
+{
+    const double without = noteLevel();
+    ASSERT_GT(without, -40.0);
+    main->openFinisherWindow();
+    ASSERT_NE(main->finisherWindow, nullptr);
+    auto& content = main->finisherWindow->content();
+    content.onButton.triggerClick();
+    Corvi::test::pumpMessages(20);
+    ASSERT_TRUE(processor->finisher.enabled.load());
+    const double on = noteLevel();
+
+    content.rowFor(Corvi::Finisher::kOutputStage)->slider->setValue(-6.0, juce::sendNotificationSync);
+    const double lowered = noteLevel() - on;
+    RecordProperty("finisherOutputChangeDb", juce::String(lowered, 3).toStdString());
+    EXPECT_NEAR(lowered, -6.0, 0.1);
+
+    content.bypassButton.triggerClick();
+    Corvi::test::pumpMessages(20);
+    EXPECT_FALSE(processor->finisher.enabled.load());
+    const double bypassed = noteLevel() - without;
+    RecordProperty("finisherBypassedDb", juce::String(bypassed, 3).toStdString());
+    EXPECT_NEAR(bypassed, 0.0, 0.05);
+}
+
 TEST_F(MixerOnDesktop, GlobalEffectsWindowFollowsTheChosenHandsRack)
 {
     auto& engine = processor.engine;

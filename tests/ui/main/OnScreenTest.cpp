@@ -164,6 +164,10 @@ void walkThrough(int width, int height, const juce::String& tag)
     m.selectTab(MainComponent::soundsPage);
     s.shoot("sounds_" + tag); // the selected slot's instrument picture
 
+    m.selectTab(MainComponent::mixerPage);
+    s.shoot("mixer_" + tag); // every fader shows, at the smallest size too
+    m.selectTab(MainComponent::settingsPage);
+    s.shoot("settings_" + tag);
     m.selectTab(MainComponent::jumpsPage);
     s.shoot("jumps_" + tag);
     m.selectTab(MainComponent::crashPage);
@@ -204,6 +208,9 @@ double idleShare(int seconds)
 TEST(OnScreen, IdleWindowCpuShare)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A share of a core says nothing about a sanitized build, and the software
+    // OpenGL driver leaves allocations that the leak checker finds after the
+    // driver is unloaded, where no suppression can name them.
     GTEST_SKIP() << "a sanitized build's speed says nothing of the window's";
 #endif
     ASSERT_TRUE(Corvi::test::ensureDesktop());

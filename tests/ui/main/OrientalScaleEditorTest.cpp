@@ -114,6 +114,17 @@ TEST(OrientalScaleEditor, RetunesEverySoloChannelAndFollowsTheEngine)
     Corvi::test::pumpMessages(50);
     EXPECT_EQ(main->orientalEditorWindow, nullptr);
 
+    // A close posted before ORIENTAL SCALE closed that window and opened
+    // another one leaves the new one open.
+    main->orientalButton.triggerClick();
+    Corvi::test::pumpMessages(20);
+    main->orientalEditorWindow->closeButtonPressed();
+    main->toggleArabicQuickEditor();
+    main->toggleArabicQuickEditor();
+    Corvi::test::pumpMessages(50);
+    EXPECT_NE(main->orientalEditorWindow, nullptr);
+    main->toggleArabicQuickEditor();
+
     // A close posted just before the main window goes reaches nothing.
     main->orientalButton.triggerClick();
     Corvi::test::pumpMessages(20);

@@ -339,6 +339,12 @@ TEST_F(SetsWindow, TheSetEditorBakesTheLibrarysSets)
     for (int i = 0; i < 100 && sets().baker->isRunning(); ++i)
         Corvi::test::pumpMessages(10);
     EXPECT_EQ(editor.status.getText(), "3 written");
+    window->setSize(1600, 853);
+    window->selectTab(MainComponent::settingsPage);
+    window->settingsTab->selectPage(SettingsTab::setEditorPage);
+    EXPECT_TRUE(editor.isShowing() || ! window->isOnDesktop());
+    EXPECT_TRUE(editor.isVisible());
+    Corvi::test::savePng(Corvi::test::snapshot(*window), "main_window_set_editor");
     EXPECT_FALSE(editor.stopButton.isVisible());
     for (const char* key : {"A", "B", "C"})
         EXPECT_TRUE(sets().commands.setFileForStyle(key).existsAsFile()) << key;

@@ -13,7 +13,6 @@ void mountSetEditor(MainComponent& window, SettingsTab& tab)
     auto& shown = *editor;
     window.sets->bindSetEditor(shown);
     window.midiLearn.styleLevelsBoost = &shown.levelsPanel.boostSlider;
-    window.attachRemoteControls();
     tab.mountSetEditor(std::move(editor), [&shown] { shown.refreshFromState(); });
 }
 } // namespace Corvi::bindings

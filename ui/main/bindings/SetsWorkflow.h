@@ -6,6 +6,7 @@
 // with its baker. Built when the STYLES page is installed; lives as long as
 // the window. Message thread only.
 
+#include "base/DelayedCalls.h"
 #include "style/SetBaker.h"
 #include "ui/sets/CommentsWindow.h"
 #include "ui/sets/SetCommands.h"
@@ -14,7 +15,6 @@
 #include "ui/sets/StyleChoice.h"
 #include "ui/sets/StyleSearchWindow.h"
 #include "ui/sets/StylesTab.h"
-#include "ui/widgets/DelayedCalls.h"
 
 #include <memory>
 #include <vector>

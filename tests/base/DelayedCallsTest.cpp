@@ -1,4 +1,4 @@
-#include "ui/widgets/DelayedCalls.h"
+#include "base/DelayedCalls.h"
 
 #include "tests/support/MessagePump.h"
 
