@@ -7,6 +7,7 @@
 #include "core/settings/MasterSettings.h"
 #include "core/settings/SearchHistory.h"
 #include "core/settings/StyleFavorites.h"
+#include "engine/effects/DspMath.h"
 #include "engine/macros/GlobalMacros.h"
 #include "style/StyleLoading.h"
 
@@ -27,7 +28,6 @@ const char* const kStylesFolder = "styles";
 const char* const kSoundReportName = "solvane_sound_library.txt";
 constexpr int kMaxBendRange = 12;
 constexpr float kSoloBaseUnityRangeDb = 24.0f;
-constexpr float kMaxSoloBaseUnityGain = 16.0f;
 constexpr int kMaxLoudnessSection = 31;
 constexpr float kGainFloor = 0.000001f;
 constexpr float kGainFloorDb = -100.0f;
@@ -234,7 +234,7 @@ void CorvinthalProcessor::pushSoloRigSettings()
     setSoloBendRange(master.pitchBendRange.load());
     setSoloLowVelocity(master.lowVelBoost.load());
     const float unityDb = std::clamp(master.soloBaseUnityDb.load(), -kSoloBaseUnityRangeDb, kSoloBaseUnityRangeDb);
-    engine.soloBaseUnityGain = std::min(std::pow(10.0f, unityDb / 20.0f), kMaxSoloBaseUnityGain);
+    engine.soloBaseUnityGain = Corvi::baseUnityFactor(unityDb);
 }
 
 void CorvinthalProcessor::reloadRootBackedSettings()

@@ -145,7 +145,7 @@ void MixerState::applyBusesAndMaster(const juce::ValueTree& tree)
     const float unityDb = std::clamp(static_cast<float>(settings::readDouble(tree, kStyleBaseUnityDb, 0.0)),
                                      -kStyleBaseUnityRangeDb, kStyleBaseUnityRangeDb);
     play.styleBaseUnityDb.exchange(unityDb);
-    engine.setStyleBaseUnityGain(std::min(kMaxStyleBaseUnityGain, dbToGain(unityDb)));
+    engine.setStyleBaseUnityGain(baseUnityFactor(unityDb));
     if (const auto gain = finiteNumber(tree, kSoloBusGain))
         mix.setSoloBusGain(notBelowZero(*gain));
     if (const auto boost = finiteNumber(tree, kMasterBoostDb))

@@ -20,7 +20,6 @@ class MixerState
 public:
     static inline const juce::Identifier kType{"MixerState"};
     static constexpr float kStyleBaseUnityRangeDb = 24.0f;
-    static constexpr float kMaxStyleBaseUnityGain = 16.0f;
     static constexpr float kBaseLevelRangeDb = 40.0f;
 
     MixerState(PlayState& play, PerformanceEngine& mix, SetStateEngine& engine, Finisher& finisher,

@@ -31,6 +31,13 @@ inline float dbToGain(float db)
     return std::pow(10.0f, db * 0.05f);
 }
 
+// The factor that a bus's base unity in dB puts on the bus, at most 16 (about +24 dB).
+constexpr float kMaxBaseUnityFactor = 16.0f;
+inline float baseUnityFactor(float db)
+{
+    return std::fmin(dbToGain(db), kMaxBaseUnityFactor);
+}
+
 // Fixed pseudo-random value in [0, 1) of a 32-bit seed (an integer hash, so every run sees the same value).
 inline float hashRandom(uint32_t seed)
 {

@@ -1,5 +1,6 @@
 #include "base/Names.h"
 #include "base/VeskPaths.h"
+#include "tests/support/TempRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,7 @@ TEST(Names, FindIgnoringCaseMatchesEachComponent)
 
 TEST(VeskPaths, FallsBackToTheExecutableFolderUntilTheRootExists)
 {
+    Corvi::test::ScopedNoRoot noRoot;
     const juce::File exeFolder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
     EXPECT_EQ(Corvi::VeskPaths::root(), exeFolder);
 
@@ -72,5 +74,4 @@ TEST(VeskPaths, FallsBackToTheExecutableFolderUntilTheRootExists)
     EXPECT_EQ(Corvi::VeskPaths::root(), exeFolder) << "not created yet";
     ASSERT_TRUE(root.createDirectory());
     EXPECT_EQ(Corvi::VeskPaths::root(), root);
-    Corvi::VeskPaths::rootRef() = juce::File();
 }

@@ -1,14 +1,11 @@
 #include "core/settings/CorviFolderManager.h"
+#include "tests/support/TempRoot.h"
+#include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::File documentsRoot()
-{
-    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("Vesk Solvane VSTI");
-}
-
 void writeLocator(const juce::String& xml)
 {
     const auto locator = CorviFolderManager::getLocatorFile();
@@ -26,9 +23,10 @@ juce::File makeFolder(const juce::String& name)
 
 TEST(FolderManager, FirstStartUsesTheDefaultRootWithoutMakingIt)
 {
+    Corvi::test::ScopedNoRoot noRoot;
     CorviFolderManager manager;
-    EXPECT_EQ(manager.rootFolder, documentsRoot());
-    EXPECT_FALSE(documentsRoot().exists());
+    EXPECT_EQ(manager.rootFolder, Corvi::test::homeDefaultRoot());
+    EXPECT_FALSE(Corvi::test::homeDefaultRoot().exists());
     EXPECT_TRUE(manager.locatorSaved);
     EXPECT_FALSE(CorviFolderManager::getLocatorFile().exists());
     EXPECT_TRUE(CorviFolderManager::getLocatorFile().getFullPathName().endsWith("Pemro Team/Vesk Solvane/locator.xml"));
@@ -62,7 +60,7 @@ TEST(FolderManager, UnusableLocatorsFallBackToTheDefault)
     for (const auto& xml : cases)
     {
         writeLocator(xml);
-        EXPECT_EQ(CorviFolderManager().rootFolder, documentsRoot()) << xml;
+        EXPECT_EQ(CorviFolderManager().rootFolder, Corvi::test::homeDefaultRoot()) << xml;
     }
 }
 
@@ -109,7 +107,7 @@ TEST(FolderManager, RefusesWhatIsNotAnExistingDirectory)
     for (const auto& candidate : {file, file.getSiblingFile("missing"), juce::File()})
         EXPECT_FALSE(manager.setRootFolder(candidate)) << candidate.getFullPathName();
     EXPECT_FALSE(notified);
-    EXPECT_EQ(manager.rootFolder, documentsRoot());
+    EXPECT_EQ(manager.rootFolder, Corvi::test::homeDefaultRoot());
     EXPECT_FALSE(CorviFolderManager::getLocatorFile().exists());
 }
 
@@ -128,7 +126,7 @@ TEST(FolderManager, AnUnwritableLocatorStillChangesTheRootForThisRun)
     EXPECT_FALSE(manager.locatorSaved);
     EXPECT_TRUE(notified);
     EXPECT_EQ(manager.rootFolder, chosen);
-    EXPECT_EQ(CorviFolderManager().rootFolder, documentsRoot()) << "the next run falls back";
+    EXPECT_EQ(CorviFolderManager().rootFolder, Corvi::test::homeDefaultRoot()) << "the next run falls back";
 }
 
 TEST(FolderManager, DestructionWritesNothing)

@@ -38,6 +38,7 @@ TEST(Processor, AcceptsStereoAndMonoOutputsOnly)
 
 TEST(Processor, WithoutARootFolderItIsSilentAndCreatesNothing)
 {
+    Corvi::test::ScopedNoRoot noRoot;
     const juce::File root = CorviFolderManager::defaultRootFolder();
     ASSERT_FALSE(root.exists());
     CorvinthalProcessor p;

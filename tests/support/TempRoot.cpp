@@ -1,6 +1,7 @@
 #include "tests/support/TempRoot.h"
 
 #include "base/VeskPaths.h"
+#include "tests/support/TestHome.h"
 
 namespace Corvi::test
 {
@@ -34,12 +35,31 @@ TempRoot::TempRoot()
 TempRoot::~TempRoot()
 {
     if (VeskPaths::rootRef() == root)
-        VeskPaths::rootRef() = juce::File();
+        VeskPaths::rootRef() = rootBefore;
     root.deleteRecursively();
 }
 
-void TempRoot::makeProcessRoot() const
+void TempRoot::makeProcessRoot()
 {
+    rootBefore = VeskPaths::rootRef();
     VeskPaths::rootRef() = root;
+}
+
+ScopedNoRoot::ScopedNoRoot()
+    : rootBefore(VeskPaths::rootRef()), setAside(homeDefaultRoot().getNonexistentSibling(false))
+{
+    const juce::File defaultRoot = homeDefaultRoot();
+    if (defaultRoot.exists() && ! defaultRoot.moveFileTo(setAside))
+        std::abort();
+    VeskPaths::rootRef() = juce::File();
+}
+
+ScopedNoRoot::~ScopedNoRoot()
+{
+    const juce::File defaultRoot = homeDefaultRoot();
+    defaultRoot.deleteRecursively();
+    if (setAside.exists())
+        setAside.moveFileTo(defaultRoot);
+    VeskPaths::rootRef() = rootBefore;
 }
 } // namespace Corvi::test

@@ -15,8 +15,6 @@ namespace
 {
 const juce::Colour kWindowBack{0xff101010};
 const juce::Colour kMargin{0xff080808};
-const juce::Colour kLoadGreen{0xff1e7a3c};
-const juce::Colour kSfzOnColour{0xff3a2a14};
 const juce::Colour kHairline = juce::Colours::white.withAlpha(0.08f);
 constexpr int kMinWidth = 800, kMinHeight = 612, kMaxWidth = 4000, kMaxHeight = 2800;
 constexpr int kPreferredWidth = 1320, kPreferredHeight = 832;
@@ -192,7 +190,7 @@ InstrEditorWindow::DesignCanvas::DesignCanvas()
     savedLabel.setInterceptsMouseClicks(false, false);
     addChildComponent(savedLabel);
 
-    InstrEditStyle::colourButton(loadSfz, kLoadGreen, juce::Colours::white);
+    InstrEditStyle::showSfzLoad(loadSfz, {});
     loadSfz.onClick = [this] { fire(onLoadSfz); };
     addChildComponent(loadSfz);
 
@@ -200,13 +198,13 @@ InstrEditorWindow::DesignCanvas::DesignCanvas()
     ownSfz.onClick = [this]
     {
         sfzOn = ownSfz.getToggleState();
-        recolourOwnSfz();
+        InstrEditStyle::showSfzSwitch(ownSfz, sfzOn);
         loadSfz.setVisible(sfzOn);
         if (onSfzToggled)
             onSfzToggled(sfzOn);
         resized();
     };
-    recolourOwnSfz();
+    InstrEditStyle::showSfzSwitch(ownSfz, false);
     addAndMakeVisible(ownSfz);
 
     sfzName.setFont(juce::Font(12.0f));
@@ -331,25 +329,13 @@ void InstrEditorWindow::DesignCanvas::setFrozenShown(bool isFrozen)
     showLit(ignorePresets, frozen);
 }
 
-void InstrEditorWindow::DesignCanvas::recolourOwnSfz()
-{
-    ownSfz.setColour(juce::TextButton::buttonColourId, Corvi::editors::kDarkColour);
-    ownSfz.setColour(juce::TextButton::buttonOnColourId, kSfzOnColour);
-    const auto text = sfzOn ? Corvi::editors::kLitColour : juce::Colours::white;
-    ownSfz.setColour(juce::TextButton::textColourOffId, text);
-    ownSfz.setColour(juce::TextButton::textColourOnId, text);
-    ownSfz.repaint();
-}
-
 void InstrEditorWindow::DesignCanvas::setSfzState(const juce::String& name, bool on)
 {
     sfzOn = on;
     ownSfz.setToggleState(on, juce::dontSendNotification);
-    recolourOwnSfz();
+    InstrEditStyle::showSfzSwitch(ownSfz, on);
     loadSfz.setVisible(on);
-    loadSfz.setButtonText(name.isEmpty() ? juce::String("LOAD") : name);
-    InstrEditStyle::colourButton(loadSfz, name.isEmpty() ? kLoadGreen : Corvi::editors::kLitColour,
-                                 juce::Colours::white);
+    InstrEditStyle::showSfzLoad(loadSfz, name);
     sfzName.setText(on && name.isNotEmpty() ? name : juce::String(), juce::dontSendNotification);
     resized();
 }

@@ -120,7 +120,6 @@ private:
     int flashCount = 0;
 
     void fire(const std::function<void()>& hook) const;
-    void recolourOwnSfz();
     juce::Component* panelOf(int index);
 };
 

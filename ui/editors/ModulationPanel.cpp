@@ -23,16 +23,10 @@ constexpr float kInactiveAlpha = 0.35f;
 
 const char* const kModeCaptions[] = {"OFF", "EVERY", "Nth", "RAND", "VEL"};
 
-float squaredOf(float v, float max)
-{
-    const float u = unitOf(v);
-    return max * u * u;
-}
-
-float squaredPosition(float value, float max)
-{
-    return kFullScale * std::sqrt(std::clamp(value / max, 0.0f, 1.0f));
-}
+// The squared LFO delays and glide depth and time.
+constexpr auto kDelayTaper = Corvi::Taper::squared(0.0f, kDelayMax);
+constexpr auto kGlideCentsTaper = Corvi::Taper::squared(0.0f, kGlideCents);
+constexpr auto kGlideTimeTaper = Corvi::Taper::squared(0.0f, kGlideTimeMax);
 
 float countPosition(int n)
 {
@@ -112,17 +106,17 @@ void ModulationPanel::loadParams(const Corvi::SlotParams& p)
 {
     slider(ampRate).setValueQuietly(p.ampLfoRate / kRateMax * kFullScale);
     slider(ampDepth).setValueQuietly(kFullScale * p.ampLfoDepth);
-    slider(ampDelay).setValueQuietly(squaredPosition(p.ampLfoDelay, kDelayMax));
+    slider(ampDelay).setValueQuietly(kDelayTaper.load(p.ampLfoDelay));
     slider(filtRate).setValueQuietly(p.filtLfoRate / kRateMax * kFullScale);
     slider(filtDepth).setValueQuietly(kFullScale * p.filtLfoDepth);
-    slider(filtDelay).setValueQuietly(squaredPosition(p.filtLfoDelay, kDelayMax));
+    slider(filtDelay).setValueQuietly(kDelayTaper.load(p.filtLfoDelay));
     ampLfo = p.ampLfoEnabled;
     filtLfo = p.filtLfoEnabled;
     refreshEnable(ampEnable, ampLfo);
     refreshEnable(filtEnable, filtLfo);
 
-    slider(glideDepth).setValueQuietly(squaredPosition(kCentsPerSemitone * p.glideDepth, kGlideCents));
-    slider(glideTime).setValueQuietly(squaredPosition(p.glideTimeMs, kGlideTimeMax));
+    slider(glideDepth).setValueQuietly(kGlideCentsTaper.load(kCentsPerSemitone * p.glideDepth));
+    slider(glideTime).setValueQuietly(kGlideTimeTaper.load(p.glideTimeMs));
     slider(glideShape).setValueQuietly(shapePosition(p.glideShapeK));
     slider(glideEvery).setValueQuietly(countPosition(p.glideEveryN));
     slider(glideOdds).setValueQuietly(countPosition(p.glideOdds));
@@ -137,14 +131,14 @@ void ModulationPanel::readInto(Corvi::SlotParams& p) const
     p.ampLfoEnabled = ampLfo;
     p.ampLfoRate = std::clamp(v(ampRate) / kFullScale * kRateMax, 0.0f, kRateMax);
     p.ampLfoDepth = std::clamp(v(ampDepth) / kFullScale, 0.0f, 1.0f);
-    p.ampLfoDelay = squaredOf(v(ampDelay), kDelayMax);
+    p.ampLfoDelay = kDelayTaper.read(v(ampDelay));
     p.filtLfoEnabled = filtLfo;
     p.filtLfoRate = std::clamp(v(filtRate) / kFullScale * kRateMax, 0.0f, kRateMax);
     p.filtLfoDepth = std::clamp(v(filtDepth) / kFullScale, 0.0f, 1.0f);
-    p.filtLfoDelay = squaredOf(v(filtDelay), kDelayMax);
+    p.filtLfoDelay = kDelayTaper.read(v(filtDelay));
     p.glideMode = glideMode;
-    p.glideDepth = squaredOf(v(glideDepth), kGlideCents) / kCentsPerSemitone;
-    p.glideTimeMs = squaredOf(v(glideTime), kGlideTimeMax);
+    p.glideDepth = kGlideCentsTaper.read(v(glideDepth)) / kCentsPerSemitone;
+    p.glideTimeMs = kGlideTimeTaper.read(v(glideTime));
     p.glideShapeK = shapeK(v(glideShape));
     p.glideEveryN = everyCount(v(glideEvery));
     p.glideOdds = everyCount(v(glideOdds));

@@ -33,16 +33,11 @@ const juce::Colour kRangeLabel{0xffffcc44};
 
 const char* const kFilterCaptions[] = {"LP", "HP", "BP", "NT"};
 
-float squaredSeconds(float v, float max)
-{
-    const float u = unitOf(v);
-    return max * u * u;
-}
-
-float squaredPosition(float value, float max)
-{
-    return kFullScale * std::sqrt(std::clamp(value / max, 0.0f, 1.0f));
-}
+// The squared times: A, the filter envelope's A, D and R, and PORT.
+constexpr auto kAttackTaper = Corvi::Taper::squared(0.0f, kAttackMax);
+constexpr auto kEnvTimeTaper = Corvi::Taper::squared(0.0f, kEnvTimeMax);
+constexpr auto kEnvReleaseTaper = Corvi::Taper::squared(0.0f, kEnvReleaseMax);
+constexpr auto kPortamentoTaper = Corvi::Taper::squared(0.0f, kPortamentoMax);
 
 float logPosition(float seconds, float span)
 {
@@ -178,7 +173,7 @@ juce::String SynthesisPanel::timeText(float seconds)
 
 void SynthesisPanel::loadParams(const Corvi::SlotParams& p)
 {
-    slider(ampA).setValueQuietly(squaredPosition(p.attack, kAttackMax));
+    slider(ampA).setValueQuietly(kAttackTaper.load(p.attack));
     slider(ampD).setValueQuietly(logPosition(p.decay, kDecaySpan));
     slider(ampS).setValueQuietly(kFullScale * p.sustain);
     slider(ampR).setValueQuietly(logPosition(p.release, kReleaseSpan));
@@ -196,10 +191,10 @@ void SynthesisPanel::loadParams(const Corvi::SlotParams& p)
     band.high = std::max(lo, hi);
     band.repaint();
 
-    slider(envA).setValueQuietly(squaredPosition(p.fEnvA, kEnvTimeMax));
-    slider(envD).setValueQuietly(squaredPosition(p.fEnvD, kEnvTimeMax));
+    slider(envA).setValueQuietly(kEnvTimeTaper.load(p.fEnvA));
+    slider(envD).setValueQuietly(kEnvTimeTaper.load(p.fEnvD));
     slider(envS).setValueQuietly(kFullScale * p.fEnvS);
-    slider(envR).setValueQuietly(squaredPosition(p.fEnvR, kEnvReleaseMax));
+    slider(envR).setValueQuietly(kEnvReleaseTaper.load(p.fEnvR));
     slider(envAmount).setValueQuietly(kFullScale * p.fEnvAmount);
 
     const float c = std::clamp(p.velCurve, -1.0f, 1.0f);
@@ -213,7 +208,7 @@ void SynthesisPanel::loadParams(const Corvi::SlotParams& p)
     monoHold = p.monoHoldStolen;
     monoRetrigNewFlag = p.monoRetrigNew;
     monoRetrigStolenFlag = p.monoRetrigStolen;
-    slider(portamento).setValueQuietly(squaredPosition(p.portamentoTime, kPortamentoMax));
+    slider(portamento).setValueQuietly(kPortamentoTaper.load(p.portamentoTime));
 
     rangeOn = p.noteRangeOn;
     rangeToggle.setToggleState(rangeOn, juce::dontSendNotification);
@@ -230,7 +225,7 @@ void SynthesisPanel::loadParams(const Corvi::SlotParams& p)
 void SynthesisPanel::readInto(Corvi::SlotParams& p) const
 {
     const auto v = [this](Slider s) { return sliders[s]->value; };
-    p.attack = squaredSeconds(v(ampA), kAttackMax);
+    p.attack = kAttackTaper.read(v(ampA));
     p.decay = logSeconds(v(ampD), kDecaySpan);
     p.sustain = std::clamp(v(ampS) / kFullScale, 0.0f, 1.0f);
     p.release = logSeconds(v(ampR), kReleaseSpan);
@@ -243,17 +238,17 @@ void SynthesisPanel::readInto(Corvi::SlotParams& p) const
     p.filterType = filterMode;
     p.filterHpNorm = band.low;
     p.filterLpNorm = band.high;
-    p.fEnvA = std::max(kEnvTimeFloor, squaredSeconds(v(envA), kEnvTimeMax));
-    p.fEnvD = std::max(kEnvTimeFloor, squaredSeconds(v(envD), kEnvTimeMax));
+    p.fEnvA = std::max(kEnvTimeFloor, kEnvTimeTaper.read(v(envA)));
+    p.fEnvD = std::max(kEnvTimeFloor, kEnvTimeTaper.read(v(envD)));
     p.fEnvS = unitOf(v(envS));
-    p.fEnvR = std::max(kEnvTimeFloor, squaredSeconds(v(envR), kEnvReleaseMax));
+    p.fEnvR = std::max(kEnvTimeFloor, kEnvReleaseTaper.read(v(envR)));
     p.fEnvAmount = unitOf(v(envAmount));
     p.velCurve = curve.curve;
     p.playMode = playMode;
     p.monoHoldStolen = monoHold;
     p.monoRetrigNew = monoRetrigNewFlag;
     p.monoRetrigStolen = monoRetrigStolenFlag;
-    p.portamentoTime = squaredSeconds(v(portamento), kPortamentoMax);
+    p.portamentoTime = kPortamentoTaper.read(v(portamento));
     p.noteRangeOn = rangeOn;
     p.noteRangeLo = rangeLo;
     p.noteRangeHi = rangeHi;

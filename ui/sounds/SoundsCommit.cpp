@@ -65,6 +65,18 @@ void SoundsTab::commitSlotParamsToEngine(int slot, bool solo, const Corvi::SlotP
         setOctaveBias(slot, solo, octaveBias[biasBank(solo)][slot]);
 }
 
+float SoundsTab::gainBaseFor(int slot, bool solo, const Corvi::SlotParams& p) const
+{
+    if (! solo && ! isDrumStyleSlot(slot, solo))
+        return p.baseUnityDb;
+    return getBaseUnity ? getBaseUnity(slot, solo) : 0.0f;
+}
+
+void SoundsTab::commitCurrentRecord(int slot, bool solo)
+{
+    commitSlotParamsToEngine(slot, solo, currentRecord(slot, solo));
+}
+
 // Both push each slot's current record: over an SFZ instrument that plays,
 // its own record, never the ordinary one.
 void SoundsTab::commitAllSlotParamsToEngine()
@@ -137,53 +149,4 @@ void SoundsTab::setSoloGainFromMixer(int slot, float level)
         setSlotGain(slot, true, record.gainPercent, gainBaseFor(slot, true, record));
     if (soloMode && slot == selectedSlot)
         pushSlotIntoEditor();
-}
-
-void SoundsTab::reloadInstrImage()
-{
-    juce::Image picture;
-    if (selectedIsDrum())
-    {
-        if (getFullKitName && getFullKitName(selectedSlot, soloMode).isNotEmpty())
-            picture = imageResource("DUNIQUE_png");
-        else
-            picture = loadKitFromBinaryData(currentRecord(selectedSlot, soloMode).drumKit.lastLoadedKit);
-    }
-    else
-    {
-        const int n = patch[patchBank(soloMode)][selectedSlot];
-        const int pack = (n >= kPrograms && getInstrumentPack) ? getInstrumentPack(n) : 0;
-        if (pack == 0)
-            picture = loadFromBinaryData(n);
-        else if (pack == 1)
-            picture = imageResource("SP_WORLD_png");
-        else if (pack == 2)
-            picture = imageResource("SP_ORIENTAL_png");
-    }
-    instrImage.image = picture;
-    instrImage.particles.clear();
-    instrImage.repaint();
-    repaint();
-}
-
-juce::Image SoundsTab::loadFromBinaryData(int program)
-{
-    return imageResource(imageResourceForProgram(program));
-}
-
-juce::Image SoundsTab::loadKitFromBinaryData(const juce::String& kitName)
-{
-    return imageResource(imageResourceForKit(kitName));
-}
-
-SoundsTab::ImageSource& SoundsTab::imageSource()
-{
-    static ImageSource source = InstrImageDisplay::compiledInPicture;
-    return source;
-}
-
-juce::Image SoundsTab::imageResource(const juce::String& resourceName)
-{
-    auto& source = imageSource();
-    return (source && resourceName.isNotEmpty()) ? source(resourceName) : juce::Image();
 }

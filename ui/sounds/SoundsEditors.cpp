@@ -23,18 +23,6 @@ const char* const kBaseUnityMessage = "Base level for this instrument, in dB.\n"
                                       "Written to both the .ins and the .sins. Range -40 to +40.";
 } // namespace
 
-float SoundsTab::gainBaseFor(int slot, bool solo, const Corvi::SlotParams& p) const
-{
-    if (! solo && ! isDrumStyleSlot(slot, solo))
-        return p.baseUnityDb;
-    return getBaseUnity ? getBaseUnity(slot, solo) : 0.0f;
-}
-
-void SoundsTab::commitCurrentRecord(int slot, bool solo)
-{
-    commitSlotParamsToEngine(slot, solo, currentRecord(slot, solo));
-}
-
 void SoundsTab::showEditButtonLit(bool lit)
 {
     editButton.setColour(juce::TextButton::buttonColourId, juce::Colour(lit ? kAccent : kActionOff));

@@ -107,7 +107,7 @@ void SoundsTab::buildControls()
     addAndMakeVisible(spaceAnimation);
     addAndMakeVisible(instrImage);
 
-    for (auto* b : {&editButton, &restoreStyleButton, &ignoreProgramChangeButton})
+    for (auto* b : {&editButton, &ignoreProgramChangeButton, &restoreStyleButton})
     {
         b->setColour(juce::TextButton::buttonColourId, juce::Colour(kActionOff));
         b->setColour(juce::TextButton::buttonOnColourId, juce::Colour(kActionOff));
@@ -132,6 +132,8 @@ void SoundsTab::buildControls()
         if (! soloMode && onRestoreStyleInstrument)
             onRestoreStyleInstrument(selectedSlot);
     };
+    // Shows the two buttons' tooltips inside the page, also in a host's window.
+    addChildComponent(tooltipWindow);
 }
 
 void SoundsTab::pressIgnoreProgramChange()

@@ -290,27 +290,3 @@ juce::String SoundsTab::buildSlotLabel() const
     }
     return "Editing: " + role + "  |  " + what;
 }
-
-juce::String SoundsTab::imageResourceForProgram(int p)
-{
-    if (! inRange(p, 0, kPrograms - 1))
-        return {};
-    int image = p;
-    if (p == 53)
-        image = 52;
-    else if (inRange(p, 81, 87))
-        image = 80;
-    else if (inRange(p, 89, 94))
-        image = 88;
-    else if (inRange(p, 96, 103) || inRange(p, 120, 127))
-        image = 95;
-    return "_" + juce::String(image).paddedLeft('0', 3) + "_png";
-}
-
-juce::String SoundsTab::imageResourceForKit(const juce::String& kitName)
-{
-    if (kitName.isEmpty())
-        return {};
-    const auto key = registryKeyForKitName(kitName);
-    return key.isEmpty() ? juce::String() : "D" + key + "_png";
-}

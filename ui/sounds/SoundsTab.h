@@ -40,6 +40,7 @@ public:
     static constexpr juce::uint32 kAccent = 0xff3aa8c9;
     static constexpr juce::uint32 kPageYellow = 0xff76d2ee;
     static constexpr juce::uint32 kActionOff = 0xff222222;
+    static constexpr int kTooltipDelayMs = 700;
 
     static const std::array<const char*, kKitCells> kDrumKitNames;
     static const std::array<const char*, kSlots> kStyleRoleNames;
@@ -293,6 +294,7 @@ public:
     juce::TextButton editButton{"EDIT"};
     juce::TextButton ignoreProgramChangeButton{"IGNORE PROGRAM CHANGE"};
     juce::TextButton restoreStyleButton{"RESTORE STYLE INSTRUMENT"};
+    juce::TooltipWindow tooltipWindow{nullptr, kTooltipDelayMs};
 
     // Layout values.
     int slotRowY = 0, slotRowHeight = 0, kitRowY = 0, kitRowHeight = 0;

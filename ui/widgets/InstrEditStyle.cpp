@@ -12,6 +12,8 @@ constexpr int kTitleInset = 12;
 constexpr int kTitleTop = 8;
 constexpr int kTitleHeight = 22;
 constexpr float kTitleFont = 15.0f;
+const juce::Colour kSfzOnBack(0xff3a2a14);
+const juce::Colour kLoadGreen(0xff1e7a3c);
 } // namespace
 
 void InstrEditStyle::colourButton(juce::TextButton& button, juce::Colour fill, juce::Colour text)
@@ -26,6 +28,22 @@ void InstrEditStyle::showLit(juce::TextButton& button, bool lit)
 {
     colourButton(button, lit ? kAccent : kDark, lit ? juce::Colours::black : juce::Colours::white);
     button.repaint();
+}
+
+void InstrEditStyle::showSfzSwitch(juce::TextButton& button, bool on)
+{
+    const auto text = on ? kAccent : juce::Colours::white;
+    button.setColour(juce::TextButton::buttonColourId, kDark);
+    button.setColour(juce::TextButton::buttonOnColourId, kSfzOnBack);
+    button.setColour(juce::TextButton::textColourOffId, text);
+    button.setColour(juce::TextButton::textColourOnId, text);
+    button.repaint();
+}
+
+void InstrEditStyle::showSfzLoad(juce::TextButton& button, const juce::String& sfzName)
+{
+    colourButton(button, sfzName.isEmpty() ? kLoadGreen : kAccent, juce::Colours::white);
+    button.setButtonText(sfzName.isEmpty() ? juce::String("LOAD") : sfzName);
 }
 
 int InstrEditStyle::take(int size, int& remaining)

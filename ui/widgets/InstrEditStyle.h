@@ -21,6 +21,13 @@ struct InstrEditStyle
     // Lit: the accent with black text; dark: `kDark` with white text.
     static void showLit(juce::TextButton& button, bool lit);
 
+    // The SFZ switch of both sound editors ("LOAD YOUR OWN SFZ"): dark, brown
+    // while on, its text the accent while on and white while off.
+    static void showSfzSwitch(juce::TextButton& button, bool on);
+    // Their LOAD button, white on green with "LOAD", or the SFZ file's name
+    // on the accent once one is chosen.
+    static void showSfzLoad(juce::TextButton& button, const juce::String& sfzName);
+
     // min(size, remaining), never below 0, taken from `remaining`: a layout
     // smaller than its fixed pieces shrinks the later ones to nothing.
     static int take(int size, int& remaining);

@@ -465,7 +465,11 @@ TEST(InstrEditorWindow, SnapshotsOfEveryTab)
         bool solo, band;
         int range;
         const char* name;
-    } modes[] = {{true, true, 0, "solo"}, {false, false, 1, "bass"}, {false, true, 2, "chord"}};
+        bool sfzOn;
+        const char* sfzName;
+    } modes[] = {{true, true, 0, "solo", false, ""},
+                 {false, false, 1, "bass", true, ""},
+                 {false, true, 2, "chord", true, "Warm Strings.sfz"}};
     for (const auto& m : modes)
     {
         canvas.setSoloMode(m.solo);
@@ -473,6 +477,7 @@ TEST(InstrEditorWindow, SnapshotsOfEveryTab)
         canvas.synthesis.setNoteRangeMode(m.range);
         canvas.synthesis.setGainVisible(m.solo);
         canvas.setEditingText(juce::String("Currently editing: ") + m.name);
+        canvas.setSfzState(m.sfzName, m.sfzOn);
         for (int tab = 0; tab < InstrEditorWindow::DesignCanvas::kTabs; ++tab)
         {
             canvas.selectTab(tab);

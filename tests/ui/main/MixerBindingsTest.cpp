@@ -388,7 +388,10 @@ TEST_F(MixerOnDesktop, GlobalEffectsWindowFollowsTheChosenHandsRack)
     engine.soloSends.chorusDepth = 0.2f;
     engine.soloSends.reverbErMix = 3.0f; // shown limited to 0..1
 
-    main->openGlobalEffectsWindow(false);
+    // The SOUNDS page's GLOBAL EFFECTS button opens the rack of the bank it shows.
+    auto& sounds = dynamic_cast<SoundsTab&>(main->page(MainComponent::soundsPage));
+    sounds.setMode(false);
+    sounds.globalEffectsButton.onClick();
     ASSERT_NE(main->globalEffectsWindow, nullptr);
     auto& window = *main->globalEffectsWindow;
     auto& panel = window.content().effects();
@@ -400,7 +403,8 @@ TEST_F(MixerOnDesktop, GlobalEffectsWindowFollowsTheChosenHandsRack)
             << id;
     EXPECT_NEAR(panel.slider(EffectsPanel::chorusDepth).value, 80.0f, 0.5f);
 
-    main->openGlobalEffectsWindow(true);
+    sounds.setMode(true);
+    sounds.globalEffectsButton.onClick();
     EXPECT_EQ(main->globalEffectsWindow.get(), &window);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.getName(), "GLOBAL EFFECTS - RIGHT HAND");

@@ -1,6 +1,7 @@
 #include "tests/ui/main/SoundsRig.h"
 
 #include "engine/ChannelParams.h"
+#include "tests/support/MessagePump.h"
 #include "ui/main/bindings/SetsWorkflow.h"
 
 #include <gtest/gtest.h>
@@ -271,5 +272,78 @@ TEST(SoundsBindings, AnInstrumentTheStylePutsOnAPartShowsOnThePage)
     EXPECT_EQ(page.patch[SoundsTab::patchBank(false)][4], SoundsRig::kBright);
     EXPECT_EQ(page.instrumentColumn.selectedRow, SoundsRig::kBright);
     EXPECT_EQ(page.patch[SoundsTab::patchBank(false)][0], 0) << "a drum slot keeps its kit";
+}
+} // namespace
+
+namespace
+{
+TEST(SoundsBindings, AStylePartsNoteRangeSpansAtLeastElevenSemitones)
+{
+    struct Case
+    {
+        int lo, hi, bottom, top;
+    };
+    const Case cases[] = {{60, 62, 60, 71}, {120, 125, 116, 127}, {0, 5, 0, 11}, {70, 60, 60, 71}, {30, 90, 30, 90}};
+    SoundsRig rig;
+    auto& player = rig.processor->stylePlayer;
+    for (const auto& c : cases)
+    {
+        auto params = rig.page->styleSlots[3];
+        params.noteRangeLo = c.lo;
+        params.noteRangeHi = c.hi;
+        params.noteRangeOn = c.lo != 0;
+        rig.page->applySlotParams(3, false, params);
+        EXPECT_EQ(player.rangeLow[3].load(), c.bottom) << c.lo << ".." << c.hi;
+        EXPECT_EQ(player.rangeHigh[3].load(), c.top) << c.lo << ".." << c.hi;
+        EXPECT_EQ(player.rangeOn[3].load(), params.noteRangeOn);
+    }
+}
+
+TEST(SoundsBindings, RestoreStyleInstrumentGivesThePartBackToTheStyle)
+{
+    SoundsRig rig;
+    auto& page = *rig.page;
+    auto& player = rig.processor->stylePlayer;
+    player.stylePreset[3] = SoundsRig::kPiano; // what the style's voice setup put on CHORD 1
+    page.setMode(false);
+    page.selectSlot(3);
+    page.selectInstrument(SoundsRig::kBright);
+    ASSERT_TRUE(player.slotOverridden[3].load());
+
+    page.restoreStyleButton.onClick();
+    EXPECT_EQ(player.overridePreset[3].load(), -1);
+    EXPECT_FALSE(player.slotOverridden[3].load());
+    EXPECT_EQ(page.patch[SoundsTab::patchBank(false)][3], SoundsRig::kPiano);
+    EXPECT_EQ(page.instrumentColumn.selectedRow, SoundsRig::kPiano);
+    page.onEditorNoteOn(3, false, SoundsRig::kRootKey, 100);
+    EXPECT_NEAR(SoundsRig::pitchOf(rig.render(kHeld), kSettle), SoundsRig::kPianoHz, 2.0);
+}
+} // namespace
+
+namespace
+{
+// A preset file written for an instrument is taken, once the presets were
+// read again, by every solo slot that plays it and does not ignore preset changes.
+TEST(SoundsBindings, ARewrittenPresetReachesTheSoloSlotsThatPlayItUnlessFrozen)
+{
+    constexpr int kReloadWaitMs = 900;
+    SoundsRig rig;
+    auto& page = *rig.page;
+    for (int slot : {0, 1})
+    {
+        page.selectSlot(slot);
+        page.selectInstrument(SoundsRig::kBright);
+    }
+    page.frozen[SoundsTab::biasBank(true)][1] = true;
+    const float frozenAttack = page.soloSlots[1].attack;
+
+    auto preset = page.soloSlots[0];
+    preset.attack = 0.3f;
+    ASSERT_TRUE(rig.processor->saveChannelAsDefault(kSoloChannel, preset).isNotEmpty());
+    EXPECT_NE(page.soloSlots[0].attack, 0.3f) << "the file alone changes no slot";
+    Corvi::test::pumpMessages(kReloadWaitMs);
+    EXPECT_FLOAT_EQ(page.soloSlots[0].attack, 0.3f);
+    EXPECT_FLOAT_EQ(soloChannel(rig, 0).live.attackMs.load(), 300.0f);
+    EXPECT_FLOAT_EQ(page.soloSlots[1].attack, frozenAttack);
 }
 } // namespace

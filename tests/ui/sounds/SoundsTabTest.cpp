@@ -365,6 +365,30 @@ TEST(SoundsTabLayout, IgnoreProgramChangeTogglesThroughItsHooks)
     EXPECT_TRUE(page.ignoreProgramChangeButton.getToggleState());
 }
 
+// The page's own tooltip window shows the two style-bank buttons' tips inside the page.
+TEST(SoundsTabLayout, StyleButtonsShowTheirTooltipsInsideThePage)
+{
+    SoundsTab page;
+    page.setSize(900, 500);
+    page.setMode(false);
+    page.selectSlot(3);
+    juce::TooltipWindow* tips = nullptr;
+    for (auto* child : page.getChildren())
+        if (auto* t = dynamic_cast<juce::TooltipWindow*>(child))
+            tips = t;
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(page.ignoreProgramChangeButton.getTooltip(),
+              "The style cannot change this slot's instrument. Your pick is saved with the set.");
+    EXPECT_EQ(page.restoreStyleButton.getTooltip(),
+              "Give this slot back to the style. Undoes your instrument pick for it.");
+
+    const auto at = page.restoreStyleButton.getScreenBounds().getCentre();
+    tips->displayTip(at, page.restoreStyleButton.getTooltip());
+    EXPECT_TRUE(tips->isVisible());
+    EXPECT_TRUE(page.getLocalBounds().contains(tips->getBounds()));
+    tips->hideTip();
+}
+
 TEST(SoundsTabPictures, ResourcesFollowTheProgramAndKit)
 {
     const std::pair<int, const char*> programs[] = {{53, "_052_png"},  {85, "_080_png"},  {90, "_088_png"},

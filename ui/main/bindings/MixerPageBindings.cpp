@@ -1,5 +1,4 @@
 #include "core/settings/MasterSettings.h"
-#include "core/state/MixerState.h"
 #include "engine/effects/DspMath.h"
 #include "ui/main/MainComponent.h"
 #include "ui/main/StateMirror.h"
@@ -19,7 +18,6 @@ using Engine = SamplePlayerEngine;
 constexpr int kParts = MixerTab::kParts;
 constexpr float kLargestTrimDb = 40.0f;
 constexpr float kBaseUnityRangeDb = MasterSettings::kBaseUnityRangeDb;
-constexpr float kLargestBaseFactor = MixerState::kMaxStyleBaseUnityGain;
 constexpr float kSettledDb = 1e-4f;
 constexpr double kKnobPercent = 100.0;
 constexpr int kMaxEnergy = 200;
@@ -40,17 +38,6 @@ const char* const kStyleUnityMessage = "What the STYLE VOLUME fader's unity dete
 float notBelowZero(float level)
 {
     return level > 0.0f ? level : 0.0f;
-}
-
-// The linear factor of a base unity value, at most 16.
-float baseFactor(float db)
-{
-    return std::min(dbToGain(db), kLargestBaseFactor);
-}
-
-SoundsTab* soundsPage(MainComponent& w)
-{
-    return dynamic_cast<SoundsTab*>(&w.page(MainComponent::soundsPage));
 }
 
 void showMasterOnKnob(MainComponent& w)
@@ -80,7 +67,7 @@ void askSoloUnity(MainComponent& w)
                        const float db = std::clamp(static_cast<float>(typed), -kBaseUnityRangeDb, kBaseUnityRangeDb);
                        if (std::abs(master.soloBaseUnityDb.exchange(db) - db) >= kSettledDb)
                            master.dirty = true;
-                       engine.soloBaseUnityGain = baseFactor(db);
+                       engine.soloBaseUnityGain = baseUnityFactor(db);
                    });
 }
 
@@ -92,7 +79,7 @@ void askStyleUnity(MainComponent& w)
                    {
                        const float db = std::clamp(static_cast<float>(typed), -kBaseUnityRangeDb, kBaseUnityRangeDb);
                        p.styleBaseUnityDb = db;
-                       p.engine.styleBaseUnityGain = baseFactor(db);
+                       p.engine.styleBaseUnityGain = baseUnityFactor(db);
                    });
 }
 
@@ -106,7 +93,7 @@ void bindFaders(MainComponent& w, MixerTab& mixer)
         const int channel = Engine::kFirstSoloChannel + slot;
         if (channel < Engine::kNumChannels)
             engine.setChannelFaderGain(channel, notBelowZero(level));
-        if (auto* sounds = soundsPage(w))
+        if (auto* sounds = soundsTab(w))
             sounds->setSoloGainFromMixer(slot, level);
     };
     mixer.getStyleLevel = [&engine](int part)
@@ -156,8 +143,6 @@ void installMixerPage(MainComponent& window)
     bindMaster(window, mixer);
     bindDialogs(window, mixer);
     window.midiLearn.attachMixerRemotes = [&mixer](RemoteAssignHub& hub) { mixer.attachRemotes(hub); };
-    if (auto* sounds = soundsPage(window))
-        sounds->onOpenGlobalEffects = [&window](bool rightHand) { window.openGlobalEffectsWindow(rightHand); };
     refreshMixer(window);
 }
 
@@ -175,7 +160,7 @@ void bindMixerSetHooks(MainComponent& window, SetTree::Hooks& hooks)
 void followSoloNames(MainComponent& w)
 {
     auto* mixer = w.mixerTab;
-    auto* sounds = soundsPage(w);
+    auto* sounds = soundsTab(w);
     if (mixer == nullptr || sounds == nullptr)
         return;
     for (int slot = 0; slot < kParts; ++slot)

@@ -143,5 +143,6 @@ void bindEditorServices(MainComponent& window, SoundsTab& page)
     bindPresets(p, page);
     bindGain(window, page);
     page.makeMelodicEditor = [] { return makeInstrEditorPort(); };
+    page.onOpenGlobalEffects = [&window](bool rightHand) { window.openGlobalEffectsWindow(rightHand); };
 }
 } // namespace Corvi::bindings

@@ -14,8 +14,6 @@ using namespace Corvi::drums;
 
 namespace
 {
-const juce::Colour kSfzOnBack{0xff3a2a14};
-const juce::Colour kLoadGreen{0xff1e7a3c};
 constexpr int kFirstKitItem = 2000;
 const char* const kKitExtension = ".drm";
 const char* const kKickFolder = "kick";
@@ -86,12 +84,9 @@ void DrumsPopup::Content::setSfzState(const juce::String& sfzName, bool active)
 {
     sfzActive = active;
     sfzToggle.setToggleState(active, juce::dontSendNotification);
-    const auto text = active ? kAccentBlue : juce::Colours::white;
-    colourToggle(sfzToggle, kDarkGrey, kSfzOnBack, text, text);
-    sfzToggle.repaint();
+    InstrEditStyle::showSfzSwitch(sfzToggle, active);
     sfzLoadButton.setVisible(active);
-    colourButton(sfzLoadButton, sfzName.isNotEmpty() ? kAccentBlue : kLoadGreen, juce::Colours::white);
-    sfzLoadButton.setButtonText(sfzName.isNotEmpty() ? sfzName : juce::String("LOAD"));
+    InstrEditStyle::showSfzLoad(sfzLoadButton, sfzName);
     resized();
 }
 

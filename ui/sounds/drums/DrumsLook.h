@@ -11,10 +11,8 @@ inline const juce::Colour kOnGreen{0xff2e8b2e};
 inline const juce::Colour kOffGrey{0xff9a9a9a};
 
 // The sound editors' own looks and layout rule, under this editor's names.
-inline constexpr auto colourButton = &InstrEditStyle::colourButton;
 inline constexpr auto showLit = &InstrEditStyle::showLit;
 inline constexpr auto take = &InstrEditStyle::take;
-inline const juce::Colour& kAccentBlue = InstrEditStyle::kAccent;
 inline const juce::Colour& kDarkGrey = InstrEditStyle::kDark;
 
 // A toggle's backgrounds and texts, off and on.

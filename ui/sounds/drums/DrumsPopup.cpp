@@ -11,8 +11,6 @@ namespace
 {
 const juce::Colour kWindowBack{0xff1a1a1a};
 const juce::Colour kContentBack{0xff161616};
-const juce::Colour kLoadGreen{0xff1e7a3c};
-const juce::Colour kSfzOnBack{0xff3a2a14};
 constexpr int kPreferredWidth = 1440, kPreferredHeight = 750;
 constexpr int kFallbackWidth = 1400, kFallbackHeight = 710;
 constexpr int kTimerHz = 10;
@@ -123,11 +121,11 @@ void DrumsPopup::Content::buildHeaderControls()
     addAndMakeVisible(loadKitButton);
 
     sfzToggle.setClickingTogglesState(true);
-    colourToggle(sfzToggle, kDarkGrey, kSfzOnBack, juce::Colours::white, juce::Colours::white);
+    InstrEditStyle::showSfzSwitch(sfzToggle, false);
     sfzToggle.onClick = [this] { toggleSfz(); };
     addAndMakeVisible(sfzToggle);
 
-    colourButton(sfzLoadButton, kLoadGreen, juce::Colours::white);
+    InstrEditStyle::showSfzLoad(sfzLoadButton, {});
     sfzLoadButton.onClick = [this]
     {
         if (window.onChooseSfz)
@@ -152,9 +150,7 @@ void DrumsPopup::Content::buildHeaderControls()
 void DrumsPopup::Content::toggleSfz()
 {
     sfzActive = sfzToggle.getToggleState();
-    const auto text = sfzActive ? kAccentBlue : juce::Colours::white;
-    colourToggle(sfzToggle, kDarkGrey, kSfzOnBack, text, text);
-    sfzToggle.repaint();
+    InstrEditStyle::showSfzSwitch(sfzToggle, sfzActive);
     sfzLoadButton.setVisible(sfzActive);
     if (window.onSfzAwake)
         window.onSfzAwake(sfzActive);
