@@ -110,13 +110,15 @@ TEST(SharedCell, TwoWritersAndAReaderNeverSeeATornOrLostObject)
     EXPECT_EQ(cell.load(), nullptr);
     std::atomic<bool> done{false};
     std::atomic<int> seen{0};
+    std::atomic<bool> torn{false};
     std::thread reader(
         [&]
         {
             while (! done.load())
                 if (const auto pair = cell.load())
                 {
-                    ASSERT_EQ(pair->a, pair->b);
+                    if (pair->a != pair->b)
+                        torn = true;
                     seen.fetch_add(1);
                 }
         });
@@ -133,9 +135,13 @@ TEST(SharedCell, TwoWritersAndAReaderNeverSeeATornOrLostObject)
         lastReplaced = previous;
     }
     otherWriter.join();
+    // On a busy machine the reader may first run after both writers are done;
+    // it must still see an object before it stops.
+    while (seen.load() == 0)
+        std::this_thread::yield();
     done = true;
     reader.join();
-    EXPECT_GT(seen.load(), 0);
+    EXPECT_FALSE(torn.load());
     EXPECT_TRUE(lastReplaced.expired()) << "the replaced object dies with the caller's copy";
     const auto last = cell.load();
     ASSERT_NE(last, nullptr);
