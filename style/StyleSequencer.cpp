@@ -163,7 +163,8 @@ int StyleSequencer::barTicks(const StyleData& s)
 int StyleSequencer::beatTicks(const StyleData& s)
 {
     const int d = s.timeSigDenominator < 2 ? 1 : s.timeSigDenominator;
-    return std::max(2, s.ppqn * 4 / d);
+    const int beat = s.ppqn * 4 / d;
+    return beat < 2 ? 1 : beat;
 }
 
 int StyleSequencer::quantumTicks(const StyleData& s, int quant)

@@ -2,17 +2,6 @@
 
 namespace Corvi
 {
-juce::String prettyName(const juce::String& name)
-{
-    if (! name.containsChar('_'))
-        return name;
-    juce::String spaced = name.replaceCharacter('_', ' ');
-    while (spaced.contains("  "))
-        spaced = spaced.replace("  ", " ");
-    spaced = spaced.trim();
-    return spaced.isNotEmpty() ? spaced : name;
-}
-
 juce::String displayNameFor(const juce::String& name)
 {
     const int stop = name.indexOfChar('.');

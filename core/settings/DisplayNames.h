@@ -1,14 +1,11 @@
 #pragma once
 
+#include "engine/catalogue/PrettyName.h"
+
 #include <juce_core/juce_core.h>
 
 namespace Corvi
 {
-// A file or style name as shown: underscores become single blanks, trimmed.
-// A name without underscores, or one that would become empty, is returned
-// unchanged.
-juce::String prettyName(const juce::String& name);
-
 // prettyName of the text before the first full stop, or of the whole name
 // when there is no full stop or nothing but blanks before it.
 juce::String displayNameFor(const juce::String& name);

@@ -95,6 +95,9 @@ TEST(StyleSequencer, GridAndFillEntryFollowTheTimeSignature)
     }
     StyleFixture oddDen(1920, 4, 1);
     EXPECT_EQ(StyleSequencer::barTicks(oddDen.data()), 1920 * 16) << "a denominator of 1 counts as 1";
+    StyleFixture coarse(1, 4, 4);
+    EXPECT_EQ(StyleSequencer::quantumTicks(coarse.data(), 1), 1) << "a beat below two ticks counts as one";
+    EXPECT_EQ(StyleSequencer::quantumTicks(coarse.data(), 0), 2);
 
     struct Fill
     {

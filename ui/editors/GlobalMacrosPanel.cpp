@@ -17,6 +17,14 @@ const juce::Colour kSliderGround{0xff2a2a2a};
 constexpr int kGridX = 14, kGridY = 36, kGridMargins = 28, kColumns = 5, kTitleRoom = 50, kRows = 3;
 constexpr int kCellTrimX = 7, kCellTrimY = 10;
 constexpr int kBlockMaxHeight = 74, kGroupGap = 24, kCaptionHeight = 20, kValueHeight = 18;
+// A grid row lower than this cannot hold a readable button or group: the
+// empty middle row is given up to the other two.
+constexpr int kReadableRow = 50;
+// A group lower than its caption, value text and this much slider shrinks
+// all three alike, texts included.
+constexpr int kSliderRoom = 20;
+constexpr int kGroupNeed = kCaptionHeight + kValueHeight + kSliderRoom;
+constexpr float kTextFont = 15.0f;
 constexpr int kZestorWidth = 760, kZestorHeight = 320;
 
 void styleSlider(juce::Slider& s, double lo, double hi)
@@ -160,14 +168,20 @@ void GlobalMacrosPanel::resized()
 {
     const int w = getWidth();
     const int c = (w - kGridMargins) / kColumns;
-    const int r = (getHeight() - kTitleRoom) / kRows;
+    int r = (getHeight() - kTitleRoom) / kRows;
+    int groupRow = kRows - 1;
+    if (r < kReadableRow)
+    {
+        r = (getHeight() - kTitleRoom) / (kRows - 1);
+        groupRow = 1;
+    }
     macroButton.setBounds(juce::Rectangle<int>(kGridX, kGridY, c, r).reduced(kCellTrimX, kCellTrimY));
     resetButton.setBounds(juce::Rectangle<int>(kGridX + c, kGridY, c, r).reduced(kCellTrimX, kCellTrimY));
 
     const int b = std::min(4 * c, w - kGridMargins);
     const int h = std::min(r, kBlockMaxHeight);
     const int x = kGridX + (w - kGridMargins - b) / 2;
-    const int y = kGridY + 2 * r + (r - h) / 2;
+    const int y = kGridY + groupRow * r + (r - h) / 2;
     const int half = (b - kGroupGap) / 2;
     layoutGroup({x, y, half, h}, bendCaption, bendSlider, bendValue);
     layoutGroup({x + half + kGroupGap, y, b - half - kGroupGap, h}, lowVelCaption, lowVelSlider, lowVelValue);
@@ -176,7 +190,10 @@ void GlobalMacrosPanel::resized()
 void GlobalMacrosPanel::layoutGroup(juce::Rectangle<int> area, juce::Label& caption, juce::Slider& slider,
                                     juce::Label& value)
 {
-    caption.setBounds(area.removeFromTop(kCaptionHeight));
-    value.setBounds(area.removeFromBottom(kValueHeight));
+    const float share = std::clamp(static_cast<float>(area.getHeight()) / kGroupNeed, 0.0f, 1.0f);
+    caption.setBounds(area.removeFromTop(juce::roundToInt(kCaptionHeight * share)));
+    value.setBounds(area.removeFromBottom(juce::roundToInt(kValueHeight * share)));
     slider.setBounds(area.reduced(4, 2));
+    for (auto* text : {&caption, &value})
+        text->setFont(juce::Font(kTextFont * share));
 }

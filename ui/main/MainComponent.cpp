@@ -4,9 +4,11 @@
 #include "core/settings/MasterSettings.h"
 #include "core/settings/StyleFavorites.h"
 #include "engine/macros/GlobalMacros.h"
+#include "ui/editors/GlobalMacrosPanel.h"
 #include "ui/main/DesignSpace.h"
 #include "ui/main/bindings/Bindings.h"
 #include "ui/main/bindings/SetsWorkflow.h"
+#include "ui/sounds/SoundsTab.h"
 #include "ui/widgets/InstrEditStyle.h"
 
 #include "VeskAssets.h"
@@ -36,6 +38,7 @@ MainComponent::MainComponent(CorvinthalProcessor& p)
     keyboard.splitNote = Corvi::MasterSettings::kDefaultSplitPoint;
     keyboard.bassSplitNote = -1;
     keyboard.pianoMode = false;
+    shownKitProgram.fill(-1);
     background = juce::ImageCache::getFromMemory(VeskAssets::back_png, VeskAssets::back_pngSize);
     setWantsKeyboardFocus(true);
     setOpaque(true);
@@ -210,6 +213,10 @@ void MainComponent::runStartUp()
     Corvi::StyleFavorites::get().load();
     refreshMacroButtons();
     refreshVariationAvailability();
+    processor.pushMasterGain();
+    if (mixerTab != nullptr)
+        mixerTab->setBoostDb(processor.masterBoostDb.load());
+    refreshReferenceLibrary();
     Corvi::bindings::bindJumps(*this);
 }
 
@@ -291,6 +298,25 @@ void MainComponent::applySetPayload(const juce::ValueTree& set)
 void MainComponent::refreshMacroButtons()
 {
     mainTab.zestorButton.setToggleState(Corvi::GlobalMacros::get().engaged.load(), juce::dontSendNotification);
+    if (settingsTab == nullptr)
+        return;
+    if (auto* panel = dynamic_cast<GlobalMacrosPanel*>(settingsTab->globalSettingsPanel()))
+        panel->refreshFromState();
+}
+
+void MainComponent::refreshReferenceLibrary()
+{
+    auto* sounds = Corvi::bindings::soundsTab(*this);
+    if (sounds == nullptr)
+        return;
+    sounds->fullKits.clear();
+    sounds->syncTimbreToSlot();
+    sounds->refreshTimbreButtons();
+    sounds->layoutInstrCells();
+    sounds->refreshInstrDisplay();
+    sounds->reloadInstrImage();
+    sounds->refreshEditorSlotLabel();
+    sounds->resized();
 }
 
 void MainComponent::refreshMixerFromProcessor()

@@ -82,6 +82,8 @@ public:
     void timerCallback() override;
     void refreshVariationAvailability();
     void refreshCrashFromProcessor();
+    // The MAIN page's macro button and the global settings panel show the stored
+    // macro mode, pitch-bend range and low-velocity response again.
     void refreshMacroButtons();
     void recoverNoStyleAndPlay();
     juce::String currentSetDisplayName() const;
@@ -95,6 +97,9 @@ public:
     void toggleArabicQuickEditor();
     // An open oriental-scale editor shows what the solo channels play (a set may have retuned them).
     void followOrientalEditor();
+    // The SOUNDS page reads the instrument library's lists and names again
+    // (after a rescan of the root folder).
+    void refreshReferenceLibrary();
     // The MIXER page and the finisher window from the processor's values.
     void refreshMixerFromProcessor();
     void openFinisherWindow();
@@ -124,6 +129,10 @@ public:
 
     const Corvi::StyleData* shownStyle = nullptr;
     juce::String shownChordText;
+    // The mirror's memory of the style channels that play a drum kit: the kit
+    // program last seen on each and the kit name shown for it.
+    std::array<int, MainTab::kElements> shownKitProgram;
+    std::array<juce::String, MainTab::kElements> shownKitName;
     CorvinthalProcessor& processor;
     juce::MidiKeyboardState* keyboardState;
     juce::Image background;
@@ -192,7 +201,6 @@ private:
     void firstStart();
     void pushMasterSettings();
     bool ownsPage(int index) const;
-    void placeChildren();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

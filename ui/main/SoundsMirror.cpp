@@ -1,27 +1,94 @@
+#include "engine/kits/KitFamilies.h"
 #include "ui/main/MainComponent.h"
 #include "ui/main/StateMirror.h"
 #include "ui/main/bindings/Bindings.h"
+#include "ui/main/bindings/SoundsBindings.h"
 #include "ui/sounds/SoundsTab.h"
 
 namespace Corvi::mirror
 {
 namespace
 {
-// A program change from the style or from MIDI put another instrument on the
-// slot's channel: the page records it, and a solo slot takes its preset.
-bool followSlotInstrument(CorvinthalProcessor& p, SoundsTab& page, int slot, bool solo)
+constexpr int kFullKitBit = 1 << 24;
+constexpr int kByte = 0xFF;
+constexpr int kFirstRecommittedStyleSlot = 2;
+
+// The label of a kit program as the engine publishes it: a full kit's label
+// from the full-kit map (empty when the map lacks it), else the kit family.
+juce::String kitLabel(const SamplePlayerEngine& engine, int channel, int program)
 {
-    const int channel = solo ? SamplePlayerEngine::kFirstSoloChannel + slot : slot;
+    if ((program & kFullKitBit) != 0)
+    {
+        const auto* entry =
+            engine.getFullKitMap().find((program >> 16) & kByte, (program >> 8) & kByte, program & kByte);
+        return entry != nullptr ? FullKitMap::prettyLabel(*entry) : juce::String();
+    }
+    return engine.drumFamilyFor(program, engine.channels[(size_t) channel].strictDrumKeys.load());
+}
+
+// A style channel that plays a drum kit: its kit name follows the kit programs
+// and names the engine publishes, on the part's MAIN button and mixer fader.
+void followStyleKit(MainComponent& w, int slot)
+{
+    const auto& engine = w.processor.engine;
+    auto& kitName = w.shownKitName[(size_t) slot];
+    const int program = engine.channelDrumProgram[(size_t) slot].load();
+    if (program >= 0 && program != w.shownKitProgram[(size_t) slot])
+    {
+        w.shownKitProgram[(size_t) slot] = program;
+        if (const auto label = kitLabel(engine, slot, program); label.isNotEmpty())
+            kitName = label;
+    }
+    const auto published = engine.channels[(size_t) slot].getKitName();
+    if (published.isNotEmpty())
+    {
+        kitName = published;
+        showCaption(w.mainTab.styleElementButtons[(size_t) slot], SoundsTab::displayNameForKit(published));
+    }
+    auto* mixer = w.mixerTab;
+    if (const auto shown = SoundsTab::displayNameForKit(kitName);
+        mixer != nullptr && shown.isNotEmpty() && mixer->styleFaders[(size_t) slot].caption != shown)
+        mixer->setStyleSlotLabel(slot, shown);
+}
+
+// A program change from the style or from MIDI put another instrument on the
+// slot's channel: the page records it, the mixer fader is captioned with it,
+// and the page's sound of the slot goes to the channel again (a solo slot
+// takes its preset's instead).
+bool followSlotInstrument(MainComponent& w, SoundsTab& page, int slot, bool solo)
+{
+    auto& p = w.processor;
+    const int channel = bindings::soundsChannel(slot, solo);
     const auto& ch = p.engine.channels[(size_t) channel];
     const int number = ch.presetNumber.load();
     if (number < 0 || ch.drumKit.load() || page.isDrumStyleSlot(slot, solo) ||
         number == page.patch[SoundsTab::patchBank(solo)][slot])
         return false;
     page.setSlotPatch(solo, slot, number);
-    SlotParams preset;
-    if (solo && p.getPresetParamsForChannel(channel, preset))
-        page.adoptPresetParams(true, slot, preset);
+    bindings::showOnMixer(w, solo, slot, number);
+    if (solo)
+    {
+        SlotParams preset;
+        if (p.getPresetParamsForChannel(channel, preset))
+            page.adoptPresetParams(true, slot, preset);
+    }
+    else if (slot >= kFirstRecommittedStyleSlot && ! page.frozen[SoundsTab::biasBank(false)][slot])
+    {
+        page.commitSlotParamsToEngine(slot, false, page.currentRecord(slot, false));
+    }
     return true;
+}
+
+// One style slot: its MAIN button and mixer fader name what its channel plays.
+bool followStyleSlot(MainComponent& w, SoundsTab& page, int slot)
+{
+    if (w.processor.engine.channels[(size_t) slot].drumKit.load())
+    {
+        followStyleKit(w, slot);
+        return false;
+    }
+    showCaption(w.mainTab.styleElementButtons[(size_t) slot], page.instrumentNameForSlot(false, slot));
+    return followSlotInstrument(w, page, slot, false);
 }
 } // namespace
 
@@ -32,9 +99,11 @@ void followSounds(MainComponent& w)
         return;
     page->refreshSweetenerMeters();
     bool changed = false;
-    for (const bool solo : {false, true})
-        for (int slot = 0; slot < SoundsTab::kSlots; ++slot)
-            changed = followSlotInstrument(w.processor, *page, slot, solo) || changed;
+    for (int slot = 0; slot < SoundsTab::kSlots; ++slot)
+    {
+        changed = followStyleSlot(w, *page, slot) || changed;
+        changed = followSlotInstrument(w, *page, slot, true) || changed;
+    }
     if (! changed)
         return;
     page->refreshInstrDisplay();

@@ -4,7 +4,9 @@
 #include "core/settings/MasterSettings.h"
 #include "style/StyleSequencer.h"
 #include "ui/main/MainComponent.h"
+#include "ui/main/bindings/Bindings.h"
 #include "ui/main/bindings/SetsWorkflow.h"
+#include "ui/sounds/SoundsTab.h"
 
 #include <cmath>
 
@@ -21,6 +23,8 @@ constexpr int kTypeShift = 8;
 constexpr int kRootMask = 0xF;
 constexpr int kOctave = 12;
 constexpr double kPercent = 100.0;
+constexpr int kLastNamedSolo = 7; // solo slot 8 keeps its caption
+constexpr juce::uint32 kBassZoneFill = 0xff7a4fa8;
 
 const std::array<const char*, 12> kNoteNames{"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 const std::array<const char*, 33> kChordSuffixes{
@@ -42,6 +46,11 @@ void showValue(Control& c, T v)
 void followControllers(MainComponent& w)
 {
     auto& p = w.processor;
+    if (auto* mixer = w.mixerTab)
+    {
+        mixer->master.setLevel(p.masterGain.load());
+        mixer->styleVolume.setLevel(p.engine.styleBusGain.load());
+    }
     showOnKnob(w.masterKnob, p.masterGain.load() * kPercent);
     showValue(w.energySlider, static_cast<double>(std::clamp(p.styleEnergy200.load(), 0, 200)));
     showOnKnob(w.transposeKnob, p.globalTranspose.load());
@@ -78,12 +87,28 @@ void followTransport(MainComponent& w)
     w.holdButton.setToggleState(p.sequencer.hold.load(), juce::dontSendNotification);
 }
 
+// The MIXER page's style, solo and style bus faders from the engine's gains.
+void showChannelGains(MainComponent& w)
+{
+    auto* mixer = w.mixerTab;
+    if (mixer == nullptr)
+        return;
+    const auto& engine = w.processor.engine;
+    for (size_t i = 0; i < MixerTab::kParts; ++i)
+    {
+        mixer->styleFaders[i].setLevel(engine.channelFaderGain[i].load());
+        mixer->soloFaders[i].setLevel(engine.channelFaderGain[SamplePlayerEngine::kFirstSoloChannel + i].load());
+    }
+    mixer->styleVolume.setLevel(engine.styleBusGain.load());
+}
+
 void followStyle(MainComponent& w)
 {
     const auto* style = w.processor.currentStyle.load();
     if (style != w.shownStyle)
     {
         w.shownStyle = style;
+        showChannelGains(w);
         w.refreshVariationAvailability();
         // A new style resets the sequencer's jumps; the page shows, and a set
         // saves, that same table.
@@ -121,6 +146,18 @@ void followChord(MainComponent& w)
     w.chordLabel.repaint();
 }
 
+// The solo slot that plays the multi-split bass zone is filled and tagged.
+void markBassSlot(LedButton& button, int slot, bool bass)
+{
+    const auto fill = bass ? juce::Colour(kBassZoneFill) : juce::Colours::transparentBlack;
+    const auto tag = "SOLO " + juce::String(slot + 1) + (bass ? "  M. BASS" : "");
+    if (button.fillColour == fill && button.tagText == tag)
+        return;
+    button.fillColour = fill;
+    button.tagText = tag;
+    button.repaint();
+}
+
 void followElementsAndSolos(MainComponent& w)
 {
     auto& p = w.processor;
@@ -130,10 +167,16 @@ void followElementsAndSolos(MainComponent& w)
             ! elementMuted(p.stylePlayer.elementMute.load(), e), juce::dontSendNotification);
     const uint8_t mask = p.soloEnableMask.load();
     const int selected = p.activeSoloSlot.load();
+    const int bassSlot = p.multiSplitOn.load() ? p.bassZoneSlot.load() : -1;
+    const auto* sounds = bindings::soundsTab(w);
     for (int i = 0; i < MainTab::kSolos; ++i)
     {
+        auto& button = page.soloButtons[static_cast<size_t>(i)];
         const bool lit = mask != 0 ? ((mask >> i) & 1) != 0 : i == selected;
-        page.soloButtons[static_cast<size_t>(i)].setToggleState(lit, juce::dontSendNotification);
+        button.setToggleState(lit, juce::dontSendNotification);
+        if (sounds != nullptr && i < kLastNamedSolo)
+            showCaption(button, sounds->instrumentNameForSlot(true, i));
+        markBassSlot(button, i, i == bassSlot);
     }
 }
 
@@ -185,11 +228,11 @@ int litPad(int queued, int current, bool playing, bool styleLoaded, int variatio
     return 4 + std::clamp(variation, 0, 3);
 }
 
-int faderPosition(float gain)
+void showCaption(juce::Button& button, const juce::String& name)
 {
-    if (gain < 0.0f)
-        return 0;
-    return std::clamp(static_cast<int>(std::nearbyint(std::min(gain, 2.0f) * kFaderUnity)), 0, kFaderMax);
+    if (name.isEmpty() || button.getButtonText() == name)
+        return;
+    button.setButtonText(name);
 }
 
 bool showOnKnob(RectangleKnob& knob, double v)

@@ -11,12 +11,13 @@
 
 class MainComponent;
 class RectangleKnob;
+namespace juce
+{
+class Button;
+}
 
 namespace Corvi::mirror
 {
-constexpr int kFaderUnity = 127;
-constexpr int kFaderMax = 254;
-
 // Bit e of the style player's element mute mask.
 inline bool elementMuted(uint16_t muteMask, int element)
 {
@@ -39,8 +40,8 @@ juce::String chordText(uint16_t word);
 int padOfSection(int section);
 // The pad to light from the sequencer's queued and current section.
 int litPad(int queued, int current, bool playing, bool styleLoaded, int variation);
-// The mixer fader position of a gain: unity at 127, at most 254.
-int faderPosition(float gain);
+// Puts a name on a button as its caption when it is not empty and differs.
+void showCaption(juce::Button& button, const juce::String& name);
 // Shows v on the knob, snapped to its step and clamped; true when it changed.
 bool showOnKnob(RectangleKnob& knob, double v);
 } // namespace Corvi::mirror

@@ -101,6 +101,20 @@ TEST(GlobalMacrosPanel, GridAndGroupsFollowThePanelSize)
     EXPECT_EQ(panel.lowVelValue.getBounds(),
               juce::Rectangle<int>(x + (b - 24) / 2 + 24, y + 74 - 18, b - 24 - 468, 18));
     Corvi::test::savePng(Corvi::test::snapshot(panel), "global_settings_panel");
+
+    // At the window's smallest size the panel is 414 x 131: three rows would
+    // leave 7 px buttons and texts on top of each other, so the empty middle
+    // row goes and the groups shrink their texts with them.
+    panel.setBounds(0, 0, 414, 131);
+    EXPECT_GE(panel.macroButton.getHeight(), 20);
+    for (auto* group : {&panel.bendSlider, &panel.lowVelSlider})
+        EXPECT_GE(group->getHeight(), 8);
+    EXPECT_LE(panel.bendCaption.getBottom(), panel.bendSlider.getY());
+    EXPECT_LE(panel.bendSlider.getBottom(), panel.bendValue.getY());
+    EXPECT_LE(panel.bendValue.getBottom(), 131 - 10);
+    for (auto* text : {&panel.bendCaption, &panel.bendValue, &panel.lowVelValue})
+        EXPECT_LE(text->getFont().getHeight(), static_cast<float>(text->getHeight()));
+    Corvi::test::savePng(Corvi::test::snapshot(panel), "global_settings_panel_smallest");
 }
 
 TEST(GlobalMacrosPanel, ResetIsAskedFirstAndNoAnswerReachesAGonePanel)

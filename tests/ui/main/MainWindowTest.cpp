@@ -1,12 +1,16 @@
 #include "core/settings/CcMap.h"
 #include "core/settings/MasterSettings.h"
 #include "core/settings/StyleFavorites.h"
+#include "engine/macros/GlobalMacros.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempRoot.h"
+#include "ui/editors/GlobalMacrosPanel.h"
 #include "ui/main/DesignSpace.h"
 #include "ui/main/MainComponent.h"
 #include "ui/main/StateMirror.h"
+#include "ui/main/bindings/Bindings.h"
 #include "ui/main/bindings/SetsWorkflow.h"
+#include "ui/sounds/SoundsTab.h"
 
 #include <gtest/gtest.h>
 
@@ -152,9 +156,6 @@ TEST(StateMirror, ChordNamesAndSectionLamps)
     EXPECT_EQ(litPad(2, 2, false, true, 2), 6) << "stopped on Main C";
     EXPECT_EQ(litPad(9, 9, true, true, 0), 0) << "Intro A playing";
     EXPECT_EQ(litPad(-1, 0, false, false, 7), 7);
-
-    for (auto [gain, pos] : {std::pair{1.0f, 127}, {-1.0f, 0}, {5.0f, 254}, {0.5f, 64}})
-        EXPECT_EQ(Corvi::mirror::faderPosition(gain), pos);
 }
 
 TEST(StateMirror, ControlsFollowTheProcessorWhateverMovedIt)
@@ -300,5 +301,114 @@ TEST(MainPage, OneFingerSwitchesTheChordTracker)
         EXPECT_EQ(processor.chordTracker.oneFinger.load(), before);
         EXPECT_EQ(Corvi::MasterSettings::get().fingeredChord.load(), ! before);
     }
+}
+} // namespace
+
+namespace
+{
+TEST(StateMirror, MixerFadersFollowTheMasterTheStyleBusAndANewStyle)
+{
+    Window w;
+    auto& m = *w.main;
+    auto& p = w.processor;
+    ASSERT_NE(m.mixerTab, nullptr);
+    auto& mixer = *m.mixerTab;
+    for (auto [gain, position] : {std::pair{1.0f, 127}, {-1.0f, 0}, {5.0f, 254}, {0.5f, 64}})
+    {
+        p.masterGain = gain; // as a learned controller moves it
+        m.timerCallback();
+        EXPECT_EQ(mixer.master.getPosition(), position) << gain;
+    }
+    EXPECT_DOUBLE_EQ(m.masterKnob.value, 50.0);
+    m.masterKnob.onValueChange(200.0);
+    EXPECT_EQ(mixer.master.getPosition(), 254) << "the knob moves the fader at once";
+
+    p.engine.styleBusGain = 0.5f;
+    m.timerCallback();
+    EXPECT_EQ(mixer.styleVolume.getPosition(), 64);
+
+    // The fader gains a set or style brings are shown when the style changes.
+    p.engine.channelFaderGain[3] = 2.0f;
+    p.engine.channelFaderGain[17] = 0.0f;
+    const Corvi::StyleData before;
+    m.shownStyle = &before;
+    m.timerCallback();
+    EXPECT_EQ(mixer.styleFaders[3].getPosition(), 254);
+    EXPECT_EQ(mixer.soloFaders[1].getPosition(), 0);
+    EXPECT_EQ(mixer.styleFaders[2].getPosition(), 127);
+}
+
+TEST(StateMirror, SoloButtonsNameTheirInstrumentsAndMarkTheBassZone)
+{
+    Window w;
+    auto& m = *w.main;
+    auto& p = w.processor;
+    auto* sounds = Corvi::bindings::soundsTab(m);
+    ASSERT_NE(sounds, nullptr);
+    sounds->patch[SoundsTab::patchBank(true)][2] = 40;
+    sounds->patch[SoundsTab::patchBank(true)][6] = 1;
+    p.multiSplitOn = true;
+    p.bassZoneSlot = 6;
+    m.timerCallback();
+    auto& solos = m.mainTab.soloButtons;
+    EXPECT_EQ(solos[2].getButtonText(), SoundsTab::kInstrNames[40]);
+    EXPECT_EQ(solos[6].getButtonText(), SoundsTab::kInstrNames[1]);
+    EXPECT_EQ(solos[7].getButtonText(), "HARMONY") << "slot 8 keeps its caption";
+    EXPECT_EQ(solos[6].tagText, "SOLO 7  M. BASS");
+    EXPECT_EQ(solos[6].fillColour, juce::Colour(0xff7a4fa8));
+    EXPECT_EQ(solos[5].tagText, "SOLO 6");
+    EXPECT_EQ(solos[5].fillColour, juce::Colours::transparentBlack);
+
+    p.multiSplitOn = false;
+    m.timerCallback();
+    EXPECT_EQ(solos[6].tagText, "SOLO 7");
+    EXPECT_EQ(solos[6].fillColour, juce::Colours::transparentBlack);
+}
+
+TEST(MainWindowShell, TheMacroButtonAndTheGlobalSettingsPanelShowTheStoredMode)
+{
+    Window w;
+    auto& m = *w.main;
+    ASSERT_NE(m.settingsTab, nullptr);
+    auto* panel = dynamic_cast<GlobalMacrosPanel*>(m.settingsTab->globalSettingsPanel());
+    ASSERT_NE(panel, nullptr);
+    auto& macros = Corvi::GlobalMacros::get();
+    const auto unlit = panel->macroButton.findColour(juce::TextButton::buttonColourId);
+    macros.engaged = true;
+    Corvi::MasterSettings::get().pitchBendRange = 9;
+    m.refreshMacroButtons();
+    EXPECT_TRUE(m.mainTab.zestorButton.getToggleState());
+    EXPECT_DOUBLE_EQ(panel->bendSlider.getValue(), 9.0);
+    EXPECT_NE(panel->macroButton.findColour(juce::TextButton::buttonColourId), unlit);
+    m.mainTab.onZestorToggled(false);
+    EXPECT_FALSE(macros.engaged.load());
+    EXPECT_FALSE(m.mainTab.zestorButton.getToggleState());
+    EXPECT_EQ(panel->macroButton.findColour(juce::TextButton::buttonColourId), unlit);
+}
+} // namespace
+
+namespace
+{
+// The SOUNDS page keeps the library's full kits it read; a new root folder
+// makes it read them again.
+TEST(LeftPanel, ANewRootFolderRefreshesTheSoundsPagesLibrary)
+{
+    Corvi::test::TempRoot first, second;
+    ASSERT_TRUE(first.file("sounds_gm/drums/127-0-25_Jazz").createDirectory());
+    ASSERT_TRUE(second.file("sounds_gm/drums/127-0-26_Rock").createDirectory());
+    CorvinthalProcessor processor;
+    processor.folderManager.rootFolder = first.folder();
+    processor.rescanFromFolderManager();
+    MainComponent main(processor);
+    auto* sounds = Corvi::bindings::soundsTab(main);
+    ASSERT_NE(sounds, nullptr);
+    sounds->setMode(false);
+    sounds->selectSlot(0);
+    ASSERT_EQ(sounds->fullKits.size(), 1u);
+    EXPECT_EQ(sounds->fullKitCells[0].getButtonText(), "Jazz");
+
+    ASSERT_TRUE(processor.folderManager.setRootFolder(second.folder()));
+    ASSERT_EQ(sounds->fullKits.size(), 1u);
+    EXPECT_EQ(sounds->fullKitCells[0].getButtonText(), "Rock");
 }
 } // namespace

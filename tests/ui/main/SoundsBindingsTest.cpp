@@ -277,6 +277,46 @@ TEST(SoundsBindings, AnInstrumentTheStylePutsOnAPartShowsOnThePage)
 
 namespace
 {
+// A style program change reaches the mixer's caption at the next tick and the
+// part's MAIN button one tick later; the slot's sound, octave bias included,
+// goes to the channel again for the new instrument.
+TEST(SoundsBindings, AProgramTheStyleChangesNamesThePartAndTakesTheSlotsSound)
+{
+    SoundsRig rig;
+    rig.writeInstrument("sounds_gm/033-Finger.prb", "Finger", 110.0, 0.5);
+    rig.open();
+    auto& window = *rig.window;
+    auto& engine = rig.processor->engine;
+    constexpr int kChordPart = 4, kFingerBass = 33;
+    engine.selectChannelPreset(kChordPart, kFingerBass); // as the style's program change does
+    window.timerCallback();
+    ASSERT_NE(window.mixerTab, nullptr);
+    EXPECT_EQ(window.mixerTab->styleFaders[kChordPart].caption, "Finger");
+    EXPECT_EQ(engine.channels[kChordPart].live.octaveOffset.load(),
+              SoundsTab::octaveBiasFor(false, kChordPart, kFingerBass) +
+                  rig.page->currentRecord(kChordPart, false).octaveOffset);
+    window.timerCallback();
+    EXPECT_EQ(window.mainTab.styleElementButtons[kChordPart].getButtonText(), "Finger");
+}
+
+TEST(SoundsBindings, AStyleDrumPartIsNamedAfterItsKit)
+{
+    SoundsRig rig;
+    auto& window = *rig.window;
+    auto& engine = rig.processor->engine;
+    engine.channels[0].drumKit = true;
+    engine.channelDrumProgram[0] = 8; // a style's kit change without a published name
+    window.timerCallback();
+    ASSERT_NE(window.mixerTab, nullptr);
+    EXPECT_EQ(window.mixerTab->styleFaders[0].caption, SoundsTab::displayNameForKit("008"));
+    EXPECT_EQ(window.mainTab.styleElementButtons[0].getButtonText(), "DRUMS");
+
+    engine.channels[0].kitName = "Jazz";
+    window.timerCallback();
+    EXPECT_EQ(window.mixerTab->styleFaders[0].caption, SoundsTab::displayNameForKit("Jazz"));
+    EXPECT_EQ(window.mainTab.styleElementButtons[0].getButtonText(), SoundsTab::displayNameForKit("Jazz"));
+}
+
 TEST(SoundsBindings, AStylePartsNoteRangeSpansAtLeastElevenSemitones)
 {
     struct Case

@@ -71,9 +71,5 @@ void mountGlobalSettings(MainComponent& window, SettingsTab& tab);
 // Every slot's sound goes to the engine again, so that a macro-mode change
 // or a family edit is heard at once.
 void commitAllSlots(MainComponent& window);
-// The MAIN page's macro button and the global settings panel show the stored
-// macro mode, pitch-bend range and low-velocity response again (after a set
-// was applied or the macro mode changed).
-void refreshGlobalSettings(MainComponent& window);
 void mountSetEditor(MainComponent& window, SettingsTab& tab);
 } // namespace Corvi::bindings

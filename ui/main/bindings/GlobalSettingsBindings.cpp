@@ -29,7 +29,7 @@ void bindPageHooks(MainComponent& window, SettingsTab& tab, GlobalMacrosPanel& p
     {
         GlobalMacros::get().engaged = on;
         commitAllSlots(window);
-        refreshGlobalSettings(window);
+        window.refreshMacroButtons();
     };
     tab.onCommitSlotParams = [&window] { commitAllSlots(window); };
     tab.onPitchBendRangeChanged = [&p](int semitones) { p.setSoloBendRange(semitones); };
@@ -53,15 +53,6 @@ void commitAllSlots(MainComponent& window)
 {
     if (auto* sounds = soundsTab(window))
         sounds->commitAllSlotParamsToEngine();
-}
-
-void refreshGlobalSettings(MainComponent& window)
-{
-    window.refreshMacroButtons();
-    if (window.settingsTab == nullptr)
-        return;
-    if (auto* panel = dynamic_cast<GlobalMacrosPanel*>(window.settingsTab->globalSettingsPanel()))
-        panel->refreshFromState();
 }
 
 void mountGlobalSettings(MainComponent& window, SettingsTab& tab)

@@ -3,6 +3,7 @@
 #include "ui/main/MainComponent.h"
 #include "ui/main/StateMirror.h"
 #include "ui/main/bindings/Bindings.h"
+#include "ui/sounds/SoundsTab.h"
 #include "ui/widgets/GuardedDialogs.h"
 
 #include <cmath>
@@ -15,6 +16,7 @@ constexpr float kMinBpm = 30.0f;
 constexpr float kMaxBpm = 300.0f;
 constexpr int kMaxTranspose = 11;
 constexpr int kMaxEnergy = 200;
+constexpr float kNeutralEnergy = 100.0f;
 constexpr int kMaxKey = 127;
 constexpr float kPercent = 0.01f;
 constexpr std::array<float, 3> kSpeedFactors{1.0f, 2.0f, 0.5f};
@@ -49,11 +51,20 @@ void bindTempo(MainComponent& w)
 void bindLevels(MainComponent& w)
 {
     auto& p = w.processor;
-    w.energySlider.onValueChange = [&p](double v) { p.setStyleEnergy(std::clamp(static_cast<int>(v), 0, kMaxEnergy)); };
-    w.masterKnob.onValueChange = [&p](double v)
+    w.energySlider.onValueChange = [&w, &p](double v)
     {
-        p.masterGain = std::max(static_cast<float>(v) * kPercent, 0.0f);
+        const int energy = std::clamp(static_cast<int>(v), 0, kMaxEnergy);
+        p.setStyleEnergy(energy);
+        if (auto* sounds = soundsTab(w); sounds != nullptr && sounds->melodicEditor != nullptr)
+            sounds->melodicEditor->setStyleEnergy(std::clamp((energy - kNeutralEnergy) / kNeutralEnergy, -1.0f, 1.0f));
+    };
+    w.masterKnob.onValueChange = [&w, &p](double v)
+    {
+        const float g = static_cast<float>(v) * kPercent;
+        p.masterGain = std::max(g, 0.0f);
         p.pushMasterGain();
+        if (w.mixerTab != nullptr)
+            w.mixerTab->master.setLevel(g);
     };
     w.transposeKnob.onValueChange = [&p](double v)
     {
@@ -82,7 +93,7 @@ void bindModes(MainComponent& w)
     {
         GlobalMacros::get().engaged = on;
         commitAllSlots(w);
-        refreshGlobalSettings(w);
+        w.refreshMacroButtons();
     };
 }
 } // namespace
@@ -113,6 +124,7 @@ void bindKeyboardRow(MainComponent& w)
     {
         p.rescanFromFolderManager();
         w.rescanStyleBrowser();
+        w.refreshReferenceLibrary();
         const bool found = p.folderManager.rootFolder.isDirectory();
         if (w.folderLed.found != found)
         {

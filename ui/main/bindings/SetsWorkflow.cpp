@@ -104,7 +104,7 @@ SetTree::Hooks SetsWorkflow::treeHooks()
     };
     h.soloModeIndex = [&w] { return w.soloModeSelector.selectedIndex; };
     h.selectSoloMode = [&w](int index) { showChoice(w.soloModeSelector, index, true); };
-    h.showMacroEngaged = [&w](bool) { refreshGlobalSettings(w); };
+    h.showMacroEngaged = [&w](bool) { w.refreshMacroButtons(); };
     h.refreshSetEditor = [this] { refreshSetEditor(); };
     h.refreshCrash = [&w] { w.refreshCrashFromProcessor(); };
     h.resyncControls = [this] { resyncControls(); };

@@ -41,21 +41,6 @@ void recommitSlot(SoundsTab& page, int slot, bool solo)
         page.pushSlotIntoEditor();
 }
 
-// The mixer's fader of the slot is captioned with what it now plays.
-void showOnMixer(MainComponent& w, bool solo, int slot, int number)
-{
-    if (w.mixerTab == nullptr || soundsChannel(slot, solo) < 0)
-        return;
-    auto name = w.processor.engine.getInstrumentName(number);
-    if (name.isEmpty())
-        name = SoundsTab::kInstrNames[(size_t) ((number % SoundsTab::kPrograms + SoundsTab::kPrograms) %
-                                                SoundsTab::kPrograms)];
-    if (solo)
-        w.mixerTab->setSoloSlotLabel(slot, name);
-    else
-        w.mixerTab->setStyleSlotLabel(slot, name);
-}
-
 void choosePatch(CorvinthalProcessor& p, SoundsTab& page, bool solo, int slot, int number)
 {
     const int channel = soundsChannel(slot, solo);
@@ -223,5 +208,19 @@ void bindSoundChoice(MainComponent& window, SoundsTab& page)
     bindLibrary(p, page);
     bindChoice(window, page);
     bindSfz(p, page);
+}
+
+void showOnMixer(MainComponent& w, bool solo, int slot, int number)
+{
+    if (w.mixerTab == nullptr || soundsChannel(slot, solo) < 0)
+        return;
+    auto name = w.processor.engine.getInstrumentName(number);
+    if (name.isEmpty())
+        name = SoundsTab::kInstrNames[(size_t) ((number % SoundsTab::kPrograms + SoundsTab::kPrograms) %
+                                                SoundsTab::kPrograms)];
+    if (solo)
+        w.mixerTab->setSoloSlotLabel(slot, name);
+    else
+        w.mixerTab->setStyleSlotLabel(slot, name);
 }
 } // namespace Corvi::bindings

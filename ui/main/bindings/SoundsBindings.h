@@ -16,6 +16,10 @@ namespace Corvi::bindings
 // another bank's channel.
 int soundsChannel(int slot, bool solo);
 
+// The mixer's fader of the slot is captioned with what it now plays: the
+// engine's name of the instrument, else its General MIDI short name.
+void showOnMixer(MainComponent& window, bool solo, int slot, int number);
+
 void bindSoundChoice(MainComponent& window, SoundsTab& page);
 void bindSlotPushes(MainComponent& window, SoundsTab& page);
 void bindEditorServices(MainComponent& window, SoundsTab& page);
