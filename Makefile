@@ -99,10 +99,13 @@ demo: all demo-root
 	env -u DISPLAY HOME="$(CURDIR)/$(DEMO)/home" $(RELEASE)/tools/demo/vesk_demo_host \
 		"$(RELEASE)/dist/Vesk Solvane.vst3" "$(DEMO_STYLE)" $(DEMO)
 
-# The demo root in the framework's standalone window, to play by hand.
+# The demo root in the framework's standalone window, to play by hand. The
+# root is made only when there is none, so that sets saved while playing stay
+# (`make demo` makes it anew).
 STANDALONE := $(RELEASE)/plugin/VeskSolvane_artefacts/Release/Standalone/Vesk Solvane
 
-play: demo-root
+play: configure
+	@test -d $(DEMO)/root/styles || $(MAKE) demo-root
 	cmake --build $(RELEASE) --target VeskSolvane_Standalone -j $(JOBS)
 	HOME="$(CURDIR)/$(DEMO)/home" "$(STANDALONE)"
 

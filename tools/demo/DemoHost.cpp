@@ -188,16 +188,14 @@ void measure(const Renders& r, double sampleRate, Report& report)
     report.check(std::abs(hz / expected - 1.0) < kPitchTolerance, "right-hand key " + juce::String(kProbeKey) + ": " +
                                                                       juce::String(hz, 2) + " Hz (expected " +
                                                                       juce::String(expected, 2) + " Hz)");
-    // The bass opens Main C on the chord's root, written as C2, under the C chord.
+    // The bass opens Main C on the chord's root, heard as C2, under the C chord.
     const auto& bass = r.parts[kBassPart];
     const int eighth = int(sampleRate * 30.0 / kPopEightBpm);
     const double bassHz =
         Corvi::test::measurePitchHz(bass.getReadPointer(0, eighth / 4), eighth / 2, sampleRate, 40.0, 400.0);
-    // In tune is a C in any octave: the octave is the bass sound's own.
-    const double octaves = bassHz > 0.0 ? std::log2(bassHz / kBassRootHz) : 0.5;
-    report.check(std::abs(octaves - std::round(octaves)) < std::log2(1.0 + kPitchTolerance),
-                 "bass on the C chord: " + juce::String(bassHz, 2) + " Hz (a C: " + juce::String(kBassRootHz, 2) +
-                     " Hz times 2^" + juce::String(std::lround(octaves)) + ")");
+    report.check(std::abs(bassHz / kBassRootHz - 1.0) < kPitchTolerance,
+                 "bass on the C chord: " + juce::String(bassHz, 2) + " Hz (expected C2, " +
+                     juce::String(kBassRootHz, 2) + " Hz)");
     for (size_t part = 0; part < r.parts.size(); ++part)
     {
         const auto& solo = r.parts[part];

@@ -114,16 +114,11 @@ constexpr Flavour kShuffle{"Soul Shuffle", 96.0f, true, 8, 34, 16, 27, 89, 56, 6
 class Pattern
 {
 public:
-    Pattern(PstTrack& track, const Flavour& flavour)
-        : track(track), swing(flavour.swing), velocityScale(track.channel == drums ? kKitVelocityScale
-                                                            : track.drum           ? kPercussionVelocityScale
-                                                                                   : 1.0)
-    {
-    }
+    Pattern(PstTrack& track, const Flavour& flavour) : track(track), swing(flavour.swing) {}
 
     void note(int tick, int key, int velocity, int length)
     {
-        const auto v = static_cast<uint8_t>(std::clamp(static_cast<int>(velocity * velocityScale), 1, 127));
+        const auto v = static_cast<uint8_t>(std::clamp(velocity, 1, 127));
         track.notes.push_back({tick, length, static_cast<uint8_t>(key), v, 64});
     }
     // The n-th eighth of a bar, late on the off-beats when the style swings.
@@ -135,14 +130,8 @@ public:
     }
 
 private:
-    // The kit's samples are loud next to the melodic ones, and a kit plays at
-    // the velocity it is struck with.
-    static constexpr double kKitVelocityScale = 0.15;
-    static constexpr double kPercussionVelocityScale = 0.1;
-
     PstTrack& track;
     bool swing;
-    double velocityScale;
 };
 
 void grooveBar(Pattern& p, int bar, int level, bool swing)
@@ -248,7 +237,9 @@ void percussionPart(Pattern& p, const SectionShape& s)
 }
 
 // Bass, chords and phrases are written over C major; the chord rules move them.
-constexpr int kRoot = 36, kThird = 40, kFifth = 43, kSixth = 45, kOctave = 48;
+// The bass part sounds an octave above its notes (the SOUNDS page's octave
+// bias of the BASS slot), so C1 here is heard as C2.
+constexpr int kRoot = 24, kThird = 28, kFifth = 31, kSixth = 33, kOctave = 36;
 
 void bassPart(Pattern& p, const SectionShape& s)
 {
@@ -391,6 +382,9 @@ void phrasePart(Pattern& p, const SectionShape& s, bool high)
     }
 }
 
+// A part's setup volume v reaches its channel twice, as the style level and
+// as the controller volume, so it weighs 40 log10(v / 127) dB: the volumes
+// below balance the parts by ear at the velocities they are written with.
 PstTrack trackFor(Part part, const Flavour& f)
 {
     PstTrack t;
@@ -400,11 +394,11 @@ PstTrack trackFor(Part part, const Flavour& f)
     {
     case drums:
         t.drum = true;
-        t.voice = {127, 0, int16_t(f.kit), 70, 64, 24, 0};
+        t.voice = {127, 0, int16_t(f.kit), 27, 64, 24, 0};
         break;
     case percussion:
         t.drum = true;
-        t.voice = {127, 0, int16_t(f.kit), 90, 64, 24, 0};
+        t.voice = {127, 0, int16_t(f.kit), 28, 64, 24, 0};
         break;
     case bass:
         melodic(f.bassProgram, 25);
@@ -490,8 +484,6 @@ std::vector<PstCasmRecord> rules()
         r.sourceChannel = r.destChannel = kParts[i];
         if (kParts[i] == drums || kParts[i] == percussion)
             r.blocks = {1, 0, 0, 0, 127, 0, 1, 0, 0, 0, 127, 0, 1, 0, 0, 0, 127, 0};
-        if (kParts[i] == bass)
-            r.flags = 1;
         out.push_back(r);
     }
     return out;

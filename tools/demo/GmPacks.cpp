@@ -2,11 +2,13 @@
 
 #include "base/Names.h"
 #include "model/DrumFamilies.h"
+#include "sources/DrumRoles.h"
 #include "tests/support/PrbBuilder.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 namespace Corvi::demo
 {
@@ -24,7 +26,8 @@ constexpr int kCentsPerSemitone = 100;
 constexpr int kMaxFineCents = 50;
 // Kit elements sit on the ordinary drum keys.
 constexpr int kFirstDrumKey = 35, kLastDrumKey = 81;
-constexpr const char* kKitFolder = "drums/kits";
+constexpr const char* kDrumsFolder = "drums";
+constexpr int kGmClapKey = 39;
 constexpr double kMinDecaySeconds = 0.2, kMaxDecaySeconds = 4.0;
 constexpr double kFadeDepthDb = -60.0;
 
@@ -101,19 +104,49 @@ std::vector<int16_t> bakedDecay(const Sf2File& bank, const Sf2Zone& zone)
     return frames;
 }
 
-// A kit gives every drum key a region of its own, as the kit library files
-// its elements by key.
-PrbBuilder kitPack(const Sf2File& bank, const Sf2Preset& preset, int& regions)
+// The drum kit library files a kit's sounds by component folder, and the kit
+// editor shows one page for each folder it knows. "the_last" drops the two
+// cuica keys, so those are filed in a folder of their own.
+constexpr int kMuteCuica = 78, kOpenCuica = 79;
+
+const char* componentFolder(int key)
 {
-    PrbBuilder builder;
-    PrbPreset& pack = builder.addPreset(preset.name);
+    if (key == kGmClapKey)
+        return "clap";
+    if (key == kMuteCuica || key == kOpenCuica)
+        return "cuica";
+    switch (DrumRoles::groupForRole(DrumRoles::roleForKey(key)))
+    {
+    case DrumRoles::kicks:
+        return "kick";
+    case DrumRoles::snares:
+        return "snare";
+    case DrumRoles::rims:
+        return "stick";
+    case DrumRoles::toms:
+        return "tom";
+    case DrumRoles::metal:
+        return "metal";
+    default:
+        return "the_last";
+    }
+}
+
+// A kit gives every drum key a region of its own, in the pack of the key's
+// component.
+std::map<juce::String, PrbBuilder> kitPacks(const Sf2File& bank, const Sf2Preset& preset, int& regions)
+{
+    std::map<juce::String, PrbBuilder> packs;
     for (const auto& zone : preset.zones)
     {
         if (! playable(bank, zone))
             continue;
         for (int key = std::max(zone.loKey, kFirstDrumKey); key <= std::min(zone.hiKey, kLastDrumKey); ++key)
         {
-            PrbRegion& region = addZone(pack, bank, zone);
+            PrbBuilder& pack = packs[componentFolder(key)];
+            if (pack.presets.empty())
+                pack.addPreset(preset.name);
+            PrbRegion& region = addZone(pack.presets.front(), bank, zone);
             region.keys(key, key, key);
             if (region.loop)
             {
@@ -124,7 +157,7 @@ PrbBuilder kitPack(const Sf2File& bank, const Sf2Preset& preset, int& regions)
             ++regions;
         }
     }
-    return builder;
+    return packs;
 }
 
 juce::String numbered(int number, const juce::String& separator, const std::string& name)
@@ -157,11 +190,14 @@ PackCounts writeGmPacks(const Sf2File& bank, const juce::File& soundsFolder)
         const Sf2Preset* preset = bank.find(kDrumBank, family.number);
         if (preset == nullptr)
             continue;
-        const auto builder = kitPack(bank, *preset, counts.regions);
         // "_Kit" keeps the kit out of the numbered instruments.
-        const auto file =
-            soundsFolder.getChildFile(kKitFolder).getChildFile(numbered(family.number, "_", family.name) + "_Kit.prb");
-        if (! builder.presets.front().regions.empty() && builder.writeTo(file))
+        const auto name = numbered(family.number, "_", family.name) + "_Kit.prb";
+        bool written = false;
+        for (const auto& [component, pack] : kitPacks(bank, *preset, counts.regions))
+            written =
+                pack.writeTo(soundsFolder.getChildFile(kDrumsFolder).getChildFile(component).getChildFile(name)) ||
+                written;
+        if (written)
             ++counts.kits;
     }
     return counts;

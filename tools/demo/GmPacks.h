@@ -1,8 +1,8 @@
 #pragma once
 
 // Turns a General MIDI SoundFont into the sound folder of a root: one sample
-// pack per melodic program, filed by instrument family, and one component kit
-// per drum kit family that the bank has.
+// pack per melodic program, filed by instrument family, and for each drum kit
+// family that the bank has one component kit in each drum component folder.
 
 #include "tools/demo/Sf2File.h"
 
@@ -18,8 +18,9 @@ struct PackCounts
 };
 
 // Writes "<soundsFolder>/<Family>/NNN-Name.prb" for programs 0-127 of bank 0
-// and "<soundsFolder>/drums/kits/NNN_Name_Kit.prb" for the drum kits of bank
-// 128 whose program is a kit family number.
+// and "<soundsFolder>/drums/<component>/NNN_Name_Kit.prb" ("kick", "snare",
+// "metal", ...) for the drum kits of bank 128 whose program is a kit family
+// number.
 PackCounts writeGmPacks(const Sf2File& bank, const juce::File& soundsFolder);
 
 // The family folder of a General MIDI program, e.g. "Piano" for 0-7.

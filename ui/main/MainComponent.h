@@ -91,6 +91,9 @@ public:
     void showStyleNotice(const juce::String& text);
     // The STYLES page's list from the library, genre by genre.
     void rescanStyleBrowser();
+    // The rig's master settings into the processor and the controls that show
+    // them (1 FINGER, FREE/SYNCED): at start and when another root is located.
+    void pushMasterSettings();
     juce::ValueTree buildSetSnapshot() const;
     void applySetPayload(const juce::ValueTree& set);
     // Opens the oriental-scale editor, or closes it when it is open.
@@ -199,7 +202,6 @@ private:
     void buildKeyboardRow();
     void runStartUp();
     void firstStart();
-    void pushMasterSettings();
     bool ownsPage(int index) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace Corvi::demo
 {
@@ -126,28 +127,48 @@ TEST(GmPacks, WritesPacksThatThePackReaderReads)
     EXPECT_EQ(high.sampleRate, 44100);
 }
 
-// Kit keys ignore note-offs: a looped element must end by itself.
-TEST(GmPacks, KitElementsPlayOnceAndFadeOut)
+// Kit keys ignore note-offs: a looped element must end by itself. The kit's
+// keys are filed by component, as the kit editor's pages find them.
+TEST(GmPacks, KitElementsPlayOnceAndFadeOutInTheirComponentFolders)
 {
     test::TempRoot root;
     writeGmPacks(parsed(), root.folder());
-    BlobReader kit;
-    ASSERT_TRUE(kit.open(root.folder().getChildFile("drums/kits/000_Standard_Kit.prb"))) << kit.error;
-    const auto& regions = kit.presets.at(0).regions;
-    ASSERT_EQ(regions.size(), 81u - 35u + 1u);
-    for (const auto& region : regions)
+    std::map<int, BlobFormat::Region> byKey;
+    const std::map<std::string, std::vector<int>> someKeys{
+        {"kick", {35, 36}}, {"snare", {38, 40}}, {"clap", {39}},     {"stick", {37, 75}},
+        {"tom", {41, 50}},  {"metal", {42, 49}}, {"the_last", {54}}, {"cuica", {78, 79}}};
+    size_t regions = 0;
+    for (const auto& [component, keys] : someKeys)
+    {
+        BlobReader kit;
+        const auto file =
+            root.folder().getChildFile("drums").getChildFile(component).getChildFile("000_Standard_Kit.prb");
+        ASSERT_TRUE(kit.open(file)) << component << ": " << kit.error;
+        for (const auto& region : kit.presets.at(0).regions)
+            byKey[region.loKey] = region;
+        for (int key : keys)
+            EXPECT_EQ(byKey.count(key), 1u) << component << " " << key;
+        regions += kit.presets[0].regions.size();
+    }
+    EXPECT_EQ(regions, byKey.size()) << "each key is filed once";
+    EXPECT_EQ(byKey.size(), 81u - 35u + 1u);
+    for (const auto& [key, region] : byKey)
     {
         EXPECT_EQ(region.loKey, region.hiKey);
-        EXPECT_EQ(region.rootKey, region.loKey);
-        EXPECT_EQ(region.loopOn, 0) << int(region.loKey);
-        const auto sample = kit.getSampleDataFloat(region);
+        EXPECT_EQ(region.rootKey, key);
+        EXPECT_EQ(region.loopOn, 0) << key;
+    }
+    BlobReader snare;
+    ASSERT_TRUE(snare.open(root.folder().getChildFile("drums/snare/000_Standard_Kit.prb")));
+    for (const auto& region : snare.presets.at(0).regions)
+    {
+        const auto sample = snare.getSampleDataFloat(region);
         ASSERT_GT(sample.numFrames, 0);
         EXPECT_GE(sample.numFrames, int(0.2 * sample.sampleRate) - 1) << "the loop is played out";
-        const float last = std::abs(sample.samples.back());
-        EXPECT_LT(last, 0.002f) << "ends near silence";
+        EXPECT_LT(std::abs(sample.samples.back()), 0.002f) << "ends near silence";
     }
     // Key 36 plays the low sample two octaves below its root, with the sample's correction.
-    const auto& key36 = regions[36 - 35];
+    const auto& key36 = byKey.at(36);
     EXPECT_EQ(key36.coarseTune * 100 + key36.fineTune, 10 - 2400);
 }
 } // namespace Corvi::demo

@@ -280,6 +280,26 @@ TEST(MainWindowShell, EachWindowReadsTheControllerMapAndFavouritesAgain)
     EXPECT_EQ(Corvi::CcMap::get().numbers[2].load(), 21);
     EXPECT_TRUE(Corvi::StyleFavorites::get().isFavorite(root.file("styles/Pop/Ballad.sty").getFullPathName()));
 }
+
+// Locating another root reads its settings: the 1 FINGER button and the sync
+// selector show the chord mode and sync now in force.
+TEST(MainWindowShell, LocatingARootShowsItsChordModeAndSync)
+{
+    Corvi::test::TempRoot first, second;
+    CorvinthalProcessor processor;
+    processor.folderManager.rootFolder = first.folder();
+    processor.rescanFromFolderManager();
+    MainComponent main(processor);
+    ASSERT_FALSE(main.mainTab.fingeredButton.getToggleState());
+    ASSERT_EQ(main.syncSelector.selectedIndex, 0);
+
+    ASSERT_TRUE(
+        second.file("solvane_master.xml").replaceWithText("<VeskMaster fingeredChord=\"1\" tempoSynced=\"1\"/>"));
+    processor.folderManager.setRootFolder(second.folder());
+    EXPECT_FALSE(processor.chordTracker.oneFinger.load());
+    EXPECT_TRUE(main.mainTab.fingeredButton.getToggleState());
+    EXPECT_EQ(main.syncSelector.selectedIndex, 1);
+}
 } // namespace
 
 namespace

@@ -123,6 +123,9 @@ void bindKeyboardRow(MainComponent& w)
     w.processor.folderManager.onChanged = [&w, &p]
     {
         p.rescanFromFolderManager();
+        // The new root's settings are in force now; the chord mode and sync
+        // controls show them.
+        w.pushMasterSettings();
         w.rescanStyleBrowser();
         w.refreshReferenceLibrary();
         const bool found = p.folderManager.rootFolder.isDirectory();
