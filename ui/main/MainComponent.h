@@ -9,6 +9,7 @@
 // Message thread only.
 
 #include "core/CorvinthalProcessor.h"
+#include "style/StyleLoading.h"
 #include "ui/editors/FinisherWindow.h"
 #include "ui/editors/GlobalEffectsWindow.h"
 #include "ui/editors/MixerTab.h"
@@ -143,7 +144,7 @@ public:
     bool showDebugOverlay = false;
     SpaceAnimationComponent spaceBanner;
     Corvi::FeaturePanel featurePanel;
-    RectangleKnob tempoKnob{"TEMPO", 30.0, 300.0, 120.0, 1.0};
+    RectangleKnob tempoKnob{"TEMPO", Corvi::kMinStyleTempo, Corvi::kMaxStyleTempo, Corvi::kDefaultStyleTempo, 1.0};
     SelectorGroup speedSelector{{"x1", "x2", "x1/2"}, 0};
     SelectorGroup syncSelector{{"FREE", "SYNCED"}, 0};
     BlinkButton tapButton;

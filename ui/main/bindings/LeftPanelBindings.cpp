@@ -1,5 +1,6 @@
 #include "core/settings/MasterSettings.h"
 #include "engine/macros/GlobalMacros.h"
+#include "style/StyleLoading.h"
 #include "ui/main/MainComponent.h"
 #include "ui/main/StateMirror.h"
 #include "ui/main/bindings/Bindings.h"
@@ -12,8 +13,6 @@ namespace Corvi::bindings
 {
 namespace
 {
-constexpr float kMinBpm = 30.0f;
-constexpr float kMaxBpm = 300.0f;
 constexpr int kMaxTranspose = 11;
 constexpr int kMaxEnergy = 200;
 constexpr float kNeutralEnergy = 100.0f;
@@ -44,7 +43,7 @@ void bindTempo(MainComponent& w)
     w.resetTempoButton.onClick = [&p]
     {
         p.userBpmDelta = 0.0f;
-        p.manualBPM = std::clamp(p.styleBpm.load() + p.userBpmDelta.load(), kMinBpm, kMaxBpm);
+        p.manualBPM = manualTempoFor(p.styleBpm.load(), p.userBpmDelta.load());
     };
 }
 
