@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The built modules in real hosts: Qtractor's CLAP scanner and Ardour's VST3
-# scanner must each find the one instrument, and Ardour, without a display,
-# must play a note through the VST3 and export it at the right pitch.
+# scanner must each find the one instrument, Qtractor must show the CLAP
+# editor in its own window (screenshots in build/release/hosts/), and Ardour,
+# without a display, must play a note through the VST3 and export it at the
+# right pitch.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 release="$top/build/release"
@@ -17,6 +19,16 @@ else
     echo "qtractor: the CLAP scanner did not list the plug-in" >&2
     failed=$((failed + 1))
 fi
+
+# On a busy machine a step of the editor check now and then comes too late,
+# so it is tried again once.
+for attempt in 1 2; do
+    if "$top/tools/qtractor/editor_check.sh" "$clap" "$release/hosts"; then
+        break
+    elif ((attempt == 2)); then
+        failed=$((failed + 1))
+    fi
+done
 
 scan_home=$(mktemp -d)
 scan=$(HOME="$scan_home" LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner -f "$vst3" \
@@ -59,5 +71,5 @@ else
 fi
 rm -rf "$ardour_home"
 
-echo "$((3 - failed)) passed, $failed failed"
+echo "$((4 - failed)) passed, $failed failed"
 exit "$failed"

@@ -1,5 +1,7 @@
 #include "tests/support/Desktop.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -144,9 +146,21 @@ bool startServers()
 }
 } // namespace
 
+// Asked after DISPLAY is set: a framework that had not looked for displays
+// yet finds this one now, one that looked before has none.
+bool frameworkSeesADisplay()
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        return true;
+    std::fputs("ensureDesktop: the framework looked for displays before this process had one; "
+               "run this test in a process of its own\n",
+               stderr);
+    return false;
+}
+
 bool ensureDesktop()
 {
-    static const bool ready = startServers();
+    static const bool ready = startServers() && frameworkSeesADisplay();
     return ready;
 }
 } // namespace Corvi::test

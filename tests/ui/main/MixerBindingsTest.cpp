@@ -34,13 +34,14 @@ struct Mixer : ::testing::Test
 };
 
 // Dialogs and windows need the display before the window's first look at
-// the desktop.
+// the desktop; without one the test body does not run.
 struct DesktopFirst
 {
-    DesktopFirst() { EXPECT_TRUE(Corvi::test::ensureDesktop()); }
+    const bool hasDesktop = Corvi::test::ensureDesktop();
 };
 struct MixerOnDesktop : DesktopFirst, Mixer
 {
+    void SetUp() override { ASSERT_TRUE(hasDesktop); }
 };
 
 juce::AlertWindow* openAlert()
@@ -354,6 +355,7 @@ TEST_F(MixerHeard, DraggedFadersChangeTheRenderedLevel)
 // without the finisher.
 struct MixerHeardOnDesktop : DesktopFirst, MixerHeard
 {
+    void SetUp() override { ASSERT_TRUE(hasDesktop); }
 };
 
 TEST_F(MixerHeardOnDesktop, TheFinisherWindowsOutputAndBypassAreHeard)
