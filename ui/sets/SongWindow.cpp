@@ -30,8 +30,6 @@ constexpr double kPositionStep = 0.0001;
 constexpr double kTempoMin = 40.0, kTempoMax = 240.0, kTempoDefault = 120.0;
 constexpr int kTempoBoxWidth = 58, kTempoBoxHeight = 20;
 constexpr int kBeatsPerBar = 4;
-constexpr int kCaptionInset = 4;
-constexpr float kDisabledTextAlpha = 0.5f;
 
 // Layout, in pixels of the content.
 constexpr int kInset = 14;
@@ -69,16 +67,6 @@ juce::Rectangle<int> takeTop(juce::Rectangle<int>& area, int amount)
 
 const std::array<const char*, SongWindowContent::kStyleParts> SongWindowContent::kStyleRole{
     "DRUMS", "PERC", "BASS", "CHORD 1", "CHORD 2", "PAD", "LEAD 1", "LEAD 2"};
-
-void SongWindowContent::CaptionLook::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool, bool)
-{
-    const auto colourId =
-        button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
-    g.setColour(button.findColour(colourId).withMultipliedAlpha(button.isEnabled() ? 1.0f : kDisabledTextAlpha));
-    const auto area = button.getLocalBounds().reduced(kCaptionInset, 0);
-    Corvi::look::paintCaption(g, button.getButtonText(), area,
-                              getTextButtonFont(button, button.getHeight()).getHeight(), 1, false);
-}
 
 SongWindowContent::SongWindowContent(CorvinthalProcessor& p) : processor(p), player(p.songPlayer)
 {

@@ -8,6 +8,7 @@
 
 #include "core/CorvinthalProcessor.h"
 #include "ui/widgets/GuardedDialogs.h"
+#include "ui/widgets/WidgetLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,14 +53,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    // Button captions on one line, shrunk rather than broken inside a word;
-    // the rest draws as the framework's default look. Outlives every child.
-    class CaptionLook : public juce::LookAndFeel_V4
-    {
-    public:
-        void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
-    };
-    CaptionLook captionLook;
+    // Button captions on one line. Outlives every child.
+    Corvi::look::CaptionLook captionLook;
 
     juce::Label titleLabel, songNameLabel, timeLabel, tempoLabel, muteCaption;
     juce::TextButton loadButton{"LOAD"}, playButton{"PLAY"}, pauseButton{"PAUSE"}, stopButton{"STOP"},

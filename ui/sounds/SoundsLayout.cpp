@@ -8,6 +8,11 @@ namespace
 {
 constexpr int kPictureMinWidth = 61;
 constexpr int kDrumPictureMinRest = 25;
+// EDIT, IGNORE PROGRAM CHANGE and RESTORE STYLE INSTRUMENT stacked, with their margins.
+constexpr int kStackedActionsHeight = 66;
+constexpr int kEditWidth = 44, kActionHeight = 20, kActionGap = 4;
+// Share of a low drum panel's free row that each style bank button takes.
+constexpr double kRowButtonShare = 0.36;
 constexpr int kNarrowPage = 782;
 constexpr int kAnimationHz = 60;
 
@@ -37,6 +42,8 @@ SoundsTab::SoundsTab()
 
 SoundsTab::~SoundsTab()
 {
+    for (auto* b : {&ignoreProgramChangeButton, &restoreStyleButton})
+        b->setLookAndFeel(nullptr);
     drumsPopup.reset();
     melodicEditor.reset();
 }
@@ -115,6 +122,8 @@ void SoundsTab::buildControls()
         b->setColour(juce::TextButton::textColourOnId, juce::Colours::white);
         addAndMakeVisible(*b);
     }
+    for (auto* b : {&ignoreProgramChangeButton, &restoreStyleButton})
+        b->setLookAndFeel(&actionLook);
     ignoreProgramChangeButton.setColour(juce::TextButton::textColourOnId, juce::Colour(kAccent));
     ignoreProgramChangeButton.setTooltip(
         "The style cannot change this slot's instrument. Your pick is saved with the set.");
@@ -229,7 +238,7 @@ void SoundsTab::layoutTop(int& contentTop, int& modeH, int& gap, int& pageCtrlH)
 
 void SoundsTab::hidePicturePanel()
 {
-    picturePanel = {};
+    picturePanel = actionRow = {};
     for (juce::Component* c :
          {(juce::Component*) &spaceAnimation, (juce::Component*) &instrImage, (juce::Component*) &editButton,
           (juce::Component*) &ignoreProgramChangeButton, (juce::Component*) &restoreStyleButton})
@@ -238,9 +247,29 @@ void SoundsTab::hidePicturePanel()
 
 void SoundsTab::placeSlotActions(int x, int y, int bw)
 {
-    editButton.setBounds(x, y + 2, 44, 20);
+    actionRow = {};
+    editButton.setBounds(x, y + 2, kEditWidth, kActionHeight);
     ignoreProgramChangeButton.setBounds(x, y + 25, bw, 18);
     restoreStyleButton.setBounds(x, y + 46, bw, 18);
+    showSlotActions();
+}
+
+// One row from x to `right` inside a panel too low for the stack; the drum
+// caption takes what the row leaves.
+void SoundsTab::placeSlotActionsInRow(int x, int y, int right)
+{
+    const int h = juce::jmin(kActionHeight, picturePanel.getBottom() - y - 4);
+    const int free = right - x - kEditWidth - 2 * kActionGap;
+    const int bw = juce::jmax(0, R(kRowButtonShare * free));
+    editButton.setBounds(x, y + 2, kEditWidth, h);
+    ignoreProgramChangeButton.setBounds(editButton.getRight() + kActionGap, y + 2, bw, h);
+    restoreStyleButton.setBounds(ignoreProgramChangeButton.getRight() + kActionGap, y + 2, bw, h);
+    actionRow = editButton.getBounds().getUnion(restoreStyleButton.getBounds());
+    showSlotActions();
+}
+
+void SoundsTab::showSlotActions()
+{
     editButton.setVisible(true);
     ignoreProgramChangeButton.setVisible(! soloMode);
     restoreStyleButton.setVisible(! soloMode);
@@ -329,7 +358,10 @@ void SoundsTab::layoutDrums(int C, int modeH, int gap)
     spaceAnimation.setVisible(true);
     instrImage.setVisible(true);
     startAnimation();
-    placeSlotActions(8, y2, juce::jlimit(56, 168, px - 14));
+    if (picturePanel.getHeight() >= kStackedActionsHeight)
+        placeSlotActions(8, y2, juce::jlimit(56, 168, px - 14));
+    else
+        placeSlotActionsInRow(8, y2, px - 8);
 }
 
 void SoundsTab::resized()
@@ -422,8 +454,14 @@ void SoundsTab::paintCaption(juce::Graphics& g)
     const float fontH = juce::jmin(44.0f, 0.44f * (float) panel.getHeight());
     const auto kit = displayNameForKit(currentRecord(selectedSlot, soloMode).drumKit.lastLoadedKit);
     const auto text = kit.isEmpty() ? juce::String("DRUMS") : kit + " kit";
-    g.setFont(juce::Font(fontH, juce::Font::bold));
-    const juce::Rectangle<int> area(panel.getX() + 6, panel.getY() + (panel.getHeight() - (int) (2.2f * fontH)) / 2,
-                                    panel.getWidth() - (int) (0.32 * panel.getWidth()) - 6, (int) (2.4f * fontH));
-    g.drawFittedText(text, area, juce::Justification::centred, 2);
+    juce::Rectangle<int> area(panel.getX() + 6, panel.getY() + (panel.getHeight() - (int) (2.2f * fontH)) / 2,
+                              panel.getWidth() - (int) (0.32 * panel.getWidth()) - 6, (int) (2.4f * fontH));
+    if (actionRow.isEmpty())
+    {
+        g.setFont(juce::Font(fontH, juce::Font::bold));
+        g.drawFittedText(text, area, juce::Justification::centred, 2);
+        return;
+    }
+    area = area.withLeft(actionRow.getRight() + kActionGap).withY(panel.getY()).withHeight(panel.getHeight());
+    Corvi::look::paintCaption(g, text, area, fontH, 1);
 }

@@ -6,6 +6,7 @@
 #include "ui/sounds/MelodicEditorPort.h"
 #include "ui/widgets/GuardedDialogs.h"
 #include "ui/widgets/SpaceAnimationComponent.h"
+#include "ui/widgets/WidgetLook.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -291,6 +292,8 @@ public:
     std::array<InstrButton, kKitCells> kitCells;
     SpaceAnimationComponent spaceAnimation;
     InstrImageDisplay instrImage;
+    // The style bank's two long captions wrap and shrink in a low panel.
+    Corvi::look::CaptionLook actionLook{2};
     juce::TextButton editButton{"EDIT"};
     juce::TextButton ignoreProgramChangeButton{"IGNORE PROGRAM CHANGE"};
     juce::TextButton restoreStyleButton{"RESTORE STYLE INSTRUMENT"};
@@ -299,6 +302,9 @@ public:
     // Layout values.
     int slotRowY = 0, slotRowHeight = 0, kitRowY = 0, kitRowHeight = 0;
     juce::Rectangle<int> picturePanel, packArrowArea, categoryArrowArea;
+    // EDIT and the two style bank buttons side by side when the drum panel is
+    // too low to stack them; empty when they are stacked.
+    juce::Rectangle<int> actionRow;
     std::vector<int> dividerYs;
 
 private:
@@ -310,6 +316,8 @@ private:
     void layoutDrums(int top, int modeH, int gap);
     void hidePicturePanel();
     void placeSlotActions(int x, int y, int bw);
+    void placeSlotActionsInRow(int x, int y, int right);
+    void showSlotActions();
     void startAnimation();
     void pushRestoredSlot(int slot, bool solo);
     void bindMelodicEditor();

@@ -1,6 +1,7 @@
 #include "ui/widgets/MidiLinkCanvas.h"
 
 #include "ui/widgets/RemoteAssignHub.h"
+#include "ui/widgets/WidgetLook.h"
 
 namespace Corvi
 {
@@ -21,6 +22,8 @@ constexpr float kSourceFont = 19.0f;
 constexpr float kSourceAlpha = 0.9f;
 constexpr float kNoSourceFont = 15.0f;
 constexpr float kNoSourceAlpha = 0.25f;
+// Below this height the captions and the source shrink together.
+constexpr float kNaturalHeight = 2.0f * kTextInset + 2.0f * kCaptionHeight + kSourceFont;
 } // namespace
 
 MidiLinkCanvas::MidiLinkCanvas()
@@ -110,24 +113,17 @@ void MidiLinkCanvas::paint(juce::Graphics& g)
         g.drawRoundedRectangle(bounds.reduced(kInset), kCorner, kIdleLine);
     }
 
+    const float k = std::min(1.0f, static_cast<float>(getHeight()) / kNaturalHeight);
     auto text = getLocalBounds().reduced(kTextInset);
-    const auto top = text.removeFromTop(std::min(kCaptionHeight, text.getHeight()));
-    const auto bottom = text.removeFromBottom(std::min(kCaptionHeight, text.getHeight()));
+    const int captionH = juce::roundToInt(k * kCaptionHeight);
+    const auto top = text.removeFromTop(std::min(captionH, text.getHeight()));
+    const auto bottom = text.removeFromBottom(std::min(captionH, text.getHeight()));
     g.setColour(juce::Colours::white.withAlpha(kCaptionAlpha));
-    g.setFont(juce::Font(kCaptionFont));
-    g.drawFittedText("midi control link", top, juce::Justification::centred, 1);
-    g.drawFittedText("drag & drop to any control", bottom, juce::Justification::centred, 1);
+    look::paintCaption(g, "midi control link", top, kCaptionFont, 1, false);
+    look::paintCaption(g, "drag & drop to any control", bottom, kCaptionFont, 1, false);
 
-    if (hasSource())
-    {
-        g.setColour(juce::Colours::white.withAlpha(armed ? 1.0f : kSourceAlpha));
-        g.setFont(juce::Font(kSourceFont));
-    }
-    else
-    {
-        g.setColour(juce::Colours::white.withAlpha(kNoSourceAlpha));
-        g.setFont(juce::Font(kNoSourceFont));
-    }
-    g.drawFittedText(sourceText(), text, juce::Justification::centred, 1);
+    const bool source = hasSource();
+    g.setColour(juce::Colours::white.withAlpha(source ? (armed ? 1.0f : kSourceAlpha) : kNoSourceAlpha));
+    look::paintCaption(g, sourceText(), text, k * (source ? kSourceFont : kNoSourceFont), 1, false);
 }
 } // namespace Corvi

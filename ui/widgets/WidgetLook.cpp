@@ -9,6 +9,8 @@ constexpr float kSmallestFont = 6.0f;
 constexpr float kShrinkStep = 0.5f;
 // Wrapping never fills both lines completely.
 constexpr float kWrapSlack = 0.85f;
+constexpr int kCaptionInset = 4;
+constexpr float kDisabledTextAlpha = 0.5f;
 
 bool fits(const juce::StringArray& lines, const juce::Font& f, juce::Rectangle<int> area, int maxLines, float scale)
 {
@@ -49,5 +51,15 @@ void paintCaption(juce::Graphics& g, const juce::String& text, juce::Rectangle<i
 {
     g.setFont(fittedFont(text, area, height, bold, maxLines, squash));
     g.drawFittedText(text, area, juce::Justification::centred, maxLines, squash ? kMinHorizontalScale : 1.0f);
+}
+
+void CaptionLook::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    const auto colourId =
+        button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
+    g.setColour(button.findColour(colourId).withMultipliedAlpha(button.isEnabled() ? 1.0f : kDisabledTextAlpha));
+    const auto area = button.getLocalBounds().reduced(kCaptionInset, 0);
+    paintCaption(g, button.getButtonText(), area, getTextButtonFont(button, button.getHeight()).getHeight(), maxLines,
+                 false);
 }
 } // namespace Corvi::look

@@ -57,4 +57,17 @@ juce::Font fittedFont(const juce::String& text, juce::Rectangle<int> area, float
 // Up to `maxLines` lines of bold text, centred, shrunk to fit rather than cut.
 void paintCaption(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, float height,
                   int maxLines = 2, bool bold = true, bool squash = true);
+
+// Text button captions on up to `maxLines` lines, shrunk rather than broken
+// inside a word; the rest draws as the framework's default look. Must outlive
+// every button that uses it.
+class CaptionLook : public juce::LookAndFeel_V4
+{
+public:
+    explicit CaptionLook(int lines = 1) : maxLines(lines) {}
+    void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+
+private:
+    int maxLines;
+};
 } // namespace Corvi::look

@@ -6,6 +6,7 @@
 #include "ui/main/CorvinthalEditor.h"
 #include "ui/main/MainComponent.h"
 #include "ui/main/pages/TutorialTab.h"
+#include "ui/sounds/SoundsTab.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,13 @@ void walkThrough(int width, int height, const juce::String& tag)
 
     m.selectTab(MainComponent::soundsPage);
     s.shoot("sounds_" + tag); // the selected slot's instrument picture
+    auto& sounds = dynamic_cast<SoundsTab&>(m.page(MainComponent::soundsPage));
+    sounds.setMode(false);
+    sounds.selectSlot(0);
+    s.shoot("sounds_drums_" + tag); // EDIT and the style bank's two buttons whole in the panel
+    sounds.selectSlot(3);
+    s.shoot("sounds_style_" + tag);
+    sounds.setMode(true);
 
     m.selectTab(MainComponent::mixerPage);
     s.shoot("mixer_" + tag); // every fader shows, at the smallest size too
