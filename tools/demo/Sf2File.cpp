@@ -11,7 +11,7 @@ namespace Corvi::demo
 {
 namespace
 {
-// Generator numbers of the SoundFont 2.01 specification.
+// Generator numbers of the SoundFont 2.01 file format.
 enum Generator : uint16_t
 {
     startAddrsOffset = 0,
