@@ -38,11 +38,7 @@ void writeRoot(Corvi::test::TempRoot& root)
     const auto sounds = root.file("sounds_gm");
     for (int number : {0, 25, 33, 48})
     {
-        Corvi::test::PrbBuilder pack;
-        pack.addPreset("Tone")
-            .addRegion(Corvi::test::sinePcm(110.0 * (1 + number % 4), 44100.0, 44100))
-            .keys(0, 127, 45)
-            .looped(0, 44100);
+        const auto pack = Corvi::test::loopedSinePack("Tone", 110.0 * (1 + number % 4), 44100.0, 44100, 45);
         pack.writeTo(sounds.getChildFile(juce::String(number).paddedLeft('0', 4) + "-Tone.prb"));
     }
     sounds.getChildFile("drums/kick").createDirectory();

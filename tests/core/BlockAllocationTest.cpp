@@ -1,6 +1,7 @@
 #include "core/CorvinthalProcessor.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/PrbBuilder.h"
+#include "tests/support/SineRoot.h"
 #include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
 
@@ -81,13 +82,8 @@ BlockHeapUse watchedBlock(CorvinthalProcessor& processor, juce::AudioBuffer<floa
 
 TEST(BlockCallback, PlayingRoutingAndSongsAllocateNothing)
 {
-    Corvi::test::TempRoot root;
-    Corvi::test::PrbBuilder pack;
-    pack.addPreset("Sine").addRegion(Corvi::test::sinePcm(441.0, 44100.0, 44100)).keys(0, 127, 69).looped(0, 44100);
-    ASSERT_TRUE(pack.writeTo(root.file("sounds_gm/0000-Sine.prb")));
-    CorviFolderManager locator;
-    locator.rootFolder = root.folder();
-    ASSERT_TRUE(locator.saveLocator());
+    const Corvi::test::SineRoot sine(44100.0);
+    const auto& root = sine.root;
 
     CorvinthalProcessor processor;
     processor.prepareToPlay(44100.0, 256);
@@ -174,11 +170,7 @@ TEST(BlockCallback, AWholePerformanceAllocatesNothing)
     Corvi::test::TempRoot root;
     for (int number : {0, 32, 48})
     {
-        Corvi::test::PrbBuilder pack;
-        pack.addPreset("Tone")
-            .addRegion(Corvi::test::sinePcm(110.0 * (1 + number % 5), 44100.0, 44100))
-            .keys(0, 127, 45)
-            .looped(0, 44100);
+        const auto pack = Corvi::test::loopedSinePack("Tone", 110.0 * (1 + number % 5), 44100.0, 44100, 45);
         ASSERT_TRUE(pack.writeTo(root.file("sounds_gm/" + juce::String(number).paddedLeft('0', 4) + "-Tone.prb")));
     }
     const auto kick = root.file("sounds_gm/drums/kick/000_Standard.prb");

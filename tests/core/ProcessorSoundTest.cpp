@@ -20,11 +20,7 @@ struct ProcessorSound : ::testing::Test
 {
     ProcessorSound()
     {
-        Corvi::test::PrbBuilder other;
-        other.addPreset("Sine")
-            .addRegion(Corvi::test::sinePcm(kToneHz, kRate, 44100))
-            .keys(0, 127, kToneRoot)
-            .looped(0, 44100);
+        const auto other = Corvi::test::loopedSinePack("Sine", kToneHz, kRate, 44100, kToneRoot);
         EXPECT_TRUE(other.writeTo(root.file("sounds_gm/A/0003-Other.prb")));
         processor = std::make_unique<CorvinthalProcessor>();
         processor->prepareToPlay(kRate, kBlock);

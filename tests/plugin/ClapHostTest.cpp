@@ -47,11 +47,7 @@ struct SineRootFiles
         for (const char* sub : {"styles", "sets", "favorites", "sounds_gm/drums"})
             root.getChildFile(sub).createDirectory();
         constexpr int kFrames = 48000;
-        Corvi::test::PrbBuilder pack;
-        pack.addPreset("Sine")
-            .addRegion(Corvi::test::sinePcm(441.0, kSampleRate, kFrames))
-            .keys(0, 127, 69)
-            .looped(0, kFrames);
+        const auto pack = Corvi::test::loopedSinePack("Sine", 441.0, kSampleRate, kFrames, 69);
         written = pack.writeTo(root.getChildFile("sounds_gm/0000-Sine.prb"));
         const auto locator = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
                                  .getChildFile("Pemro Team/Vesk Solvane/locator.xml");

@@ -189,6 +189,17 @@ std::vector<int16_t> sinePcm(double hz, double sampleRate, int frames, double am
     return pcm;
 }
 
+PrbBuilder loopedSinePack(const std::string& name, double hz, double sampleRate, int frames, int rootKey,
+                          double amplitude)
+{
+    PrbBuilder builder;
+    builder.addPreset(name)
+        .addRegion(sinePcm(hz, sampleRate, frames, amplitude))
+        .keys(0, 127, rootKey)
+        .looped(0, frames);
+    return builder;
+}
+
 PrbBuilder drumKitPack(const std::vector<std::pair<int, int>>& keysAndRoles, uint32_t version, int frames)
 {
     PrbBuilder builder(version);

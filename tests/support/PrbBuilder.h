@@ -74,6 +74,11 @@ public:
 // A sine wave as 16-bit PCM, the same signal on every channel.
 std::vector<int16_t> sinePcm(double hz, double sampleRate, int frames, double amplitude = 0.5, int channels = 1);
 
+// An instrument pack: one preset whose one region is a sine of `frames` frames
+// over the whole keyboard, looped from start to end.
+PrbBuilder loopedSinePack(const std::string& name, double hz, double sampleRate, int frames, int rootKey,
+                          double amplitude = 0.5);
+
 // A drum kit pack: one preset, one region per (key, role) with a short sine
 // whose pitch rises with the key, so that every element is told apart by ear.
 PrbBuilder drumKitPack(const std::vector<std::pair<int, int>>& keysAndRoles, uint32_t version = 3, int frames = 4410);

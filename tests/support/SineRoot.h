@@ -23,11 +23,7 @@ struct SineRoot
     explicit SineRoot(double sampleRate)
     {
         const int frames = static_cast<int>(sampleRate);
-        PrbBuilder pack;
-        pack.addPreset("Sine")
-            .addRegion(sinePcm(kToneHz, sampleRate, frames))
-            .keys(0, 127, kToneRoot)
-            .looped(0, frames);
+        const PrbBuilder pack = loopedSinePack("Sine", kToneHz, sampleRate, frames, kToneRoot);
         EXPECT_TRUE(pack.writeTo(root.file("sounds_gm/0000-Sine.prb")));
         CorviFolderManager locator;
         locator.rootFolder = root.folder();

@@ -2,7 +2,7 @@
 #include "tests/support/Desktop.h"
 #include "tests/support/Measure.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/PrbBuilder.h"
+#include "tests/support/SineRoot.h"
 #include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/WidgetProbe.h"
@@ -279,12 +279,6 @@ struct MixerHeard : ::testing::Test
 
     MixerHeard()
     {
-        Corvi::test::PrbBuilder pack;
-        pack.addPreset("Sine").addRegion(Corvi::test::sinePcm(441.0, kRate, 44100)).keys(0, 127, 69).looped(0, 44100);
-        EXPECT_TRUE(pack.writeTo(root.file("sounds_gm/0000-Sine.prb")));
-        CorviFolderManager locator;
-        locator.rootFolder = root.folder();
-        EXPECT_TRUE(locator.saveLocator());
         processor = std::make_unique<CorvinthalProcessor>();
         processor->prepareToPlay(kRate, kBlock);
         processor->finisher.enabled = false;
@@ -322,7 +316,7 @@ struct MixerHeard : ::testing::Test
         f.mouseUp(mouseAt(f, static_cast<float>(150 + dx), 10, {}));
     }
 
-    Corvi::test::TempRoot root;
+    Corvi::test::SineRoot sine{kRate};
     std::unique_ptr<CorvinthalProcessor> processor;
     std::unique_ptr<MainComponent> main;
 };

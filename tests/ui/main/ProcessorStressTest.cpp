@@ -92,12 +92,8 @@ struct StressRoot
         const auto sounds = root.file("sounds_gm");
         for (int number : {0, 32, 33})
         {
-            PrbBuilder pack;
-            pack.addPreset("Tone")
-                .addRegion(Corvi::test::sinePcm(220.0 + number, 44100.0, 44100))
-                .keys(0, 127, 57)
-                .looped(0, 44100);
-            writePack(sounds.getChildFile(juce::String(number).paddedLeft('0', 4) + "-Tone.prb"), pack);
+            writePack(sounds.getChildFile(juce::String(number).paddedLeft('0', 4) + "-Tone.prb"),
+                      Corvi::test::loopedSinePack("Tone", 220.0 + number, 44100.0, 44100, 57));
         }
         const auto drums = sounds.getChildFile("drums");
         writePack(drums.getChildFile("kick/000_Standard.prb"), Corvi::test::drumKitPack({{36, 2}, {38, 4}}));

@@ -53,11 +53,7 @@ struct SoundsRig
     void writeInstrument(const juce::String& path, const char* name, double hz, double amplitude) const
     {
         constexpr int kFrames = 44100;
-        PrbBuilder pack;
-        pack.addPreset(name)
-            .addRegion(sinePcm(hz, kRate, kFrames, amplitude))
-            .keys(0, 127, kRootKey)
-            .looped(0, kFrames);
+        const PrbBuilder pack = loopedSinePack(name, hz, kRate, kFrames, kRootKey, amplitude);
         const auto file = root.file(path);
         file.getParentDirectory().createDirectory();
         pack.writeTo(file);
