@@ -1,6 +1,10 @@
 #include "sources/CorviStateXml.h"
 
+#include "base/Numbers.h"
+
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -67,13 +71,27 @@ juce::var toVar(uint8_t v)
     return static_cast<int>(v);
 }
 
+// A number is read only when it is finite (and, for a float, fits one); else
+// the field keeps its value, as when the attribute is missing, so that no
+// file hands the engine NaN or an infinity. Ranges are the engine's business
+// when it applies a record. A text that is no number reads as 0, as always.
+std::optional<double> finiteNumber(const juce::var& v, double limit)
+{
+    const double number = static_cast<double>(v);
+    if (! finiteIn(number, -limit, limit))
+        return std::nullopt;
+    return number;
+}
+
 void fromVar(const juce::var& v, float& out)
 {
-    out = static_cast<float>(static_cast<double>(v));
+    if (const auto number = finiteNumber(v, std::numeric_limits<float>::max()))
+        out = static_cast<float>(*number);
 }
 void fromVar(const juce::var& v, int& out)
 {
-    out = static_cast<int>(v);
+    if (const auto number = finiteNumber(v, std::numeric_limits<double>::max()))
+        out = saturatingInt(*number);
 }
 void fromVar(const juce::var& v, bool& out)
 {
@@ -86,7 +104,19 @@ void fromVar(const juce::var& v, juce::String& out)
 void fromVar(const juce::var& v, uint8_t& out)
 {
     constexpr int kLowByte = 0xFF;
-    out = static_cast<uint8_t>(static_cast<int>(v) & kLowByte);
+    int number = out;
+    fromVar(v, number);
+    out = static_cast<uint8_t>(number & kLowByte);
+}
+
+// An attribute outside the tables read as an int: fallback when it is
+// missing or not a finite number.
+int readInt(const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
+{
+    int value = fallback;
+    if (const juce::var* read = tree.getPropertyPointer(name))
+        fromVar(*read, value);
+    return value;
 }
 
 template <typename T>
@@ -441,7 +471,7 @@ void readOlderMonoMode(const juce::ValueTree& slot, SlotParams& params)
 {
     if (slot.hasProperty(kMonoRetrigNew) || ! slot.hasProperty(kMonoSubMode))
         return;
-    const int subMode = slot.getProperty(kMonoSubMode, 0);
+    const int subMode = readInt(slot, kMonoSubMode, 0);
     params.monoHoldStolen = true;
     params.monoRetrigNew = subMode == kMonoSubModeRetrigNew;
     params.monoRetrigStolen = subMode == kMonoSubModeRetrigStolen;
@@ -462,7 +492,7 @@ void readKey(const juce::ValueTree& child, DrumElementParams& key)
     DrumElementParams read;
     read.velCurve = key.velCurve;
     read.kickMixEnabled = true;
-    read.roundRobinAmt = child.getProperty(kRoundRobinMode, 0);
+    read.roundRobinAmt = readInt(child, kRoundRobinMode, 0);
     readFields(child, keyFields(), read);
     key = read;
 }
@@ -498,7 +528,7 @@ void readKit(const juce::ValueTree& tree, DrumKitParams& kit)
     kit.lastLoadedKit = tree.getProperty(kLastLoadedKit, juce::String()).toString();
     for (const auto& child : tree.getChildWithName(kKeysType))
     {
-        const int note = child.getProperty(kMidi, -1);
+        const int note = readInt(child, kMidi, -1);
         if (! DrumKitParams::isValidKey(note))
             continue;
         readKey(child, kit.keys[static_cast<size_t>(note)]);

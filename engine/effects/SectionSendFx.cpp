@@ -1,5 +1,6 @@
 #include "engine/effects/SectionSendFx.h"
 
+#include "base/Numbers.h"
 #include "model/FamilyFxParams.h"
 
 #include <algorithm>
@@ -160,27 +161,43 @@ void SectionFxBridge::read(const SectionSendFx& rack, FamilyFxParams& fx)
     fx.delayWetBase = 1.0f;
 }
 
+namespace
+{
+// Stores x limited to lo..hi; a value that is not finite leaves the setting as it was.
+void storeWithin(std::atomic<float>& setting, float x, float lo, float hi)
+{
+    if (const auto value = finiteWithin(x, lo, hi))
+        setting.exchange(*value);
+}
+
+void storeLevel(std::atomic<float>& setting, float control)
+{
+    if (std::isfinite(control))
+        setting.exchange(SectionFxBridge::levelFromControl(control));
+}
+} // namespace
+
 void SectionFxBridge::write(const FamilyFxParams& fx, SectionSendFx& rack)
 {
-    const auto unit = [](float x) { return std::clamp(x, 0.0f, 1.0f); };
     rack.chorusOn.exchange(fx.chorusEnabled);
-    rack.chorusLevel.exchange(levelFromControl(fx.chorusMix));
-    rack.chorusRateHz.exchange(kChorusSlowestHz + kChorusRateSpanHz * unit(fx.chorusRate));
-    rack.chorusDepth.exchange(unit(fx.chorusDepth));
+    storeLevel(rack.chorusLevel, fx.chorusMix);
+    if (const auto rate = finiteWithin(fx.chorusRate, 0.0f, 1.0f))
+        rack.chorusRateHz.exchange(kChorusSlowestHz + kChorusRateSpanHz * *rate);
+    storeWithin(rack.chorusDepth, fx.chorusDepth, 0.0f, 1.0f);
     rack.reverbOn.exchange(fx.reverbEnabled);
-    rack.reverbLevel.exchange(levelFromControl(fx.reverbWet));
-    rack.reverbSize.exchange(unit(fx.reverbSize));
-    rack.reverbDamp.exchange(unit(fx.reverbDamp));
-    rack.reverbTail.exchange(unit(fx.reverbTail));
-    rack.reverbPreDelay.exchange(unit(fx.reverbPreDelay));
-    rack.reverbHpNorm.exchange(unit(fx.reverbHpNorm));
-    rack.reverbLpNorm.exchange(unit(fx.reverbLpNorm));
+    storeLevel(rack.reverbLevel, fx.reverbWet);
+    storeWithin(rack.reverbSize, fx.reverbSize, 0.0f, 1.0f);
+    storeWithin(rack.reverbDamp, fx.reverbDamp, 0.0f, 1.0f);
+    storeWithin(rack.reverbTail, fx.reverbTail, 0.0f, 1.0f);
+    storeWithin(rack.reverbPreDelay, fx.reverbPreDelay, 0.0f, 1.0f);
+    storeWithin(rack.reverbHpNorm, fx.reverbHpNorm, 0.0f, 1.0f);
+    storeWithin(rack.reverbLpNorm, fx.reverbLpNorm, 0.0f, 1.0f);
     rack.delayOn.exchange(fx.delayEnabled);
-    rack.delayLevel.exchange(levelFromControl(fx.delayWet));
-    rack.delayFeedback.exchange(std::clamp(fx.delayFeedback, 0.0f, 0.95f));
-    rack.delayDampHz.exchange(std::clamp(fx.delayDampHz, 200.0f, 20000.0f));
-    rack.delayHpHz.exchange(std::clamp(fx.delayHpHz, 20.0f, 2000.0f));
-    rack.delaySmoothMs.exchange(std::clamp(fx.delaySmoothMs, 1.0f, 500.0f));
+    storeLevel(rack.delayLevel, fx.delayWet);
+    storeWithin(rack.delayFeedback, fx.delayFeedback, 0.0f, 0.95f);
+    storeWithin(rack.delayDampHz, fx.delayDampHz, 200.0f, 20000.0f);
+    storeWithin(rack.delayHpHz, fx.delayHpHz, 20.0f, 2000.0f);
+    storeWithin(rack.delaySmoothMs, fx.delaySmoothMs, 1.0f, 500.0f);
     rack.delayTimeSig.exchange(fx.delayTimeSig > 0 ? 1 : 0);
     rack.delayDiv.exchange(fx.delayDiv < 1 ? 0 : fx.delayDiv);
 }

@@ -1,5 +1,6 @@
 #include "engine/effects/SweetenerFx.h"
 
+#include "base/Numbers.h"
 #include "engine/effects/DspMath.h"
 
 #include <algorithm>
@@ -29,19 +30,22 @@ float clampTo(float x, float lo, float hi)
     return x < lo ? lo : std::min(x, hi);
 }
 
-// The settings as every stage uses them; the clamps of the public store and of process are the same.
-SweetenerParams clamped(const SweetenerParams& p)
+// The settings as every stage uses them: each number limited to its range,
+// and one that is not finite replaced by the same field of `fallback` (NaN
+// would pass any comparison test and stay in the stages' state for good).
+// The public store and process clamp alike.
+SweetenerParams clamped(const SweetenerParams& p, const SweetenerParams& fallback)
 {
     SweetenerParams c = p;
-    c.swMix = clampTo(p.swMix, 0.0f, 1.0f);
-    c.swSoftenDepth = clampTo(p.swSoftenDepth, -1.0f, 1.0f);
-    c.swSoftenMs = clampTo(p.swSoftenMs, Ranges::softenMsLo, Ranges::softenMsHi);
-    c.swPeakCeilDb = clampTo(p.swPeakCeilDb, Ranges::ceilingLo, Ranges::ceilingHi);
-    c.swPeakRatio = clampTo(p.swPeakRatio, Ranges::ratioLo, Ranges::ratioHi);
-    c.swTameDepthDb = clampTo(p.swTameDepthDb, Ranges::tameDepthLo, Ranges::tameDepthHi);
-    c.swTameFreqHz = clampTo(p.swTameFreqHz, Ranges::tameFreqLo, Ranges::tameFreqHi);
-    c.swRoundDrive = clampTo(p.swRoundDrive, 0.0f, 1.0f);
-    c.swRoundMix = clampTo(p.swRoundMix, 0.0f, 1.0f);
+    c.swMix = limitOr(p.swMix, 0.0f, 1.0f, fallback.swMix);
+    c.swSoftenDepth = limitOr(p.swSoftenDepth, -1.0f, 1.0f, fallback.swSoftenDepth);
+    c.swSoftenMs = limitOr(p.swSoftenMs, Ranges::softenMsLo, Ranges::softenMsHi, fallback.swSoftenMs);
+    c.swPeakCeilDb = limitOr(p.swPeakCeilDb, Ranges::ceilingLo, Ranges::ceilingHi, fallback.swPeakCeilDb);
+    c.swPeakRatio = limitOr(p.swPeakRatio, Ranges::ratioLo, Ranges::ratioHi, fallback.swPeakRatio);
+    c.swTameDepthDb = limitOr(p.swTameDepthDb, Ranges::tameDepthLo, Ranges::tameDepthHi, fallback.swTameDepthDb);
+    c.swTameFreqHz = limitOr(p.swTameFreqHz, Ranges::tameFreqLo, Ranges::tameFreqHi, fallback.swTameFreqHz);
+    c.swRoundDrive = limitOr(p.swRoundDrive, 0.0f, 1.0f, fallback.swRoundDrive);
+    c.swRoundMix = limitOr(p.swRoundMix, 0.0f, 1.0f, fallback.swRoundMix);
     return c;
 }
 
@@ -130,7 +134,7 @@ void SweetenerFx::tameStage(const Block& b, float& xl, float& xr, float& meter)
 
 void SweetenerFx::process(float* left, float* right, int numSamples, const Params& params)
 {
-    const Params p = clamped(params);
+    const Params p = clamped(params, Params{});
     if (left == nullptr || numSamples <= 0 || ! p.swEnabled || p.swMix <= kMinMix)
     {
         storeMeters(0.0f, 0.0f, 0.0f, 0.0f);
@@ -202,9 +206,10 @@ void SweetenerFx::process(float* left, float* right, int numSamples, const Param
     storeMeters(softenMeter, peakMeter, tameMeter, roundMeter);
 }
 
+// A value that is not finite leaves its setting as it was.
 void SweetenerSettings::store(const SweetenerParams& raw)
 {
-    const SweetenerParams p = clamped(raw);
+    const SweetenerParams p = clamped(raw, load());
     swEnabled.exchange(p.swEnabled);
     swMix.exchange(p.swMix);
     swSoftenOn.exchange(p.swSoftenOn);

@@ -1,5 +1,6 @@
 // Writes the starting files of every fuzz target into <corpus>/<target>/,
 // made with the same builders the tests use.
+#include "base/XmlLoad.h"
 #include "core/CorvinthalProcessor.h"
 #include "core/remote/RemoteMap.h"
 #include "core/settings/CcMap.h"
@@ -12,6 +13,7 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "sources/InstrumentPreset.h"
 #include "style/StyleBalanceFile.h"
+#include "tests/support/HostileNumbers.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/StyleFileBuilder.h"
 
@@ -42,13 +44,45 @@ struct Seeds
     }
     void addFile(const juce::String& target, const juce::String& name, const juce::File& file, int prefix = -1)
     {
+        juce::MemoryBlock content;
+        ok = file.loadFileAsData(content) && ok;
+        add(target, name, prefixed(prefix, content));
+    }
+
+    // The tree once for each hostile number, every switch on, as XML text or
+    // in the framework's binary tree encoding.
+    void addHostile(const juce::String& target, const juce::String& name, const juce::ValueTree& tree,
+                    bool binary = false, int prefix = -1)
+    {
+        ok = tree.isValid() && ok;
+        for (size_t i = 0; i < Corvi::test::kHostileNumbers.size(); ++i)
+        {
+            const auto damaged = Corvi::test::poisoned(tree, Corvi::test::kHostileNumbers[i]);
+            juce::MemoryOutputStream bytes;
+            if (binary)
+                damaged.writeToStream(bytes);
+            else
+                bytes << damaged.toXmlString();
+            add(target, "hostile" + juce::String(i) + "-" + name, prefixed(prefix, bytes.getMemoryBlock()));
+        }
+    }
+    void addHostileFile(const juce::String& target, const juce::String& name, const juce::File& file,
+                        int prefix = -1)
+    {
+        const auto xml = Corvi::loadXmlFile(file);
+        addHostile(target, name, xml != nullptr ? juce::ValueTree::fromXml(*xml) : juce::ValueTree(), false, prefix);
+    }
+    void add(const juce::String& target, const juce::String& name, const juce::MemoryBlock& block)
+    {
+        add(target, name, block.getData(), block.getSize());
+    }
+    static juce::MemoryBlock prefixed(int prefix, const juce::MemoryBlock& content)
+    {
         juce::MemoryBlock block;
         if (prefix >= 0)
             block.append(&prefix, 1);
-        juce::MemoryBlock content;
-        ok = file.loadFileAsData(content) && ok;
         block.append(content.getData(), content.getSize());
-        add(target, name, block.getData(), block.getSize());
+        return block;
     }
 };
 
@@ -105,6 +139,8 @@ void presetSeeds(Seeds& seeds)
                Corvi::InstrumentPresetIO::writeToFile(drum, 3, "Kit", true, "kit.prb", params, false) && seeds.ok;
     seeds.addFile("preset", "melodic.ins", melodic);
     seeds.addFile("preset", "kit.drm", drum);
+    seeds.addHostileFile("preset", "melodic.ins", melodic);
+    seeds.addHostileFile("preset", "kit.drm", drum);
 }
 
 void settingsSeeds(Seeds& seeds)
@@ -120,10 +156,14 @@ void settingsSeeds(Seeds& seeds)
                                  "solvane_crash.xml", "solvane_cc_map.xml"};
     const int indices[] = {0, 2, 3, 4, 1};
     for (size_t i = 0; i < std::size(names); ++i)
+    {
         seeds.addFile("settings", names[i], Corvi::settings::rootFile(names[i]), indices[i]);
+        seeds.addHostileFile("settings", names[i], Corvi::settings::rootFile(names[i]), indices[i]);
+    }
     const auto remote = Corvi::settings::rootFile("solvane_remote_map.xml");
     Corvi::RemoteMap::get().save(remote);
     seeds.addFile("settings", "solvane_remote_map.xml", remote, 5);
+    seeds.addHostileFile("settings", "solvane_remote_map.xml", remote, 5);
 }
 
 void processorSeeds(Seeds& seeds)
@@ -136,11 +176,13 @@ void processorSeeds(Seeds& seeds)
                       processor.captureIgnorePcState()})
         set.appendChild(part, nullptr);
     seeds.add("set", "default.cset", set.toXmlString());
+    seeds.addHostile("set", "default.cset", set);
 
     // A host stores the project's set in the framework's tree encoding.
     juce::MemoryOutputStream state;
     set.writeToStream(state);
     seeds.add("hoststate", "project.state", state.getData(), state.getDataSize());
+    seeds.addHostile("hoststate", "project.state", set, true);
 
     auto recorder = std::make_unique<VeskSongRecorder>();
     VeskSongRecorder::Setup setup;
@@ -157,6 +199,10 @@ void processorSeeds(Seeds& seeds)
     const auto song = Corvi::fuzz::root().getChildFile("seeds/take.vsksong");
     seeds.ok = recorder->saveToFile(song) && seeds.ok;
     seeds.addFile("song", "take.vsksong", song);
+    juce::MemoryBlock songBytes;
+    seeds.ok = song.loadFileAsData(songBytes) && seeds.ok;
+    seeds.addHostile("song", "take.vsksong", juce::ValueTree::readFromData(songBytes.getData(), songBytes.getSize()),
+                     true);
 }
 } // namespace
 

@@ -1,0 +1,47 @@
+#pragma once
+
+// Numbers from files, sets and hosts pass through these before they are kept.
+// A comparison is false for NaN, so a clamp written as `x < lo ? lo : ...`
+// lets NaN through; each of these tests finiteness first.
+
+#include <algorithm>
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace Corvi
+{
+// True when x is a finite number inside lo..hi.
+template <std::floating_point T>
+bool finiteIn(T x, T lo, T hi) noexcept
+{
+    return std::isfinite(x) && x >= lo && x <= hi;
+}
+
+// x limited to lo..hi, or nothing when x is not a finite number.
+template <std::floating_point T>
+std::optional<T> finiteWithin(T x, T lo, T hi) noexcept
+{
+    if (! std::isfinite(x))
+        return std::nullopt;
+    return std::clamp(x, lo, hi);
+}
+
+// x limited to lo..hi; fallback when x is not a finite number.
+template <std::floating_point T>
+T limitOr(T x, T lo, T hi, T fallback) noexcept
+{
+    return finiteWithin(x, lo, hi).value_or(fallback);
+}
+
+// A finite double as an int32, truncated towards zero and saturating at the
+// int32 range.
+inline int32_t saturatingInt(double value) noexcept
+{
+    constexpr double kLowest = std::numeric_limits<int32_t>::min();
+    constexpr double kHighest = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::clamp(std::trunc(value), kLowest, kHighest));
+}
+} // namespace Corvi
