@@ -4,6 +4,8 @@
 // A comparison is false for NaN, so a clamp written as `x < lo ? lo : ...`
 // lets NaN through; each of these tests finiteness first.
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <concepts>
@@ -44,4 +46,10 @@ inline int32_t saturatingInt(double value) noexcept
     constexpr double kHighest = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::clamp(std::trunc(value), kLowest, kHighest));
 }
+
+// Reads the number that v holds (a text as the framework reads it, so that a
+// text that is no number gives 0) into out when it is finite and fits out's
+// type; otherwise out keeps its value. An int is truncated and saturates.
+void readFinite(const juce::var& v, float& out);
+void readFinite(const juce::var& v, int& out);
 } // namespace Corvi

@@ -1,5 +1,6 @@
 #include "engine/ChannelParams.h"
 
+#include "base/Numbers.h"
 #include "engine/voice/VoiceMath.h"
 
 #include <algorithm>
@@ -11,6 +12,10 @@ namespace Corvi
 namespace
 {
 constexpr float kMsPerSecond = 1000.0f;
+// The longest segment of the amplitude envelope, three times the longest the
+// editor offers: a file's longer time would hold its voice, silent or
+// ringing, for good.
+constexpr float kLongestSegmentMs = 60000.0f;
 
 // lo below lo, else the smaller of x and hi; a value that is not a number
 // counts as below.
@@ -134,11 +139,12 @@ void LiveParams::apply(const ChannelParams& p)
     static const ChannelParams kDefaults;
     velCurve.exchange(clampTo(p.velCurve, -1.0f, 1.0f));
     pan.exchange(clampTo(p.pan, -1.0f, 1.0f));
-    attackMs.exchange(finiteOr(p.attackMs, kDefaults.attackMs));
-    holdMs.exchange(finiteOr(p.holdMs, kDefaults.holdMs));
-    decayMs.exchange(finiteOr(p.decayMs, kDefaults.decayMs));
-    sustain.exchange(finiteOr(p.sustain, kDefaults.sustain));
-    releaseMs.exchange(finiteOr(p.releaseMs, kDefaults.releaseMs));
+    attackMs.exchange(limitOr(p.attackMs, 0.0f, kLongestSegmentMs, kDefaults.attackMs));
+    holdMs.exchange(limitOr(p.holdMs, 0.0f, kLongestSegmentMs, kDefaults.holdMs));
+    decayMs.exchange(limitOr(p.decayMs, 0.0f, kLongestSegmentMs, kDefaults.decayMs));
+    // A level: above 1 it would lift the held note above the envelope's peak.
+    sustain.exchange(limitOr(p.sustain, 0.0f, 1.0f, kDefaults.sustain));
+    releaseMs.exchange(limitOr(p.releaseMs, 0.0f, kLongestSegmentMs, kDefaults.releaseMs));
     ampCurveK.exchange(clampTo(p.ampCurveK, -20.0f, 20.0f));
     filterType.exchange(clampTo(p.filterType, 0, 3));
     filterCutoffHz.exchange(clampTo(p.filterCutoffHz, 20.0f, 20000.0f));

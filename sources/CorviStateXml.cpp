@@ -3,8 +3,6 @@
 #include "base/Numbers.h"
 
 #include <cmath>
-#include <limits>
-#include <optional>
 #include <variant>
 #include <vector>
 
@@ -71,27 +69,16 @@ juce::var toVar(uint8_t v)
     return static_cast<int>(v);
 }
 
-// A number is read only when it is finite (and, for a float, fits one); else
-// the field keeps its value, as when the attribute is missing, so that no
-// file hands the engine NaN or an infinity. Ranges are the engine's business
-// when it applies a record. A text that is no number reads as 0, as always.
-std::optional<double> finiteNumber(const juce::var& v, double limit)
-{
-    const double number = static_cast<double>(v);
-    if (! finiteIn(number, -limit, limit))
-        return std::nullopt;
-    return number;
-}
-
+// A number that is not finite (or does not fit a float) leaves its field as
+// it was, as a missing attribute does, so that no file hands the engine NaN
+// or an infinity. Ranges are the engine's business when it applies a record.
 void fromVar(const juce::var& v, float& out)
 {
-    if (const auto number = finiteNumber(v, std::numeric_limits<float>::max()))
-        out = static_cast<float>(*number);
+    readFinite(v, out);
 }
 void fromVar(const juce::var& v, int& out)
 {
-    if (const auto number = finiteNumber(v, std::numeric_limits<double>::max()))
-        out = saturatingInt(*number);
+    readFinite(v, out);
 }
 void fromVar(const juce::var& v, bool& out)
 {

@@ -2,6 +2,7 @@
 
 #include "base/FileSave.h"
 #include "base/Names.h"
+#include "base/Numbers.h"
 #include "base/XmlLoad.h"
 #include "sources/CorviStateXml.h"
 
@@ -113,7 +114,7 @@ InstrumentPreset InstrumentPresetIO::read(const juce::File& file)
     preset.isDrum = root[kType].toString() == "drum";
     preset.isStyle = root[kSet].toString() == "style";
     preset.gainOnly = root[kScope].toString() == "gain";
-    preset.number = root.getProperty(kFlag, -1);
+    readFinite(root.getProperty(kFlag, preset.number), preset.number);
     preset.name = root[kName].toString();
     preset.packFile = root[kPrb].toString();
     if (preset.number < 0)

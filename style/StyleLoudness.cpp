@@ -1,6 +1,7 @@
 #include "style/StyleLoudness.h"
 
 #include "base/FileSave.h"
+#include "base/Numbers.h"
 #include "base/VeskPaths.h"
 #include "base/XmlLoad.h"
 
@@ -368,8 +369,12 @@ void StyleLoudness::loadCacheLocked()
         if (id < 0 || id >= kSections)
             continue;
         auto& r = records[static_cast<size_t>(id)];
-        r.loudness = static_cast<float>(s->getDoubleAttribute("lufs", kNoLoudness));
-        r.peak = static_cast<float>(s->getDoubleAttribute("peak", kSilentDb));
+        // A figure that is not finite counts as never measured.
+        float lufs = static_cast<float>(kNoLoudness), peak = kSilentDb;
+        readFinite(s->getStringAttribute("lufs", juce::String(kNoLoudness)), lufs);
+        readFinite(s->getStringAttribute("peak", juce::String(kSilentDb)), peak);
+        r.loudness = lufs;
+        r.peak = peak;
         r.measured = r.loudness.load() > kSilentDb;
     }
 }

@@ -1,6 +1,7 @@
 #include "core/settings/SettingsFile.h"
 
 #include "base/FileSave.h"
+#include "base/Numbers.h"
 #include "base/VeskPaths.h"
 #include "base/XmlLoad.h"
 
@@ -72,9 +73,7 @@ int readInt(const juce::ValueTree& tree, const juce::Identifier& id, int fallbac
     const auto number = finiteNumber(tree, id);
     if (! number.has_value())
         return fallback;
-    constexpr double kLowest = std::numeric_limits<int>::min();
-    constexpr double kHighest = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(std::trunc(*number), kLowest, kHighest));
+    return saturatingInt(*number);
 }
 
 double readDouble(const juce::ValueTree& tree, const juce::Identifier& id, double fallback)

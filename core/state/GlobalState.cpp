@@ -190,7 +190,9 @@ void GlobalState::applyReferenceVoices(const juce::ValueTree& tree)
     for (int i = 0; i < kSlots; ++i)
     {
         const int preset = readInteger(tree, indexedId(kSubFlag, i), kNoPreset);
-        if (preset >= 0)
+        // A number the library does not hold is no reference: taken as one it
+        // would clear the slot's drum flag and play nothing new.
+        if (preset >= 0 && p.engine.packFileName(preset).isNotEmpty())
         {
             p.player.overridePreset[i].exchange(preset);
             p.channels.setDrumChannel(i, false);

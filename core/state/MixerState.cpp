@@ -66,10 +66,18 @@ juce::Identifier bandId(int band, const char* suffix)
     return juce::Identifier("duck" + juce::String(band) + suffix);
 }
 
-float notBelowZero(double value)
+// A linear gain from a set (a fader, a bus or the master volume): not below 0
+// and no larger than the largest factor a bus's base unity may put on a bus,
+// so that no set can drive the output past the float range. The faders
+// themselves reach 1.
+float setGain(double value)
 {
-    return std::max(static_cast<float>(value), 0.0f);
+    return std::clamp(static_cast<float>(value), 0.0f, kMaxBaseUnityFactor);
 }
+
+// The largest step of the master boost; a set's larger value would overflow
+// the master gain.
+constexpr double kLargestBoostDb = 12.0;
 } // namespace
 
 juce::ValueTree MixerState::capture() const
@@ -129,10 +137,10 @@ void MixerState::applyChannels(const juce::ValueTree& tree)
 {
     for (int i = 0; i < kSlots; ++i)
         if (const auto gain = finiteNumber(tree, indexedId(kStyleGain, i)))
-            mix.setChannelFader(i, notBelowZero(*gain));
+            mix.setChannelFader(i, setGain(*gain));
     for (int i = 0; i < kSlots; ++i)
         if (const auto gain = finiteNumber(tree, indexedId(kSoloGain, i)))
-            mix.setChannelFader(kFirstSolo + i, notBelowZero(*gain));
+            mix.setChannelFader(kFirstSolo + i, setGain(*gain));
     for (int i = 0; i < kSlots; ++i)
         if (const auto db = finiteNumber(tree, indexedId(kStyleBaseDb, i)))
             engine.setChannelBaseDb(i, std::clamp(static_cast<float>(*db), -kBaseLevelRangeDb, kBaseLevelRangeDb));
@@ -141,21 +149,21 @@ void MixerState::applyChannels(const juce::ValueTree& tree)
 void MixerState::applyBusesAndMaster(const juce::ValueTree& tree)
 {
     if (const auto gain = finiteNumber(tree, kStyleBusGain))
-        mix.setStyleBusGain(notBelowZero(*gain));
+        mix.setStyleBusGain(setGain(*gain));
     const float unityDb = std::clamp(static_cast<float>(settings::readDouble(tree, kStyleBaseUnityDb, 0.0)),
                                      -kStyleBaseUnityRangeDb, kStyleBaseUnityRangeDb);
     play.styleBaseUnityDb.exchange(unityDb);
     engine.setStyleBaseUnityGain(baseUnityFactor(unityDb));
     if (const auto gain = finiteNumber(tree, kSoloBusGain))
-        mix.setSoloBusGain(notBelowZero(*gain));
+        mix.setSoloBusGain(setGain(*gain));
     if (const auto boost = finiteNumber(tree, kMasterBoostDb))
     {
-        play.masterBoostDb.exchange(static_cast<float>(*boost));
+        play.masterBoostDb.exchange(static_cast<float>(std::min(*boost, kLargestBoostDb)));
         remote.pushMasterGain();
     }
     if (const auto gain = finiteNumber(tree, kMasterGain))
     {
-        play.masterGain.exchange(notBelowZero(*gain));
+        play.masterGain.exchange(setGain(*gain));
         remote.pushMasterGain();
     }
 }

@@ -1,5 +1,6 @@
 #include "core/state/TreeFields.h"
 
+#include "base/Numbers.h"
 #include "core/settings/SettingsFile.h"
 
 #include <algorithm>
@@ -46,9 +47,7 @@ bool readFlag(const juce::ValueTree& tree, const juce::Identifier& id, bool curr
 
 int32_t toInteger(double value)
 {
-    constexpr double kLowest = std::numeric_limits<int32_t>::min();
-    constexpr double kHighest = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::clamp(std::trunc(value), kLowest, kHighest));
+    return saturatingInt(value);
 }
 } // namespace detail
 } // namespace Corvi::state

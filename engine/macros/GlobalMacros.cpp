@@ -1,6 +1,7 @@
 #include "engine/macros/GlobalMacros.h"
 
 #include "base/FileSave.h"
+#include "base/Numbers.h"
 #include "base/VeskPaths.h"
 #include "base/XmlLoad.h"
 
@@ -86,13 +87,14 @@ void readValue(const juce::var& v, bool& out)
 {
     out = static_cast<bool>(v);
 }
+// A number that is not finite leaves the setting as it was.
 void readValue(const juce::var& v, int& out)
 {
-    out = static_cast<int>(v);
+    readFinite(v, out);
 }
 void readValue(const juce::var& v, float& out)
 {
-    out = static_cast<float>(static_cast<double>(v));
+    readFinite(v, out);
 }
 } // namespace
 
@@ -154,7 +156,9 @@ int GlobalMacros::slotOf(const juce::ValueTree& child)
     for (int slot = 0; slot < kFamilies; ++slot)
         if (name.equalsIgnoreCase(kFamilyNames[static_cast<size_t>(slot)]))
             return slot;
-    return static_cast<int>(child.getProperty(kSlotKey, -1));
+    int slot = -1;
+    readFinite(child.getProperty(kSlotKey, slot), slot);
+    return slot;
 }
 
 void GlobalMacros::loadZestor()

@@ -29,9 +29,10 @@ float VoiceLfo::process()
         return 0.0f;
     }
     const float value = std::sin(static_cast<float>(2.0 * voicemath::kPi * phase));
+    // Wrapped whole, as advance does: a step of more than one cycle (a rate
+    // near or above the sample rate) must not let the phase run away.
     phase += step;
-    if (phase >= 1.0)
-        phase -= 1.0;
+    phase -= std::floor(phase);
     return value;
 }
 

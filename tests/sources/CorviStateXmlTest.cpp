@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Corvi
 {
 namespace
@@ -275,6 +277,61 @@ TEST(SlotXml, KeyChildrenOverwriteTheirEntryWithFixedFallbacks)
     for (const auto& key : kit.keys)
         touched += key.kickMixEnabled ? 1 : 0;
     EXPECT_EQ(touched, 2); // keys 36 and 38 only
+}
+
+// A number that is not finite, or too large for its float, leaves the field
+// as a missing attribute does; a finite one is kept as written, an int
+// saturating at its type's range.
+TEST(SlotXml, NumbersThatAreNotFiniteLeaveTheirFieldAsItWas)
+{
+    struct Case
+    {
+        const char* text;
+        bool kept;
+    };
+    const Case cases[] = {{"nan", false}, {"inf", false}, {"-inf", false}, {"1e39", false}, {"1e38", true}};
+    for (const auto& c : cases)
+    {
+        juce::ValueTree slot("Slot");
+        for (const char* name : {"attack", "pan", "swMix", "filterType", "eqGain_2", "ampCurveK"})
+            slot.setProperty(name, c.text, nullptr);
+        juce::ValueTree key("Key");
+        key.setProperty("midi", 40, nullptr);
+        for (const char* name : {"gain", "sourceRoleId", "roundRobinAmt"})
+            key.setProperty(name, c.text, nullptr);
+        juce::ValueTree kit("DrumKit");
+        kit.getOrCreateChildWithName("Keys", nullptr).appendChild(key, nullptr);
+        kit.getOrCreateChildWithName("Fx", nullptr).setProperty("compRatio", c.text, nullptr);
+        slot.appendChild(kit, nullptr);
+
+        SlotParams loaded;
+        loaded.attack = 0.25f;
+        loaded.filterType = 2;
+        CorviStateXml::loadSlot(throughXmlText(slot), loaded, CorviStateXml::Preset);
+        const SlotParams defaults;
+        const DrumElementParams key0;
+        const auto& key40 = loaded.drumKit.keys[40];
+        if (! c.kept)
+        {
+            EXPECT_EQ(loaded.attack, 0.25f) << c.text;
+            EXPECT_EQ(loaded.pan, defaults.pan) << c.text;
+            EXPECT_EQ(loaded.sweetener.swMix, defaults.sweetener.swMix) << c.text;
+            EXPECT_EQ(loaded.eqGain[2], defaults.eqGain[2]) << c.text;
+            EXPECT_EQ(loaded.ampCurveK, defaults.ampCurveK) << c.text;
+            EXPECT_EQ(key40.gain, key0.gain) << c.text;
+            EXPECT_EQ(loaded.drumKit.fx.compRatio, DrumKitFxParams{}.compRatio) << c.text;
+        }
+        else
+        {
+            EXPECT_EQ(loaded.attack, 1e38f);
+            EXPECT_EQ(loaded.sweetener.swMix, 1e38f);
+            EXPECT_EQ(key40.gain, 1e38f);
+        }
+        const bool intKept = c.text == juce::String("1e38") || c.text == juce::String("1e39");
+        EXPECT_EQ(loaded.filterType, intKept ? std::numeric_limits<int>::max() : 2) << c.text;
+        EXPECT_EQ(key40.roundRobinAmt, intKept ? std::numeric_limits<int>::max() : 0) << c.text;
+        EXPECT_EQ(key40.sourceRoleId, intKept ? 0xFF : 0) << c.text;
+    }
 }
 
 TEST(DrumKitXml, StandaloneKitsAreReadOnlyUnderTheirOwnType)

@@ -3,6 +3,7 @@
 #include "base/Names.h"
 #include "base/StyleLevels.h"
 #include "core/settings/DisplayNames.h"
+#include "core/settings/SettingsFile.h"
 #include "engine/macros/GlobalMacros.h"
 
 namespace Corvi
@@ -155,7 +156,7 @@ void SetTree::applyUiState(const juce::ValueTree& ui)
     if (! ui.isValid())
         return;
     const int current = hooks.soloModeIndex ? hooks.soloModeIndex() : 0;
-    const int wanted = juce::jlimit(0, kSoloModeChoices - 1, (int) ui.getProperty(kSingleMulti, current));
+    const int wanted = juce::jlimit(0, kSoloModeChoices - 1, Corvi::settings::readInt(ui, kSingleMulti, current));
     if (wanted != current && hooks.selectSoloMode)
     {
         // The selector's hook clears the solo choices when it goes to SINGLE;

@@ -1,5 +1,6 @@
 #include "ui/sounds/SoundsTab.h"
 
+#include "core/settings/SettingsFile.h"
 #include "sources/CorviStateXml.h"
 
 #include <cmath>
@@ -19,7 +20,7 @@ constexpr float kKeyTolerance = 1e-6f;
 
 int slotIndexOf(const juce::ValueTree& child)
 {
-    const int index = child.getProperty(kIndex, -1);
+    const int index = Corvi::settings::readInt(child, kIndex, -1);
     return juce::isPositiveAndBelow(index, SoundsTab::kSlots) ? index : -1;
 }
 
@@ -136,10 +137,10 @@ void SoundsTab::applyState(const juce::ValueTree& state)
             auto& record = (solo ? soloSlots : styleSlots)[(size_t) i];
             if (! frozen[bb][i])
                 Corvi::CorviStateXml::loadSlot(child, record, context);
-            octaveBias[bb][i] = juce::jlimit(-3, 3, (int) child.getProperty(kOctaveBias, octaveBias[bb][i]));
-            patch[pb][i] = child.getProperty(kPatch, patch[pb][i]);
+            octaveBias[bb][i] = juce::jlimit(-3, 3, Corvi::settings::readInt(child, kOctaveBias, octaveBias[bb][i]));
+            patch[pb][i] = Corvi::settings::readInt(child, kPatch, patch[pb][i]);
             isDrum[pb][i] = child.getProperty(kIsDrum, isDrum[pb][i]);
-            ref[pb][i] = child.getProperty(kRef, -1);
+            ref[pb][i] = Corvi::settings::readInt(child, kRef, -1);
             if (! solo && i == kBassSlot && ! child.hasProperty(kMonoRetrigNew))
                 setBassMonoDefaults(record);
         }
@@ -151,8 +152,8 @@ void SoundsTab::applyState(const juce::ValueTree& state)
             if (const int i = slotIndexOf(child); i >= 0 && child.hasProperty(kFrozen))
                 frozen[biasBank(solo)][i] = child.getProperty(kFrozen);
 
-    soloMode = state.getProperty(kSoloMode, soloMode);
-    const int restoredSlot = juce::jlimit(0, kSlots - 1, (int) state.getProperty(kSelectedSlot, selectedSlot));
+    soloMode = Corvi::settings::readBool(state, kSoloMode, soloMode);
+    const int restoredSlot = juce::jlimit(0, kSlots - 1, Corvi::settings::readInt(state, kSelectedSlot, selectedSlot));
     for (int i = 0; i < kSlots; ++i)
     {
         isDrum[patchBank(true)][i] = false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Corvi
 {
 namespace
@@ -165,6 +167,32 @@ TEST(SectionFxBridge, LevelsUsePerceptualCurveBothWays)
     EXPECT_EQ(back.delayDry, 0.0f);
     EXPECT_EQ(back.reverbWetBase, 1.0f);
     EXPECT_EQ(back.delayWetBase, 1.0f);
+}
+
+TEST(SectionFxBridge, NumbersThatAreNotFiniteLeaveTheRackAsItWas)
+{
+    SectionSendFx rack;
+    SectionFxBridge::write(FamilyFxParams{}, rack);
+    FamilyFxParams before;
+    SectionFxBridge::read(rack, before);
+    for (float hostile : {std::nanf(""), INFINITY, -INFINITY})
+    {
+        FamilyFxParams fx;
+        fx.chorusMix = fx.chorusRate = fx.chorusDepth = fx.reverbWet = fx.reverbSize = fx.reverbDamp = hostile;
+        fx.reverbTail = fx.reverbPreDelay = fx.reverbHpNorm = fx.reverbLpNorm = fx.delayWet = hostile;
+        fx.delayFeedback = fx.delayDampHz = fx.delayHpHz = fx.delaySmoothMs = hostile;
+        SectionFxBridge::write(fx, rack);
+        FamilyFxParams after;
+        SectionFxBridge::read(rack, after);
+        EXPECT_EQ(after.chorusMix, before.chorusMix) << hostile;
+        EXPECT_EQ(after.chorusRate, before.chorusRate) << hostile;
+        EXPECT_EQ(after.reverbWet, before.reverbWet) << hostile;
+        EXPECT_EQ(after.reverbSize, before.reverbSize) << hostile;
+        EXPECT_EQ(after.reverbLpNorm, before.reverbLpNorm) << hostile;
+        EXPECT_EQ(after.delayFeedback, before.delayFeedback) << hostile;
+        EXPECT_EQ(after.delayDampHz, before.delayDampHz) << hostile;
+        EXPECT_EQ(after.delaySmoothMs, before.delaySmoothMs) << hostile;
+    }
 }
 
 } // namespace

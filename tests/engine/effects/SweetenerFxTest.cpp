@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace Corvi
 {
 namespace
@@ -174,6 +177,41 @@ TEST(SweetenerSettings, StoreClampsEveryRange)
     EXPECT_EQ(back.swTameFreqHz, 500.0f);
     EXPECT_EQ(back.swRoundDrive, 0.0f);
     EXPECT_EQ(back.swRoundMix, 1.0f);
+}
+
+// NaN passes every comparison, so a clamp alone would store it and the
+// stages would keep it in their state.
+TEST(SweetenerSettings, NumbersThatAreNotFiniteLeaveTheSettingAsItWas)
+{
+    SweetenerParams set;
+    set.swEnabled = true;
+    set.swMix = 0.5f;
+    set.swSoftenDepth = 0.4f;
+    set.swPeakRatio = 6.0f;
+    set.swRoundDrive = 0.7f;
+    for (float hostile : {std::nanf(""), INFINITY, -INFINITY})
+    {
+        SweetenerSettings s;
+        s.store(set);
+        SweetenerParams bad = set;
+        bad.swMix = bad.swSoftenDepth = bad.swSoftenMs = bad.swPeakCeilDb = bad.swPeakRatio = hostile;
+        bad.swTameDepthDb = bad.swTameFreqHz = bad.swRoundDrive = bad.swRoundMix = hostile;
+        s.store(bad);
+        const SweetenerParams back = s.load();
+        EXPECT_EQ(back.swMix, 0.5f) << hostile;
+        EXPECT_EQ(back.swSoftenDepth, 0.4f) << hostile;
+        EXPECT_EQ(back.swPeakRatio, 6.0f) << hostile;
+        EXPECT_EQ(back.swRoundDrive, 0.7f) << hostile;
+        EXPECT_EQ(back.swTameFreqHz, SweetenerSettings{}.swTameFreqHz.load()) << hostile;
+
+        // Handed to process directly, such settings leave the signal finite.
+        SweetenerFx fx;
+        fx.prepare(48000.0);
+        std::vector<float> left(512, 0.25f), right(512, -0.25f);
+        fx.process(left.data(), right.data(), 512, bad);
+        for (size_t i = 0; i < left.size(); ++i)
+            ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i])) << hostile << " at " << i;
+    }
 }
 
 } // namespace

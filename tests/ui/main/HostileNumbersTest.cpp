@@ -98,6 +98,8 @@ protected:
         EXPECT_TRUE(processor->loadStyle(root.file("styles/Pop/A.sty"), error)) << error;
         Corvi::test::pumpMessages(100);
         cleanSet = window->buildSetSnapshot();
+        window->applySetPayload(cleanSet);
+        Corvi::test::pumpMessages(100);
         fresh = measure();
         EXPECT_GT(fresh.rightHandDb, kAudibleDb);
         EXPECT_GT(fresh.bandDb, kAudibleDb);
@@ -145,12 +147,13 @@ protected:
         return notes;
     }
 
+    // Long enough for the finisher to recover from a loud passage.
     void silence()
     {
         if (processor->sequencer.isPlaying())
             processor->togglePlayStop();
         render(1.0, {juce::MidiMessage::allNotesOff(1)});
-        render(1.0);
+        render(4.0);
     }
 
     // The right hand alone, then the band alone, each after silence.
@@ -259,7 +262,8 @@ TEST_P(HostileNumbers, AKitFile)
         });
 }
 
-// A song that carries the whole set, its own numbers damaged as well.
+// A song that carries the whole set, its own numbers damaged as well. Its
+// split point is the song's own, so the clean song comes back before the set.
 TEST_P(HostileNumbers, ASong)
 {
     VeskSongRecorder recorder;
@@ -272,20 +276,22 @@ TEST_P(HostileNumbers, ASong)
     recorder.push(0.0, 0x90, 60, 90);
     recorder.push(1.0, 0x80, 60, 0);
     recorder.stop();
-    const auto file = root.file("songs/take.vsksong");
-    ASSERT_TRUE(recorder.saveToFile(file));
+    const auto clean = root.file("songs/take.vsksong");
+    ASSERT_TRUE(recorder.saveToFile(clean));
     juce::MemoryBlock bytes;
-    ASSERT_TRUE(file.loadFileAsData(bytes));
+    ASSERT_TRUE(clean.loadFileAsData(bytes));
     const auto song = juce::ValueTree::readFromData(bytes.getData(), bytes.getSize());
     ASSERT_TRUE(song.isValid());
+    const auto damagedFile = root.file("songs/damaged.vsksong");
     sweep(
         [&](const juce::String& value)
         {
             juce::MemoryOutputStream damaged;
             poisoned(song, value).writeToStream(damaged);
-            ASSERT_TRUE(file.replaceWithData(damaged.getData(), damaged.getDataSize()));
-            EXPECT_TRUE(processor->loadSongFile(file));
-        });
+            ASSERT_TRUE(damagedFile.replaceWithData(damaged.getData(), damaged.getDataSize()));
+            EXPECT_TRUE(processor->loadSongFile(damagedFile));
+        },
+        [&] { EXPECT_TRUE(processor->loadSongFile(clean)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryValue, HostileNumbers, ::testing::ValuesIn(Corvi::test::kHostileNumbers),
