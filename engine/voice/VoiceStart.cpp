@@ -9,6 +9,8 @@ namespace
 {
 constexpr float kMinPortamentoMs = 0.1f;
 constexpr float kSilentZoneDb = -100.0f;
+// A pack's attenuation may be any float; a zone is never lifted further than this.
+constexpr float kLoudestZoneDb = 40.0f;
 constexpr float kRoundRobinCents = 14.0f;
 constexpr float kRoundRobinDb = 1.6f;
 constexpr double kRoundRobinStartMs = 1.8;
@@ -23,7 +25,7 @@ void setGains(ChannelVoice& voice, const Region& zone, int velocity, bool drumKi
 {
     const float x = velocity / 127.0f;
     voice.velocityGain = drumKit ? x : x * (1.4f - 0.7f * x);
-    voice.zoneGain = zone.gainDb > kSilentZoneDb ? std::pow(10.0f, zone.gainDb / 20.0f) : 0.0f;
+    voice.zoneGain = zone.gainDb > kSilentZoneDb ? std::pow(10.0f, std::min(zone.gainDb, kLoudestZoneDb) / 20.0f) : 0.0f;
     voice.layerGain = 1.0f;
     voice.cutoffVariation = 1.0f;
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <memory>
+
 namespace Corvi::test
 {
 namespace
@@ -219,6 +223,53 @@ TEST(ChannelRender, AmplitudeOscillatorSwingsTheLevel)
     }
     EXPECT_NEAR(lo, 0.0, 1.0e-4);
     EXPECT_NEAR(hi, 0.19799, 1.0e-4);
+}
+
+// Numbers a damaged file may carry to a voice: each leaves the output finite
+// and no louder than the largest lift, and the note still ends.
+TEST(ChannelRender, HostileNumbersLeaveTheVoiceFiniteAndItsNoteEnding)
+{
+    struct Case
+    {
+        const char* what;
+        float zoneGainDb;
+        std::function<void(ChannelParams&)> change;
+    };
+    const Case cases[] = {
+        {"a zone lifted by 1e38 dB", 1.0e38f, {}},
+        {"a modulation rate of 1e38 Hz", 0.0f,
+         [](ChannelParams& p)
+         {
+             p.ampLfoEnabled = true;
+             p.ampLfoDepth = 1.0f;
+             p.ampLfoRate = 1.0e38f;
+         }},
+        {"a sustain level of 1e38", 0.0f, [](ChannelParams& p) { p.sustain = 1.0e38f; }},
+        {"a release of 1e38 ms", 0.0f, [](ChannelParams& p) { p.releaseMs = 1.0e38f; }},
+    };
+    constexpr double kLargestLift = 100.0; // 40 dB
+    for (const auto& c : cases)
+    {
+        ChannelRig rig(16, constantInstrument());
+        auto instrument = std::make_shared<PresetVoice>(*rig.channel.instrument.load());
+        instrument->zones[0].gainDb = c.zoneGainDb;
+        install(rig.channel, instrument);
+        ChannelParams params;
+        if (c.change)
+            c.change(params);
+        rig.channel.applyParams(params);
+        rig.channel.noteOn(60, 127, false, 1.0f);
+        const auto held = rig.render(static_cast<int>(kRate));
+        rig.channel.noteOff(60, false);
+        const auto released = rig.render(static_cast<int>(kRate) * 70);
+        int wild = 0;
+        for (const auto* audio : {&held, &released})
+            for (int i = 0; i < audio->getNumSamples(); ++i)
+                if (! (std::abs(audio->getSample(0, i)) <= kLargestLift))
+                    ++wild;
+        EXPECT_EQ(wild, 0) << c.what;
+        EXPECT_EQ(rig.channel.activeVoiceCount(), 0) << c.what;
+    }
 }
 
 TEST(ChannelRender, NoInstrumentFreezesTheVoices)

@@ -180,7 +180,8 @@ TEST(SweetenerSettings, StoreClampsEveryRange)
 }
 
 // NaN passes every comparison, so a clamp alone would store it and the
-// stages would keep it in their state.
+// stages would keep it in their state. One such number among sound settings
+// is enough.
 TEST(SweetenerSettings, NumbersThatAreNotFiniteLeaveTheSettingAsItWas)
 {
     SweetenerParams set;
@@ -189,29 +190,30 @@ TEST(SweetenerSettings, NumbersThatAreNotFiniteLeaveTheSettingAsItWas)
     set.swSoftenDepth = 0.4f;
     set.swPeakRatio = 6.0f;
     set.swRoundDrive = 0.7f;
+    using Field = float SweetenerParams::*;
+    const Field fields[] = {&SweetenerParams::swMix,         &SweetenerParams::swSoftenDepth,
+                            &SweetenerParams::swSoftenMs,    &SweetenerParams::swPeakCeilDb,
+                            &SweetenerParams::swPeakRatio,   &SweetenerParams::swTameDepthDb,
+                            &SweetenerParams::swTameFreqHz,  &SweetenerParams::swRoundDrive,
+                            &SweetenerParams::swRoundMix};
     for (float hostile : {std::nanf(""), INFINITY, -INFINITY})
-    {
-        SweetenerSettings s;
-        s.store(set);
-        SweetenerParams bad = set;
-        bad.swMix = bad.swSoftenDepth = bad.swSoftenMs = bad.swPeakCeilDb = bad.swPeakRatio = hostile;
-        bad.swTameDepthDb = bad.swTameFreqHz = bad.swRoundDrive = bad.swRoundMix = hostile;
-        s.store(bad);
-        const SweetenerParams back = s.load();
-        EXPECT_EQ(back.swMix, 0.5f) << hostile;
-        EXPECT_EQ(back.swSoftenDepth, 0.4f) << hostile;
-        EXPECT_EQ(back.swPeakRatio, 6.0f) << hostile;
-        EXPECT_EQ(back.swRoundDrive, 0.7f) << hostile;
-        EXPECT_EQ(back.swTameFreqHz, SweetenerSettings{}.swTameFreqHz.load()) << hostile;
+        for (const Field field : fields)
+        {
+            SweetenerSettings s;
+            s.store(set);
+            SweetenerParams bad = set;
+            bad.*field = hostile;
+            s.store(bad);
+            EXPECT_EQ(s.load().*field, set.*field) << hostile;
 
-        // Handed to process directly, such settings leave the signal finite.
-        SweetenerFx fx;
-        fx.prepare(48000.0);
-        std::vector<float> left(512, 0.25f), right(512, -0.25f);
-        fx.process(left.data(), right.data(), 512, bad);
-        for (size_t i = 0; i < left.size(); ++i)
-            ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i])) << hostile << " at " << i;
-    }
+            // Handed to process directly, such settings leave the signal finite.
+            SweetenerFx fx;
+            fx.prepare(48000.0);
+            std::vector<float> left(512, 0.25f), right(512, -0.25f);
+            fx.process(left.data(), right.data(), 512, bad);
+            for (size_t i = 0; i < left.size(); ++i)
+                ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i])) << hostile << " at " << i;
+        }
 }
 
 } // namespace

@@ -229,6 +229,10 @@ TEST_P(HostileNumbers, APreset)
             writeXml(file, preset);
             processor->engine.setInstrumentPresetFolders({file.getParentDirectory()});
             processor->engine.selectChannelPreset(kSoloChannel, 0);
+            // The SOUNDS page commits the preset's sweetener beside it.
+            const auto read = Corvi::InstrumentPresetIO::read(file);
+            ASSERT_TRUE(read.valid);
+            processor->engine.setChannelSweetener(kSoloChannel, read.params.sweetener);
         },
         [&]
         {
@@ -259,6 +263,8 @@ TEST_P(HostileNumbers, AKitFile)
             Corvi::DrumKitParams read;
             ASSERT_TRUE(Corvi::CorviStateXml::loadDrumKit(juce::ValueTree::fromXml(*xml), read));
             processor->engine.applyDrumKitToChannel(kDrumChannel, read);
+            // The SOUNDS page applies the kit's effect bus beside it.
+            processor->engine.channels[kDrumChannel].applyDrumKitFx(read.fx);
         });
 }
 
