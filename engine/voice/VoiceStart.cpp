@@ -25,7 +25,8 @@ void setGains(ChannelVoice& voice, const Region& zone, int velocity, bool drumKi
 {
     const float x = velocity / 127.0f;
     voice.velocityGain = drumKit ? x : x * (1.4f - 0.7f * x);
-    voice.zoneGain = zone.gainDb > kSilentZoneDb ? std::pow(10.0f, std::min(zone.gainDb, kLoudestZoneDb) / 20.0f) : 0.0f;
+    voice.zoneGain =
+        zone.gainDb > kSilentZoneDb ? std::pow(10.0f, std::min(zone.gainDb, kLoudestZoneDb) / 20.0f) : 0.0f;
     voice.layerGain = 1.0f;
     voice.cutoffVariation = 1.0f;
 }

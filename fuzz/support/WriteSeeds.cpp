@@ -66,8 +66,7 @@ struct Seeds
             add(target, "hostile" + juce::String(i) + "-" + name, prefixed(prefix, bytes.getMemoryBlock()));
         }
     }
-    void addHostileFile(const juce::String& target, const juce::String& name, const juce::File& file,
-                        int prefix = -1)
+    void addHostileFile(const juce::String& target, const juce::String& name, const juce::File& file, int prefix = -1)
     {
         const auto xml = Corvi::loadXmlFile(file);
         addHostile(target, name, xml != nullptr ? juce::ValueTree::fromXml(*xml) : juce::ValueTree(), false, prefix);

@@ -191,11 +191,10 @@ TEST(SweetenerSettings, NumbersThatAreNotFiniteLeaveTheSettingAsItWas)
     set.swPeakRatio = 6.0f;
     set.swRoundDrive = 0.7f;
     using Field = float SweetenerParams::*;
-    const Field fields[] = {&SweetenerParams::swMix,         &SweetenerParams::swSoftenDepth,
-                            &SweetenerParams::swSoftenMs,    &SweetenerParams::swPeakCeilDb,
-                            &SweetenerParams::swPeakRatio,   &SweetenerParams::swTameDepthDb,
-                            &SweetenerParams::swTameFreqHz,  &SweetenerParams::swRoundDrive,
-                            &SweetenerParams::swRoundMix};
+    const Field fields[] = {
+        &SweetenerParams::swMix,        &SweetenerParams::swSoftenDepth, &SweetenerParams::swSoftenMs,
+        &SweetenerParams::swPeakCeilDb, &SweetenerParams::swPeakRatio,   &SweetenerParams::swTameDepthDb,
+        &SweetenerParams::swTameFreqHz, &SweetenerParams::swRoundDrive,  &SweetenerParams::swRoundMix};
     for (float hostile : {std::nanf(""), INFINITY, -INFINITY})
         for (const Field field : fields)
         {
