@@ -1,5 +1,6 @@
 #include "engine/voice/Voice.h"
 
+#include "base/Numbers.h"
 #include "engine/voice/VoiceMath.h"
 
 #include <algorithm>
@@ -17,7 +18,9 @@ void VoiceLfo::start(float rateHz, float delayMs, double sampleRate)
 {
     phase = 0.0;
     step = rateHz > kMinRateHz ? rateHz / sampleRate : 0.0;
-    delaySamples = static_cast<int>(sampleRate * delayMs / 1000.0);
+    // Saturating: a file may ask for a delay longer than an int counts.
+    const double delay = sampleRate * delayMs / 1000.0;
+    delaySamples = std::isfinite(delay) ? saturatingInt(delay) : 0;
     delayCount = 0;
 }
 

@@ -244,6 +244,12 @@ TEST(ChannelRender, HostileNumbersLeaveTheVoiceFiniteAndItsNoteEnding)
              p.ampLfoDepth = 1.0f;
              p.ampLfoRate = 1.0e38f;
          }},
+        {"a modulation delay of 1e38 ms", 0.0f,
+         [](ChannelParams& p)
+         {
+             p.ampLfoEnabled = true;
+             p.ampLfoDelay = 1.0e38f;
+         }},
         {"a sustain level of 1e38", 0.0f, [](ChannelParams& p) { p.sustain = 1.0e38f; }},
         {"a release of 1e38 ms", 0.0f, [](ChannelParams& p) { p.releaseMs = 1.0e38f; }},
     };
