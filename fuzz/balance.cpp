@@ -6,9 +6,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Through the file and its loader, as a style load reads it.
+    Corvi::fuzz::writeInput(data, size, Corvi::StyleBalanceFile::kFileName);
     Corvi::StyleBalanceFile balance;
-    // The text as the file loader gives it.
-    balance.parse(juce::String::createStringFromData(data, static_cast<int>(size)));
+    balance.load();
     auto inRange = [](float db) {
         return std::isfinite(db) && db >= Corvi::StyleBalanceFile::kMinTrimDb &&
                db <= Corvi::StyleBalanceFile::kMaxTrimDb;
