@@ -330,7 +330,7 @@ void VoiceRenderer::flushPending(const BlockValues& b, float* left, float* right
             Plan& plan = pending[static_cast<size_t>(v)];
             if (plan.filter != FilterKind::kStatic || section >= plan.sectionCount)
                 continue;
-            length = std::max(length, roundUpToLanes(plan.produced));
+            length = std::max(length, plan.produced);
             for (int side = 0; side < (plan.stereo ? 2 : 1); ++side)
                 lanes[static_cast<size_t>(laneCount++)] = {plan.sides[side], &plan.sections[section],
                                                            plan.sectionState[section][side]};
@@ -384,10 +384,9 @@ void VoiceRenderer::render(VoicePool& voices, const BlockValues& b, const DrumKe
         renderVoice(voice, b, plan, n);
         if (plan.produced == 0 || plan.filter == FilterKind::kSilent)
             continue;
-        // Zeros after the last sample keep the filter lanes finite.
-        const int padded = roundUpToLanes(plan.produced < n ? n : plan.produced);
+        // A voice that ended early meets zeros in a batch that runs on.
         for (int side = 0; side < 2; ++side)
-            std::fill(plan.sides[side] + plan.produced, plan.sides[side] + padded, 0.0f);
+            std::fill(plan.sides[side] + plan.produced, plan.sides[side] + n, 0.0f);
         if (++pendingCount == kBatchVoices)
             flushPending(b, left, right);
     }
