@@ -49,8 +49,9 @@ bench: deps
 	@tools/deps.sh bench
 	@test -f $(RELEASE)/build.ninja || cmake --preset release
 	cmake $(RELEASE) -DVESK_BENCH=ON >/dev/null
-	cmake --build $(RELEASE) --target vesk_bench_VoiceBench -j $(JOBS)
+	cmake --build $(RELEASE) --target vesk_bench_VoiceBench vesk_bench_ProcessorBench -j $(JOBS)
 	$(RELEASE)/bench/vesk_bench_VoiceBench
+	$(RELEASE)/bench/vesk_bench_ProcessorBench
 
 hosts: all
 	@tools/deps.sh hosts

@@ -242,10 +242,10 @@ private:
     double tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void followHost(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void recordBlock(const juce::MidiBuffer& midi, double beatsPerSample);
-    void performSongCommands();
     void takeRestart();
-    void routeEvents(const juce::MidiBuffer& midi);
-    void playStyle(int numSamples);
+    void playSpans(int numSamples);
+    void routeEvent(const juce::MidiMessageMetadata& meta);
+    void playStyle(int start, int numSamples);
     void stopGate();
     void crashGates();
     void loudnessGate();

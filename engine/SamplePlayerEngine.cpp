@@ -74,20 +74,48 @@ void SamplePlayerEngine::collectReleased()
 
 void SamplePlayerEngine::renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm)
 {
+    beginRender(out, numSamples, bpm);
+    endRender();
+}
+
+void SamplePlayerEngine::beginRender(juce::AudioBuffer<float>& out, int numSamples, double bpm)
+{
     beginBlock();
-    if (numSamples <= 0)
+    span = Span{&out, std::max(numSamples, 0), 0, bpm};
+    if (span.length == 0)
         return;
     runPostedCalls();
     retryDeferredChanges();
+}
+
+void SamplePlayerEngine::renderUntil(int sample)
+{
+    const int end = std::min(sample, span.length);
+    if (span.out == nullptr || end <= span.done)
+        return;
+    renderSpan(span.done, end - span.done);
+    span.done = end;
+}
+
+void SamplePlayerEngine::endRender()
+{
+    renderUntil(span.length);
+    span = Span{};
+}
+
+void SamplePlayerEngine::renderSpan(int start, int numSamples)
+{
+    const double bpm = span.bpm;
     renderBus(styleBus, styleSends, 0, numSamples, bpm,
               styleBusGain.load() * styleBaseUnityGain.load() * styleBoostGain.load() * styleLevelFactor.load());
     renderBus(soloBus, soloSends, kFirstSoloChannel, numSamples, bpm, soloBusGain.load() * soloBaseUnityGain.load());
     ducker.process(styleBus, soloBus, numSamples);
-    sumInto(out, numSamples);
+    auto& out = *span.out;
+    sumInto(out, start, numSamples);
     const float master = masterGain.load();
     if (std::abs(master - 1.0f) > kMasterUnityTolerance)
         for (int c = 0; c < out.getNumChannels(); ++c)
-            out.applyGain(c, 0, numSamples, master);
+            out.applyGain(c, start, numSamples, master);
 }
 
 void SamplePlayerEngine::renderBus(juce::AudioBuffer<float>& bus, SectionSendFx& sends, int firstChannel,
@@ -106,12 +134,12 @@ void SamplePlayerEngine::renderBus(juce::AudioBuffer<float>& bus, SectionSendFx&
             bus.applyGain(c, 0, numSamples, busGain);
 }
 
-void SamplePlayerEngine::sumInto(juce::AudioBuffer<float>& out, int numSamples) const
+void SamplePlayerEngine::sumInto(juce::AudioBuffer<float>& out, int start, int numSamples) const
 {
     for (int i = 0; i < out.getNumChannels(); ++i)
     {
-        out.addFrom(i, 0, styleBus, std::min(i, styleBus.getNumChannels() - 1), 0, numSamples);
-        out.addFrom(i, 0, soloBus, std::min(i, soloBus.getNumChannels() - 1), 0, numSamples);
+        out.addFrom(i, start, styleBus, std::min(i, styleBus.getNumChannels() - 1), 0, numSamples);
+        out.addFrom(i, start, soloBus, std::min(i, soloBus.getNumChannels() - 1), 0, numSamples);
     }
 }
 

@@ -69,6 +69,18 @@ public:
     /** Audio thread. Adds the block into `out`, which the caller has cleared. */
     void renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm);
 
+    /** Audio thread: a block rendered in spans, so that each call between
+        them takes effect at its own sample. beginRender takes the posted
+        calls; renderUntil(s) adds the samples up to block sample s into `out`
+        (which the caller has cleared and keeps until endRender); endRender
+        adds the rest. Every stage renders per sample or from state that the
+        samples alone move, so the spans do not change the sound. */
+    void beginRender(juce::AudioBuffer<float>& out, int numSamples, double bpm);
+    void renderUntil(int sample);
+    void endRender();
+    /** The block sample that calls made now take effect at. */
+    int renderedSamples() const { return span.done; }
+
     // ---- Notes ---------------------------------------------------------
 
     /** Audio thread. */
@@ -267,11 +279,21 @@ private:
         int pooledPreset = kNone;
     };
 
+    /** The block being rendered in spans. */
+    struct Span
+    {
+        juce::AudioBuffer<float>* out = nullptr;
+        int length = 0;
+        int done = 0;
+        double bpm = 0.0;
+    };
+
+    void renderSpan(int start, int numSamples);
     void runPostedCalls();
     void retryDeferredChanges();
     void renderBus(juce::AudioBuffer<float>& bus, SectionSendFx& sends, int firstChannel, int numSamples, double bpm,
                    float busGain);
-    void sumInto(juce::AudioBuffer<float>& out, int numSamples) const;
+    void sumInto(juce::AudioBuffer<float>& out, int start, int numSamples) const;
 
     void setPresetGainFrom(int channel, const SlotParams& params);
     void applyMelodicPreset(int channel, const InstrumentPreset& preset, bool defaultsWhenGainOnly);
@@ -285,6 +307,7 @@ private:
     std::shared_ptr<const DrumKitRegistry> currentRegistry() const;
 
     BlockGuard blockGuard;
+    Span span;
     FixedQueue<PostedCall, kPostedCallCapacity> postedCalls;
     std::array<DeferredChange, kNumChannels> deferred;
 

@@ -111,7 +111,7 @@ void StylePlayer::takeAppliedResets()
     }
 }
 
-void StylePlayer::dispatchBlock(const std::vector<EmittedStyleEvent>& events, const Chord& newChord, int, int,
+void StylePlayer::dispatchBlock(std::span<const EmittedStyleEvent> events, const Chord& newChord, int, int,
                                 bool fingeredMode)
 {
     takeVoiceHandover();
@@ -135,6 +135,7 @@ void StylePlayer::dispatchBlock(const std::vector<EmittedStyleEvent>& events, co
 
     for (const auto& entry : events)
     {
+        engine.advanceTo(entry.sampleOffset);
         if (entry.marker)
         {
             if (! entry.keepNotes)

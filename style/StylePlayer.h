@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace Corvi
@@ -54,8 +55,9 @@ public:
     // Message thread, with the processor. Puts the bass channel into mono play.
     explicit StylePlayer(StyleEnginePort& engine);
 
-    // Plays one block of sequencer output under the chord. Audio thread.
-    void dispatchBlock(const std::vector<EmittedStyleEvent>& events, const Chord& chord, int positionTicks,
+    // Plays one block of sequencer output under the chord, each event at its
+    // sample offset. Audio thread.
+    void dispatchBlock(std::span<const EmittedStyleEvent> events, const Chord& chord, int positionTicks,
                        int halfBeatTicks, bool fingered);
     // Releases every style note and forgets them. Audio thread (or message thread when no block runs).
     void allNotesOff();

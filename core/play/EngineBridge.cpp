@@ -101,6 +101,11 @@ void EngineBridge::soundingNotes(int channel, uint32_t (&words)[4]) const
         words[w] = sounding[w].load();
 }
 
+void EngineBridge::advanceTo(int offset)
+{
+    engine.renderUntil(offset);
+}
+
 bool EngineBridge::retuneNote(int channel, int oldKey, int newKey)
 {
     return engine.retuneNote(channel, oldKey, newKey);

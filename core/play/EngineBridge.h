@@ -41,6 +41,7 @@ public:
     void soundingNotes(int channel, uint32_t (&words)[4]) const override;
 
     // The style player's calls, on the threads its interface names.
+    void advanceTo(int offset) override;
     bool retuneNote(int channel, int oldKey, int newKey) override;
     void selectChannelPooledPreset(int channel, int number) override;
     bool kitPoolHolds(int channel, int program) const override;
