@@ -47,7 +47,9 @@ void writeRoot(Corvi::test::TempRoot& root)
 
     // Eight bars of drums, bass and chords on the style's channels 9-16.
     Corvi::test::RawStyleBuilder raw(kPpqn);
-    raw.tempo(0, 120.0).marker(0, "SFF2").marker(kBar, "Main A");
+    // The setup gives each part a tone of the root, so that the band sounds.
+    raw.tempo(0, 120.0).marker(0, "SFF2");
+    raw.program(0, 9, 0).program(0, 10, 33).program(0, 11, 25).program(0, 12, 48).marker(kBar, "Main A");
     for (uint32_t eighth = 0; eighth < 64; ++eighth)
     {
         const uint32_t at = kBar + eighth * kPpqn / 2;

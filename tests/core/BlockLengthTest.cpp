@@ -194,6 +194,26 @@ void lowPassTheRightHand(CorvinthalProcessor& processor)
     processor.engine.channels[kSoloChannel].live.lowPassHz.store(kHalfLowPassHz);
 }
 
+// Every effect that keeps state from block to block: the inserts, the sends,
+// the ducker and the finisher.
+void everyEffectOn(CorvinthalProcessor& processor)
+{
+    for (auto& channel : processor.engine.channels)
+    {
+        auto& live = channel.live;
+        live.reverbSend.store(0.3f);
+        live.delaySend.store(0.2f);
+        live.chorusSend.store(0.2f);
+        live.eqEnabled.store(true);
+        live.eqGain[0].store(3.0f);
+        live.wahEnabled.store(true);
+        live.wahMix.store(0.3f);
+        live.phaserEnabled.store(true);
+    }
+    processor.engine.ducker.enabled.store(true);
+    processor.finisher.enabled.store(true);
+}
+
 // A song of its own, in the root, whose notes fall between the beats.
 juce::File writeSong(const PerformanceRoot& setup)
 {
@@ -220,6 +240,7 @@ TEST(BlockLength, AWholePerformanceSoundsTheSameAtEveryBlockLength)
     const auto prepare = [&song](CorvinthalProcessor& processor)
     {
         lowPassTheRightHand(processor);
+        everyEffectOn(processor);
         EXPECT_TRUE(processor.loadSongFile(song));
         processor.songPlayer.state = VeskSongPlayer::playing;
     };
