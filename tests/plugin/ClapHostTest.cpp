@@ -4,7 +4,7 @@
 #include "plugin/clap/ClapAbi.h"
 #include "plugin/clap/ClapHostSide.h"
 #include "plugin/clap/ClapNotes.h"
-#include "tests/support/PrbBuilder.h"
+#include "tests/plugin/ModuleFixture.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,31 +33,6 @@ struct ScheduledMidi
 const ScheduledMidi kPerformance[] = {
     {0, 10, {0x90, 60, 100}}, {2, 0, {0x90, 64, 90}},  {4, 100, {0x80, 60, 0}},
     {6, 5, {0xb0, 64, 127}},  {8, 200, {0x80, 64, 0}}, {10, 0, {0xb0, 64, 0}},
-};
-
-// A root of one looped sine that the rescan puts on every solo channel, so
-// that the modules have something to play. They share no code with this test:
-// the root and the locator that names it are written as files.
-struct SineRootFiles
-{
-    SineRootFiles()
-    {
-        const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-        const auto root = home.getChildFile("root");
-        for (const char* sub : {"styles", "sets", "favorites", "sounds_gm/drums"})
-            root.getChildFile(sub).createDirectory();
-        constexpr int kFrames = 48000;
-        const auto pack = Corvi::test::loopedSinePack("Sine", 441.0, kSampleRate, kFrames, 69);
-        written = pack.writeTo(root.getChildFile("sounds_gm/0000-Sine.prb"));
-        const auto locator = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-                                 .getChildFile("Pemro Team/Vesk Solvane/locator.xml");
-        juce::XmlElement xml("CorvinthalLocator");
-        xml.setAttribute("version", 1);
-        xml.setAttribute("rootFolder", root.getFullPathName());
-        written = written && locator.getParentDirectory().createDirectory() && xml.writeTo(locator);
-    }
-
-    bool written = false;
 };
 
 class ClapModule
@@ -109,13 +84,7 @@ std::vector<float> renderWithClap(const ClapPlugin& plugin)
 
 std::vector<float> renderWithVst3()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, VESK_BUILT_VST3);
-    if (found.isEmpty())
-        return {};
-    juce::String error;
-    auto plugin = format.createInstanceFromDescription(*found[0], kSampleRate, (int) kBlock, error);
+    auto plugin = Corvi::test::loadBuiltVst3(kSampleRate, (int) kBlock);
     if (plugin == nullptr)
         return {};
     plugin->prepareToPlay(kSampleRate, (int) kBlock);
@@ -170,7 +139,7 @@ TEST(ClapModule, OffersOneInstrumentThroughItsEntry)
 
 TEST(ClapModule, PortsStateAndAudioMatchTheVst3)
 {
-    const SineRootFiles sounds;
+    const Corvi::test::SineRootFiles sounds(kSampleRate);
     ASSERT_TRUE(sounds.written);
     ClapModule module;
     ASSERT_NE(module.factory, nullptr);

@@ -1,5 +1,7 @@
 // Loads the built VST3 module as a host would and renders through it.
 
+#include "tests/plugin/ModuleFixture.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,15 +14,7 @@ constexpr int kBlockSize = 512;
 
 std::unique_ptr<juce::AudioPluginInstance> loadBuiltModule()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, VESK_BUILT_VST3);
-    if (found.isEmpty())
-        return nullptr;
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription(*found[0], kSampleRate, kBlockSize, error);
-    return instance;
+    return Corvi::test::loadBuiltVst3(kSampleRate, kBlockSize);
 }
 } // namespace
 
