@@ -6,14 +6,15 @@
 // bus, channels 16-23 the solo slots and render into the solo bus; channels
 // 8-15 take notes but are never rendered.
 //
-// Threads. The note interface, renderBlock, the pooled selections and the drum
-// program change run on the audio thread. Everything else runs on the message
-// thread; its note calls go through the post* operations, which queue them in
-// order for the next block. State that both threads use (pools, stash, kit
-// maps, drum presets, kit trims, the kit registry, role gains, the full-kit
-// cache) is touched only inside a BlockGuard::Scope: the message thread waits
-// for a block's use to end, and a block that finds it busy defers its change
-// to a later block instead of waiting.
+// Threads. The note interface, renderBlock and the span render, the pooled
+// selections and the drum program change run on the audio thread. Everything
+// else runs on the message thread; its note calls go through the post*
+// operations, which queue them in order for the next block. State that both
+// threads use (pools, stash, kit maps, drum presets, kit trims, the kit
+// registry, role gains, the full-kit cache) is touched only inside a
+// BlockGuard::Scope: the message thread waits for a block's use to end, and a
+// block that finds it busy defers its change to a later block instead of
+// waiting.
 
 #include "base/Handover.h"
 #include "engine/BlockGuard.h"
@@ -74,7 +75,8 @@ public:
         calls; renderUntil(s) adds the samples up to block sample s into `out`
         (which the caller has cleared and keeps until endRender); endRender
         adds the rest. Every stage renders per sample or from state that the
-        samples alone move, so the spans do not change the sound. */
+        samples alone move, so the spans do not change the sound (but for an
+        effect that falls asleep on a tail below -120 dB at a span's end). */
     void beginRender(juce::AudioBuffer<float>& out, int numSamples, double bpm);
     void renderUntil(int sample);
     void endRender();
