@@ -358,6 +358,21 @@ TEST(SoundsBindings, RestoreStyleInstrumentGivesThePartBackToTheStyle)
     page.onEditorNoteOn(3, false, SoundsRig::kRootKey, 100);
     EXPECT_NEAR(SoundsRig::pitchOf(rig.render(kHeld), kSettle), SoundsRig::kPianoHz, 2.0);
 }
+
+TEST(SoundsBindings, RestoreStyleInstrumentKeepsAMegaVoicePartsBank)
+{
+    SoundsRig rig;
+    auto& page = *rig.page;
+    auto& player = rig.processor->stylePlayer;
+    constexpr int kMegaVoiceBank = 8;
+    player.voices.setupMsb[3] = player.voices.appliedMsb[3] = kMegaVoiceBank;
+    page.setMode(false);
+    page.selectSlot(3);
+    page.selectInstrument(SoundsRig::kBright);
+    page.restoreStyleButton.onClick();
+    player.dispatchBlock({}, Corvi::Chord{}, 0, 240, true); // the next block takes the reset
+    EXPECT_EQ(player.voices.appliedMsb[3], kMegaVoiceBank) << "the velocity and effect-key mapping stay on";
+}
 } // namespace
 
 namespace
