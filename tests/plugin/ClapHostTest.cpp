@@ -4,6 +4,7 @@
 #include "plugin/clap/ClapAbi.h"
 #include "plugin/clap/ClapHostSide.h"
 #include "plugin/clap/ClapNotes.h"
+#include "tests/plugin/SetStateBytes.h"
 #include "tests/support/PrbBuilder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@
 #include <optional>
 #include <random>
 #include <vector>
+
+using Corvi::test::setState;
+using Corvi::test::treeBytes;
 
 namespace
 {
@@ -192,26 +196,6 @@ std::pair<bool, bool> loadState(const ClapPlugin* plugin, std::vector<uint8_t> b
     return {loaded, stream.readAt == stream.bytes.size()};
 }
 
-std::vector<uint8_t> bytesOf(const juce::MemoryBlock& block)
-{
-    const auto* data = static_cast<const uint8_t*>(block.getData());
-    return {data, data + block.getSize()};
-}
-
-// A set as a host state: the tree in the framework's binary encoding.
-std::vector<uint8_t> setState(const juce::String& stylePath)
-{
-    juce::ValueTree set("CorviSet");
-    juce::ValueTree global("GlobalState");
-    global.setProperty("currentStylePath", stylePath, nullptr);
-    set.appendChild(global, nullptr);
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out(block, false);
-    set.writeToStream(out);
-    out.flush();
-    return bytesOf(block);
-}
-
 // One instance of the module, active and processing.
 struct ActiveClap
 {
@@ -380,6 +364,17 @@ void holdThreeNotes(EventList& events)
     events.addNote(kClapEventNoteOn, 0, 64, 1, 12);
     events.add(0, 0x92, 67, 100);
 }
+
+// A fresh instance holds the three notes, heard, then gets `ending`; what it
+// plays from then on.
+std::vector<float> afterThreeNotes(const ClapModule& module, const std::function<void(EventList&)>& ending)
+{
+    ActiveClap clap(module);
+    if (clap.plugin == nullptr)
+        return {};
+    EXPECT_GT(peakFrom(clap.render(10, holdThreeNotes), 0), 0.01f);
+    return clap.render(kReleaseBlocks, ending);
+}
 } // namespace
 
 // A release may leave its key, channel, note id and port open (-1): it ends
@@ -416,10 +411,8 @@ TEST(ClapNotes, WildcardReleasesEndEveryNoteTheyName)
     const ClapModule module;
     for (const auto& c : cases)
     {
-        ActiveClap clap(module);
-        ASSERT_NE(clap.plugin, nullptr) << c.name;
-        EXPECT_GT(peakFrom(clap.render(10, holdThreeNotes), 0), 0.01f) << c.name;
-        const auto after = clap.render(kReleaseBlocks, c.release);
+        const auto after = afterThreeNotes(module, c.release);
+        ASSERT_FALSE(after.empty()) << c.name;
         const float tail = peakFrom(after, after.size() - kBlock * 10);
         if (c.silent)
             EXPECT_LT(tail, kSilence) << c.name;
@@ -454,10 +447,8 @@ TEST(ClapNotes, AChokeIsSilentWithinTenMilliseconds)
     const ClapModule module;
     for (const auto& c : cases)
     {
-        ActiveClap clap(module);
-        ASSERT_NE(clap.plugin, nullptr) << c.name;
-        EXPECT_GT(peakFrom(clap.render(10, holdThreeNotes), 0), 0.01f) << c.name;
-        const auto after = clap.render(kReleaseBlocks, c.choke);
+        const auto after = afterThreeNotes(module, c.choke);
+        ASSERT_FALSE(after.empty()) << c.name;
         EXPECT_LT(peakFrom(after, kChokeFrame + kFramesIn10Ms), kSilence) << c.name;
     }
 }
@@ -484,15 +475,10 @@ TEST(ClapState, ALoadTakesOnlyAWholeState)
     followed.push_back(0);
     const juce::String xml = juce::ValueTree("CorviSet").toXmlString();
     const std::vector<uint8_t> asXml(xml.toRawUTF8(), xml.toRawUTF8() + xml.getNumBytesAsUTF8());
-    juce::MemoryBlock foreign;
-    {
-        juce::MemoryOutputStream out(foreign, false);
-        juce::ValueTree("GlobalState").writeToStream(out);
-    }
     const std::pair<const char*, std::vector<uint8_t>> refused[] = {
         {"empty", {}},          {"random", noise},
         {"half a state", half}, {"a state and more", followed},
-        {"XML", asXml},         {"another tree", bytesOf(foreign)},
+        {"XML", asXml},         {"another tree", treeBytes(juce::ValueTree("GlobalState"))},
     };
     for (const auto& [name, bytes] : refused)
     {

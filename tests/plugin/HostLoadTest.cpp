@@ -1,5 +1,7 @@
 // Loads the built VST3 module as a host would and renders through it.
 
+#include "tests/plugin/SetStateBytes.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,6 +34,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltModule()
     return instance;
 }
 
+using Corvi::test::setState;
+
 Steinberg::Vst::IComponent& componentOf(juce::AudioPluginInstance& plugin)
 {
     struct Visitor : juce::ExtensionsVisitor
@@ -59,19 +63,6 @@ void restore(Steinberg::Vst::IComponent& component, const std::vector<uint8_t>& 
     stream.write(const_cast<uint8_t*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()), &written);
     stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
     component.setState(&stream);
-}
-
-// A set as a host state: the tree in the framework's binary encoding.
-std::vector<uint8_t> setState(const juce::String& stylePath)
-{
-    juce::ValueTree set("CorviSet");
-    juce::ValueTree global("GlobalState");
-    global.setProperty("currentStylePath", stylePath, nullptr);
-    set.appendChild(global, nullptr);
-    juce::MemoryOutputStream out;
-    set.writeToStream(out);
-    const auto* data = static_cast<const uint8_t*>(out.getData());
-    return {data, data + out.getDataSize()};
 }
 
 bool contains(const std::vector<uint8_t>& haystack, const std::vector<uint8_t>& needle)
