@@ -69,8 +69,14 @@ void Channel::applyPendingReset()
     if (requested == resetsApplied)
         return;
     resetsApplied = requested;
+    // What sounds fades out on the instrument it holds; the rest lets go now.
     for (auto& voice : voices)
     {
+        if (voice.active)
+        {
+            VoicePool::fadeOut(voice, sampleRate);
+            continue;
+        }
         retire(std::move(voice.instrument));
         voice.reset();
     }

@@ -51,6 +51,15 @@ void ChannelVoice::reset()
     *this = ChannelVoice{};
 }
 
+void ChannelVoice::fadeOut(float ms, double rate)
+{
+    if (fading || ! active)
+        return;
+    fading = true;
+    ampEnv.curveK = 0.0f;
+    ampEnv.release(ms, rate);
+}
+
 void ChannelVoice::takeZone(const Region& zone, const SampleData& sample)
 {
     const int64_t frames = sample.buffer.getNumSamples();

@@ -4,13 +4,17 @@ namespace Corvi
 {
 namespace
 {
-template <typename Pick>
-ChannelVoice* oldest(std::array<ChannelVoice, VoicePool::kVoices>& voices, Pick&& pick)
+// Among the voices that play notes.
+template <typename Voices, typename Pick>
+ChannelVoice* oldest(Voices& voices, Pick&& pick)
 {
     ChannelVoice* found = nullptr;
-    for (auto& voice : voices)
+    for (int i = 0; i < VoicePool::kVoices; ++i)
+    {
+        ChannelVoice& voice = voices[static_cast<size_t>(i)];
         if (pick(voice) && (found == nullptr || voice.startOrder < found->startOrder))
             found = &voice;
+    }
     return found;
 }
 } // namespace
@@ -22,6 +26,14 @@ ChannelVoice* VoicePool::stealCandidate()
     if (auto* v = oldest(voices, [](const ChannelVoice& x) { return ! x.editorPreview; }))
         return v;
     return oldest(voices, [](const ChannelVoice&) { return true; });
+}
+
+bool VoicePool::anyFading() const
+{
+    for (const auto& voice : voices)
+        if (voice.active && voice.fading)
+            return true;
+    return false;
 }
 
 ChannelVoice* VoicePool::firstHeldOrdinary()
