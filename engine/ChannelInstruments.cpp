@@ -191,8 +191,9 @@ void Channel::dropSfz()
     else if (sfzSelected.load())
     {
         // Nothing to return to: the channel falls silent rather than keep
-        // playing the SFZ it no longer has.
+        // playing the SFZ it no longer has, its voices fading out.
         instrumentReady.store(false);
+        resetRequests.fetch_add(1);
         replaceInstrument(nullptr);
         instrumentName.clear();
     }
