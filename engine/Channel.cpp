@@ -528,7 +528,7 @@ bool Channel::retuneVoice(int oldNote, int newNote)
 void Channel::allNotesOff()
 {
     for (auto& voice : voices)
-        VoicePool::fadeOut(voice, sampleRate);
+        voices.fadeOut(voice, sampleRate);
     notes.clear();
 }
 

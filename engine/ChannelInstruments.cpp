@@ -74,7 +74,7 @@ void Channel::applyPendingReset()
     {
         if (voice.active)
         {
-            VoicePool::fadeOut(voice, sampleRate);
+            voices.fadeOut(voice, sampleRate);
             continue;
         }
         retire(std::move(voice.instrument));

@@ -51,13 +51,14 @@ void ChannelVoice::reset()
     *this = ChannelVoice{};
 }
 
-void ChannelVoice::fadeOut(float ms, double rate)
+bool ChannelVoice::fadeOut(float ms, double rate)
 {
     if (fading || ! active)
-        return;
+        return false;
     fading = true;
     ampEnv.curveK = 0.0f;
     ampEnv.release(ms, rate);
+    return true;
 }
 
 void ChannelVoice::takeZone(const Region& zone, const SampleData& sample)

@@ -76,8 +76,8 @@ struct ChannelVoice
     // Audio thread: the amplitude envelope neither idle nor releasing.
     bool isHeld() const { return active && ampEnv.isHeld(); }
     // Audio thread: a straight fade from the present level to silence over
-    // ms; a voice already fading keeps its own.
-    void fadeOut(float ms, double rate);
+    // ms; a voice already fading keeps its own. True when a fade began.
+    bool fadeOut(float ms, double rate);
     // Audio thread: takes the loop, root, tuning and rate of a zone; loop
     // frames are kept inside the sample, and a loop left empty is off.
     void takeZone(const Region& zone, const SampleData& sample);

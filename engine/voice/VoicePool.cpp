@@ -28,14 +28,6 @@ ChannelVoice* VoicePool::stealCandidate()
     return oldest(voices, [](const ChannelVoice&) { return true; });
 }
 
-bool VoicePool::anyFading() const
-{
-    for (const auto& voice : voices)
-        if (voice.active && voice.fading)
-            return true;
-    return false;
-}
-
 ChannelVoice* VoicePool::firstHeldOrdinary()
 {
     for (auto& voice : voices)
@@ -56,6 +48,8 @@ void VoicePool::resetAll()
 {
     for (auto& voice : voices)
         voice.reset();
+    fades = 0;
+    sparesInUse = 0;
 }
 
 void VoicePool::deactivateAll()

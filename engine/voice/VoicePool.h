@@ -10,6 +10,7 @@
 
 #include "engine/voice/Voice.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -31,15 +32,19 @@ public:
     ChannelVoice* allocate(Retire&& retired, double sampleRate);
 
     // Audio thread: the voice fades out (ChannelVoice::fadeOut over kFadeMs).
-    static void fadeOut(ChannelVoice& voice, double sampleRate) { voice.fadeOut(kFadeMs, sampleRate); }
+    void fadeOut(ChannelVoice& voice, double sampleRate)
+    {
+        if (voice.fadeOut(kFadeMs, sampleRate))
+            ++fades;
+    }
 
     // Audio thread, after a render: voices whose fade has ended hand their
     // instrument to `retired`.
     template <typename Retire>
     void dropFaded(Retire&& retired);
 
-    // Audio thread: some voice is fading.
-    bool anyFading() const;
+    // Audio thread: some voice is fading, or has faded and not yet let go.
+    bool anyFading() const { return fades > 0; }
 
     // Audio thread: counts the next start; the value orders voices by age.
     uint32_t nextStartOrder() { return ++startCounter; }
@@ -56,13 +61,13 @@ public:
     void deactivateAll();
 
     // Voices 0..47 play notes; the spares behind them only fade. Iteration
-    // covers both.
+    // covers both, as far as a spare is in use.
     ChannelVoice& operator[](int i) { return voices[static_cast<size_t>(i)]; }
     const ChannelVoice& operator[](int i) const { return voices[static_cast<size_t>(i)]; }
     auto begin() { return voices.begin(); }
-    auto end() { return voices.end(); }
+    auto end() { return voices.begin() + kVoices + sparesInUse; }
     auto begin() const { return voices.begin(); }
-    auto end() const { return voices.end(); }
+    auto end() const { return voices.begin() + kVoices + sparesInUse; }
 
 private:
     // Steal order: the oldest releasing ordinary voice, else the oldest
@@ -75,6 +80,8 @@ private:
 
     std::array<ChannelVoice, kVoices + kFadeSpares> voices{};
     uint32_t startCounter = 0;
+    int fades = 0;       // voices fading or faded, not yet let go of their instrument
+    int sparesInUse = 0; // spares up to the last one that may sound
 };
 
 template <typename Retire>
@@ -94,30 +101,39 @@ ChannelVoice* VoicePool::allocate(Retire&& retired, double sampleRate)
 template <typename Retire>
 ChannelVoice& VoicePool::spareFor(Retire&& retired)
 {
-    ChannelVoice* quietest = nullptr;
-    for (int i = kVoices; i < kVoices + kFadeSpares; ++i)
+    int quietest = -1;
+    for (int i = 0; i < kFadeSpares; ++i)
     {
-        ChannelVoice& spare = voices[static_cast<size_t>(i)];
+        const ChannelVoice& spare = voices[static_cast<size_t>(kVoices + i)];
         if (! spare.active)
         {
-            quietest = &spare;
+            quietest = i;
             break;
         }
-        if (quietest == nullptr || spare.ampEnv.level < quietest->ampEnv.level)
-            quietest = &spare;
+        if (quietest < 0 || spare.ampEnv.level < voices[static_cast<size_t>(kVoices + quietest)].ampEnv.level)
+            quietest = i;
     }
-    retired(std::move(quietest->instrument));
-    return *quietest;
+    ChannelVoice& spare = voices[static_cast<size_t>(kVoices + quietest)];
+    if (spare.fading)
+        --fades;
+    retired(std::move(spare.instrument));
+    sparesInUse = std::max(sparesInUse, quietest + 1);
+    return spare;
 }
 
 template <typename Retire>
 void VoicePool::dropFaded(Retire&& retired)
 {
-    for (auto& voice : voices)
+    if (fades == 0)
+        return;
+    for (auto& voice : *this)
         if (voice.fading && ! voice.active)
         {
             voice.fading = false;
+            --fades;
             retired(std::move(voice.instrument));
         }
+    while (sparesInUse > 0 && ! voices[static_cast<size_t>(kVoices + sparesInUse - 1)].active)
+        --sparesInUse;
 }
 } // namespace Corvi
