@@ -74,6 +74,10 @@ public:
     // Audio thread: every voice fades out at once (VoicePool::kFadeMs);
     // bookkeeping cleared.
     void allNotesOff();
+    // Audio thread: the played voices of received key `note` fade as
+    // allNotesOff() fades them, and the key is no longer held; a key outside
+    // 0..127 does nothing.
+    void chokeNote(int note);
     // Audio thread: bend -1..1 (clamped), scaled by bendRange.
     void pitchBend(float bend);
     // Audio thread: number of active voices.
