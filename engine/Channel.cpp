@@ -537,8 +537,8 @@ void Channel::chokeNote(int note)
     if (note < 0 || note >= kKeys)
         return;
     for (auto& voice : voices)
-        if (voice.active && ! voice.editorPreview && voice.sourceNote == note)
-            fastRelease(voice, kFastReleaseMs);
+        if (! voice.editorPreview && voice.sourceNote == note)
+            voices.fadeOut(voice, sampleRate);
     const int played = notes.playedKey(note);
     while (notes.heldCountOf(NoteBook::kOrdinary, played) > 0)
         notes.noteEnded(played, false);

@@ -252,24 +252,33 @@ TEST(ChannelRender, ReplacedInstrumentLivesUntilItsVoiceLetsGo)
     EXPECT_TRUE(first.expired());
 }
 
-// A clear under a held note, a steal and an all-sound-off: the sound goes in
-// a straight line to silence within the fade, not in one sample, and the old
-// instrument is let go of once the fade is over.
+// A clear under a held note, a steal, an all-sound-off and a host's choke:
+// the sound goes in a straight line to silence within the fade, not in one
+// sample, and an instrument that is no longer current is let go of once the
+// fade is over.
 TEST(ChannelRender, VoicesSilencedAtOnceFadeOutAndLetTheirInstrumentGo)
 {
     const int fade = static_cast<int>(kRate * VoicePool::kFadeMs / 1000.0) + 1;
-    const std::pair<const char*, std::function<void(Channel&)>> cuts[] = {
-        {"clear", [](Channel& ch) { ch.clearPreset(); }},
-        {"all sound off", [](Channel& ch) { ch.allNotesOff(); }},
+    struct Cut
+    {
+        const char* what;
+        std::function<void(Channel&)> cut;
+        bool instrumentGoes;
+    };
+    const Cut cuts[] = {
+        {"clear", [](Channel& ch) { ch.clearPreset(); }, true},
+        {"all sound off", [](Channel& ch) { ch.allNotesOff(); }, false},
+        {"choke", [](Channel& ch) { ch.chokeNote(60); }, false},
         {"steal",
          [](Channel& ch)
          {
              install(ch, constantInstrument(0.0f));
              for (int k = 0; k < VoicePool::kVoices; ++k)
                  ch.noteOn(30 + k, 127, false, 1.0f);
-         }},
+         },
+         true},
     };
-    for (const auto& [what, cut] : cuts)
+    for (const auto& [what, cut, instrumentGoes] : cuts)
     {
         ChannelRig rig;
         std::weak_ptr<PresetVoice> first = rig.channel.instrument.load();
@@ -286,7 +295,7 @@ TEST(ChannelRender, VoicesSilencedAtOnceFadeOutAndLetTheirInstrumentGo)
             EXPECT_LE(x[i], x[i - 1]) << what << " at " << i;
         EXPECT_EQ(peakLevel(x + fade, 2 * kBlock - fade), 0.0) << what;
         rig.channel.collectReleased();
-        EXPECT_EQ(first.expired(), std::string(what) != "all sound off") << what;
+        EXPECT_EQ(first.expired(), instrumentGoes) << what;
     }
 }
 
