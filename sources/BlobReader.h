@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/RegularFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -86,8 +88,11 @@ struct DecodedSample
     int32_t numFrames = 0;
 };
 
-// Maps one sample pack read-only and parses its tables; PCM is converted only
-// for the region asked for. Opened and closed on the message thread; an open
+// Opens one sample pack read-only and copies its header and tables; PCM is
+// read and converted only for the region asked for, at the moment it is asked
+// for. Every read stops at the end of the file as it is then, so a pack
+// replaced by a shorter one under a running host gives no frames for what it
+// lost instead of a fault. Opened and closed on the message thread; an open
 // reader may be read by getSampleDataFloat on several threads at once.
 class BlobReader
 {
@@ -117,9 +122,11 @@ public:
 private:
     bool fail(const juce::String& reason);
     bool parseTables();
-    bool parsePreset(size_t index);
+    bool parsePreset(size_t index, std::vector<uint8_t>& scratch);
+    // True when [offset, offset + count) lies inside the pack as opened and is
+    // still there to read.
+    bool readExactly(uint64_t offset, void* dest, size_t count) const;
 
-    std::unique_ptr<juce::MemoryMappedFile> mapping;
-    const uint8_t* data = nullptr;
-    size_t size = 0;
+    Corvi::RegularFile file;
+    uint64_t size = 0; // when opened
 };
