@@ -131,6 +131,9 @@ TEST_F(KitComposerTest, AMissingRoleComesFromKitZeroAndLowKeysBorrow)
 TEST_F(KitComposerTest, APackCutShortAfterTheScanComposesSilenceForWhatItLost)
 {
     writeStandardKit();
+    // Layers long enough to span several pages, so that a read through a
+    // stale mapping would fault rather than find zeros.
+    write("snare/000_Standard.prb", test::drumKitPack({{38, kSnareRole}}, 3, 20000));
     scan();
     const auto snarePack = drums.getChildFile("snare/000_Standard.prb").getFullPathName().toStdString();
     std::filesystem::resize_file(snarePack, PrbBuilder::kHeaderBytes);
