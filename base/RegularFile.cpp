@@ -138,7 +138,7 @@ bool RegularFile::open(const juce::File& file)
     const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
-    struct stat info{};
+    struct stat info = {};
     if (::fstat(fd, &info) != 0 || ! S_ISREG(info.st_mode))
     {
         ::close(fd);
@@ -162,7 +162,7 @@ bool RegularFile::isOpen() const
 
 int64_t RegularFile::currentSize() const
 {
-    struct stat info{};
+    struct stat info = {};
     if (descriptor < 0 || ::fstat(descriptor, &info) != 0)
         return -1;
     return static_cast<int64_t>(info.st_size);

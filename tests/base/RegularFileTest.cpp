@@ -58,7 +58,8 @@ TEST(RegularFile, WholeReadsStopAtTheLimitWhileReading)
     for (const auto& c : cases)
     {
         juce::MemoryBlock bytes;
-        EXPECT_EQ(Corvi::readWholeFile(c.file, c.limit, bytes), c.expected) << c.file.getFullPathName() << " " << c.limit;
+        EXPECT_EQ(Corvi::readWholeFile(c.file, c.limit, bytes), c.expected)
+            << c.file.getFullPathName() << " " << c.limit;
         EXPECT_EQ(bytes.isEmpty(), c.expected != WholeFileRead::ok);
     }
 

@@ -52,10 +52,14 @@ const char* nameOf(Odd kind)
 {
     switch (kind)
     {
-        case Odd::device: return "device";
-        case Odd::pipe: return "pipe";
-        case Odd::tooLarge: return "too large";
-        case Odd::growing: return "growing";
+    case Odd::device:
+        return "device";
+    case Odd::pipe:
+        return "pipe";
+    case Odd::tooLarge:
+        return "too large";
+    case Odd::growing:
+        return "growing";
     }
     return "";
 }
@@ -70,19 +74,21 @@ public:
         at.deleteFile();
         switch (kind)
         {
-            case Odd::device: EXPECT_TRUE(juce::File("/dev/zero").createSymbolicLink(at, true)); break;
-            case Odd::pipe:
-                EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-                helper = std::thread([this] { releasePipeReaders(); });
-                break;
-            case Odd::tooLarge:
-                EXPECT_TRUE(at.create());
-                std::filesystem::resize_file(path, limit + 1);
-                break;
-            case Odd::growing:
-                EXPECT_TRUE(at.create());
-                helper = std::thread([this, limit] { grow(limit); });
-                break;
+        case Odd::device:
+            EXPECT_TRUE(juce::File("/dev/zero").createSymbolicLink(at, true));
+            break;
+        case Odd::pipe:
+            EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            helper = std::thread([this] { releasePipeReaders(); });
+            break;
+        case Odd::tooLarge:
+            EXPECT_TRUE(at.create());
+            std::filesystem::resize_file(path, limit + 1);
+            break;
+        case Odd::growing:
+            EXPECT_TRUE(at.create());
+            helper = std::thread([this, limit] { grow(limit); });
+            break;
         }
     }
 
@@ -144,9 +150,9 @@ private:
 struct Reader
 {
     const char* name;
-    const char* path;      // in the root
-    size_t limit;          // kNoLimit: the reader has none, only the file type is tried
-    const char* refusal;   // the message; "{path}" stands for the full path, "{name}" for the file name
+    const char* path;    // in the root
+    size_t limit;        // kNoLimit: the reader has none, only the file type is tried
+    const char* refusal; // the message; "{path}" stands for the full path, "{name}" for the file name
     std::function<juce::String(const juce::File&)> read; // the message, empty when it took the file
 };
 
