@@ -236,6 +236,15 @@ TEST_F(OddFiles, EveryReaderRefusesDevicesPipesAndRunawayFilesAndTheHandPlaysOn)
              juce::String error;
              return Corvi::Pst::loadFromFile(f, style, error) ? juce::String() : error;
          }},
+        {"style named in a set", "styles/named.sty", Corvi::StyleLoader::kMaxStyleFileBytes, "unchanged",
+         [this](const juce::File& f)
+         {
+             juce::ValueTree global = processor->captureGlobalState();
+             global.setProperty("currentStylePath", f.getFullPathName(), nullptr);
+             const Corvi::StyleData* before = processor->currentStyle.load();
+             processor->applyGlobalState(global);
+             return processor->currentStyle.load() == before ? "unchanged" : "";
+         }},
         {"balance file", "balance.veskv", kBalanceLimit, "", [this](const juce::File&) { return loadGoodStyle(); }},
         {"loudness cache", "solvane_loudness.xml", kXmlLimit, "",
          [this](const juce::File&) { return loadGoodStyle(); }},
@@ -264,6 +273,10 @@ TEST_F(OddFiles, EveryReaderRefusesDevicesPipesAndRunawayFilesAndTheHandPlaysOn)
          }},
     };
 
+    juce::ValueTree naming = processor->captureGlobalState();
+    naming.setProperty("currentStylePath", goodStyle.getFullPathName(), nullptr);
+    processor->applyGlobalState(naming);
+    ASSERT_EQ(processor->currentStylePath, goodStyle.getFullPathName()) << "a set's style is loaded from its path";
     ASSERT_GT(play(true), kAudible);
     for (const auto& reader : readers)
         for (const Odd kind : {Odd::device, Odd::pipe, Odd::tooLarge, Odd::growing})
