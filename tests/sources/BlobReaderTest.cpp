@@ -296,6 +296,14 @@ TEST(BlobReader, APackCutShortWhileOpenGivesNoFramesForWhatItLost)
     std::filesystem::resize_file(path, 0);
     EXPECT_EQ(reader.getSampleDataFloat(first).numFrames, 0);
     EXPECT_TRUE(reader.getSampleDataFloat(second).samples.empty());
+
+    // A newer pack moved in under the old one's name leaves the open one whole.
+    ASSERT_TRUE(b.writeTo(file));
+    ASSERT_TRUE(reader.open(file)) << reader.error;
+    const auto newer = scratch("newer.prb");
+    ASSERT_TRUE(writeBytes(newer, {1, 2, 3}));
+    ASSERT_TRUE(newer.moveFileTo(file));
+    EXPECT_EQ(reader.getSampleDataFloat(reader.presets[0].regions[1]).numFrames, kFrames);
 }
 
 TEST(BlobReader, RefusesWhatIsNoRegularFile)
