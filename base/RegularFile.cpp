@@ -14,6 +14,7 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -80,12 +81,14 @@ bool RegularFile::open(const juce::File& file)
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
-    if (GetFileType(h) != FILE_TYPE_DISK)
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(h) != FILE_TYPE_DISK || ! GetFileInformationByHandle(h, &info))
     {
         CloseHandle(h);
         return false;
     }
     handle = h;
+    openIdentity = {info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
     return true;
 }
 
@@ -94,6 +97,7 @@ void RegularFile::close()
     if (handle != nullptr)
         CloseHandle(static_cast<HANDLE>(handle));
     handle = nullptr;
+    openIdentity = {};
 }
 
 bool RegularFile::isOpen() const
@@ -129,6 +133,33 @@ size_t RegularFile::readAt(uint64_t offset, void* dest, size_t count) const
     }
     return done;
 }
+
+bool ReadOnlyMapping::map(const RegularFile& file)
+{
+    unmap();
+    const int64_t bytes = file.currentSize();
+    if (file.handle == nullptr || bytes <= 0 || uint64_t(bytes) > std::numeric_limits<size_t>::max())
+        return false;
+    // The view keeps the file mapping, and with it the file, for as long as it stands.
+    HANDLE section = CreateFileMappingW(static_cast<HANDLE>(file.handle), nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (section == nullptr)
+        return false;
+    void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(bytes));
+    CloseHandle(section);
+    if (view == nullptr)
+        return false;
+    address = static_cast<const uint8_t*>(view);
+    length = static_cast<size_t>(bytes);
+    return true;
+}
+
+void ReadOnlyMapping::unmap()
+{
+    if (address != nullptr)
+        UnmapViewOfFile(address);
+    address = nullptr;
+    length = 0;
+}
 #else
 bool RegularFile::open(const juce::File& file)
 {
@@ -145,6 +176,7 @@ bool RegularFile::open(const juce::File& file)
         return false;
     }
     descriptor = fd;
+    openIdentity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
     return true;
 }
 
@@ -153,6 +185,7 @@ void RegularFile::close()
     if (descriptor >= 0)
         ::close(descriptor);
     descriptor = -1;
+    openIdentity = {};
 }
 
 bool RegularFile::isOpen() const
@@ -186,7 +219,34 @@ size_t RegularFile::readAt(uint64_t offset, void* dest, size_t count) const
     }
     return done;
 }
+
+bool ReadOnlyMapping::map(const RegularFile& file)
+{
+    unmap();
+    const int64_t bytes = file.currentSize();
+    if (file.descriptor < 0 || bytes <= 0 || uint64_t(bytes) > std::numeric_limits<size_t>::max())
+        return false;
+    void* view = ::mmap(nullptr, static_cast<size_t>(bytes), PROT_READ, MAP_SHARED, file.descriptor, 0);
+    if (view == MAP_FAILED)
+        return false;
+    address = static_cast<const uint8_t*>(view);
+    length = static_cast<size_t>(bytes);
+    return true;
+}
+
+void ReadOnlyMapping::unmap()
+{
+    if (address != nullptr)
+        ::munmap(const_cast<uint8_t*>(address), length);
+    address = nullptr;
+    length = 0;
+}
 #endif
+
+ReadOnlyMapping::~ReadOnlyMapping()
+{
+    unmap();
+}
 
 WholeFileRead readWholeFile(const juce::File& file, size_t limitBytes, juce::MemoryBlock& bytes)
 {

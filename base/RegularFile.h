@@ -29,6 +29,16 @@ public:
     void close();
     bool isOpen() const;
 
+    // What tells the open file from another that later takes its name.
+    struct Identity
+    {
+        uint64_t volume = 0;
+        uint64_t index = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    // Of the open file; all zero when closed.
+    Identity identity() const { return openIdentity; }
+
     // The size of the open file now, not when it was opened; -1 when closed.
     int64_t currentSize() const;
 
@@ -37,11 +47,41 @@ public:
     size_t readAt(uint64_t offset, void* dest, size_t count) const;
 
 private:
+    friend class ReadOnlyMapping;
+
+    Identity openIdentity;
 #if JUCE_WINDOWS
     void* handle = nullptr;
 #else
     int descriptor = -1;
 #endif
+};
+
+// A read-only view of a whole regular file, made from the open file, so that
+// it shows what was checked. It stays valid after the file is closed, deleted
+// or replaced under its name. It does not stand a file cut shorter under it
+// (reading what was cut off faults where the platform allows the cut), so it
+// is for a file that nothing can cut any more; reads of one that may change
+// go through RegularFile.
+// Made and dropped by one thread; read by any while it stands.
+class ReadOnlyMapping
+{
+public:
+    ReadOnlyMapping() = default;
+    ~ReadOnlyMapping();
+    ReadOnlyMapping(const ReadOnlyMapping&) = delete;
+    ReadOnlyMapping& operator=(const ReadOnlyMapping&) = delete;
+
+    // False, and nothing mapped, for an empty file or one that cannot be mapped.
+    bool map(const RegularFile& file);
+    void unmap();
+
+    const uint8_t* data() const { return address; }
+    size_t size() const { return length; }
+
+private:
+    const uint8_t* address = nullptr;
+    size_t length = 0;
 };
 
 // How a bounded read of a whole file ended.

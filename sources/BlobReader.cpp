@@ -60,16 +60,21 @@ bool BlobReader::open(const juce::File& path)
     if (! path.existsAsFile())
         return fail("File not found: " + path.getFullPathName());
 
-    // A device, a pipe or anything else that is no regular file is refused
-    // here, as an unmappable file is.
-    if (! file.open(path))
+    // Only a regular file is mapped, as checked on the open file. It is held
+    // open only while the tables are read, so that a library of many kits
+    // holds no descriptors; the mapping keeps the pack's bytes after that.
+    if (! tables.open(path) || ! mapping.map(tables))
+    {
+        tables.close();
         return fail("Cannot memory-map: " + path.getFullPathName());
-    size = static_cast<uint64_t>(std::max<int64_t>(file.currentSize(), 0));
+    }
+    packPath = path;
+    identity = tables.identity();
+    size = mapping.size();
 
-    if (size < BlobFormat::kHeaderBytes)
-        return fail("File too small to be a valid .prb");
-
-    if (! parseTables())
+    const bool parsed = size >= BlobFormat::kHeaderBytes ? parseTables() : fail("File too small to be a valid .prb");
+    tables.close();
+    if (! parsed)
         return false;
 
     opened = true;
@@ -78,7 +83,10 @@ bool BlobReader::open(const juce::File& path)
 
 void BlobReader::close()
 {
-    file.close();
+    tables.close();
+    mapping.unmap();
+    packPath = juce::File();
+    identity = {};
     size = 0;
     header = {};
     toc.clear();
@@ -95,7 +103,7 @@ bool BlobReader::fail(const juce::String& reason)
 
 bool BlobReader::readExactly(uint64_t offset, void* dest, size_t count) const
 {
-    return BoundedReader::rangeInside(offset, count, size) && file.readAt(offset, dest, count) == count;
+    return BoundedReader::rangeInside(offset, count, size) && tables.readAt(offset, dest, count) == count;
 }
 
 bool BlobReader::parseTables()
@@ -204,16 +212,27 @@ DecodedSample BlobReader::getSampleDataFloat(const BlobFormat::Region& region) c
     if (frames > uint64_t(std::numeric_limits<int32_t>::max()))
         return result;
 
-    // The PCM is read into the upper half of the float buffer and widened
-    // from the front: float i ends at byte 4i + 4 and so never reaches a 16-bit
-    // value not yet widened, which starts at byte 2 * values + 2i or later.
-    // A pack cut shorter since it was opened reads short and gives no frames.
     const auto count = static_cast<size_t>(values);
     result.samples.resize(count);
     auto* bytes = reinterpret_cast<uint8_t*>(result.samples.data());
-    const uint8_t* pcm = bytes + 2 * count;
-    if (file.readAt(start, bytes + 2 * count, 2 * count) != 2 * count)
-        return DecodedSample();
+    const uint8_t* pcm = nullptr;
+    Corvi::RegularFile current;
+    if (current.open(packPath) && current.identity() == identity)
+    {
+        // The pack is still under its name and may have been cut shorter
+        // since it was mapped (as copying a newer library over it does): what
+        // is gone reads short and gives no frames. The PCM lands in the upper
+        // half of the float buffer and is widened from the front; float i
+        // ends at byte 4i + 4, before any 16-bit value not yet widened.
+        pcm = bytes + 2 * count;
+        if (current.readAt(start, bytes + 2 * count, 2 * count) != 2 * count)
+            return DecodedSample();
+    }
+    else
+    {
+        // The name leads elsewhere now: nothing can cut the mapped file any more.
+        pcm = mapping.data() + start;
+    }
     for (size_t i = 0; i < count; ++i)
     {
         const auto word = static_cast<uint16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8));

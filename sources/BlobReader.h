@@ -88,12 +88,13 @@ struct DecodedSample
     int32_t numFrames = 0;
 };
 
-// Opens one sample pack read-only and copies its header and tables; PCM is
-// read and converted only for the region asked for, at the moment it is asked
-// for. Every read stops at the end of the file as it is then, so a pack
-// replaced by a shorter one under a running host gives no frames for what it
-// lost instead of a fault. Opened and closed on the message thread; an open
-// reader may be read by getSampleDataFloat on several threads at once.
+// Maps one sample pack read-only and copies its header and tables; PCM is
+// converted only for the region asked for. While the pack is still under its
+// name its PCM is read from the file as it is then, so a pack cut short under
+// a running host gives no frames for what it lost instead of a fault; once its
+// name leads elsewhere (deleted, or replaced by a newer one) the mapping still
+// holds it. Opened and closed on the message thread; an open reader may be
+// read by getSampleDataFloat on several threads at once.
 class BlobReader
 {
 public:
@@ -127,6 +128,9 @@ private:
     // still there to read.
     bool readExactly(uint64_t offset, void* dest, size_t count) const;
 
-    Corvi::RegularFile file;
-    uint64_t size = 0; // when opened
+    Corvi::RegularFile tables; // open only inside open()
+    Corvi::ReadOnlyMapping mapping;
+    juce::File packPath;
+    Corvi::RegularFile::Identity identity;
+    uint64_t size = 0; // as mapped
 };
