@@ -195,9 +195,10 @@ TEST_F(SfzLoaderTest, RunawayExpansionFailsAsUnreadable)
     sfz("bomb.sfz", defines + "<region> sample=$k00\n");
     EXPECT_EQ(load("bomb.sfz").message, "Could not read the .sfz (or its #include chain).");
 
-    // A file without end.
+    // A file without end is no regular file: the include is skipped as an
+    // unreadable one is, and the rest loads.
     sfz("endless.sfz", "<region> sample=a.wav\n#include \"/dev/zero\"");
-    EXPECT_EQ(load("endless.sfz").message, "Could not read the .sfz (or its #include chain).");
+    EXPECT_EQ(load("endless.sfz").message, "None of the .sfz's samples could be found on disk.");
 
     // A file that includes itself four times would expand to 4^9 copies.
     juce::String text = "// " + juce::String::repeatedString("x", 4000) + "\n<region> sample=a.wav\n";
