@@ -4,12 +4,10 @@
 #include "plugin/clap/ClapAbi.h"
 #include "plugin/clap/ClapHostSide.h"
 #include "plugin/clap/ClapNotes.h"
-#include "tests/support/PrbBuilder.h"
+#include "tests/plugin/ModuleFiles.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +19,8 @@ constexpr double kSampleRate = 48000.0;
 constexpr uint32_t kBlock = 256;
 constexpr int kBlocks = 40;
 constexpr int kChannels = 2;
+using Corvi::test::ClapModule;
+using Corvi::test::SineRootFiles;
 
 // A performance: (block, frame, MIDI bytes).
 struct ScheduledMidi
@@ -33,57 +33,6 @@ struct ScheduledMidi
 const ScheduledMidi kPerformance[] = {
     {0, 10, {0x90, 60, 100}}, {2, 0, {0x90, 64, 90}},  {4, 100, {0x80, 60, 0}},
     {6, 5, {0xb0, 64, 127}},  {8, 200, {0x80, 64, 0}}, {10, 0, {0xb0, 64, 0}},
-};
-
-// A root of one looped sine that the rescan puts on every solo channel, so
-// that the modules have something to play. They share no code with this test:
-// the root and the locator that names it are written as files.
-struct SineRootFiles
-{
-    SineRootFiles()
-    {
-        const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-        const auto root = home.getChildFile("root");
-        for (const char* sub : {"styles", "sets", "favorites", "sounds_gm/drums"})
-            root.getChildFile(sub).createDirectory();
-        constexpr int kFrames = 48000;
-        const auto pack = Corvi::test::loopedSinePack("Sine", 441.0, kSampleRate, kFrames, 69);
-        written = pack.writeTo(root.getChildFile("sounds_gm/0000-Sine.prb"));
-        const auto locator = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-                                 .getChildFile("Pemro Team/Vesk Solvane/locator.xml");
-        juce::XmlElement xml("CorvinthalLocator");
-        xml.setAttribute("version", 1);
-        xml.setAttribute("rootFolder", root.getFullPathName());
-        written = written && locator.getParentDirectory().createDirectory() && xml.writeTo(locator);
-    }
-
-    bool written = false;
-};
-
-class ClapModule
-{
-public:
-    ClapModule()
-    {
-        handle = ::dlopen(VESK_BUILT_CLAP, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr)
-            return;
-        entry = static_cast<const ClapPluginEntry*>(::dlsym(handle, "clap_entry"));
-        if (entry != nullptr && entry->init(VESK_BUILT_CLAP))
-            factory = static_cast<const ClapPluginFactory*>(entry->getFactory(kClapPluginFactoryId));
-    }
-
-    ~ClapModule()
-    {
-        if (entry != nullptr)
-            entry->deinit();
-        if (handle != nullptr)
-            ::dlclose(handle);
-    }
-
-    void* handle = nullptr;
-    const ClapPluginEntry* entry = nullptr;
-    const ClapPluginFactory* factory = nullptr;
 };
 
 std::vector<float> renderWithClap(const ClapPlugin& plugin)
