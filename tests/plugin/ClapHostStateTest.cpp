@@ -18,9 +18,11 @@ namespace
 constexpr double kSampleRate = 48000.0;
 constexpr uint32_t kBlock = 256;
 constexpr int kTickMs = 5;
-// Long enough for the module's window to choose its first style and for its
-// watch to look several times.
-constexpr int kSettleMs = 2500;
+// Long enough for the module's window to choose its first style (a second
+// after it opens) and to tell of it.
+constexpr int kWaitMs = 6000;
+// Long enough for the module's watch to look several times.
+constexpr int kSettleMs = 1000;
 // The factory control note of PIANO MODE, a toggle.
 constexpr uint8_t kPianoModeNote = 34;
 
@@ -42,20 +44,29 @@ struct MarkingHost
         };
     }
 
-    // Runs the host's main loop for a while: the module's timers fire.
-    void serve(const ClapPlugin* plugin, int milliseconds)
+    // Runs the host's main loop (the module's timers fire) until `expected`
+    // marks more have come or the time is up, then as long again as the
+    // module needs to send one more; answers how many came.
+    int newMarks(const ClapPlugin* plugin, int expected)
     {
         auto* timer = static_cast<const ClapPluginTimerSupport*>(plugin->getExtension(plugin, kClapExtTimerSupport));
-        ASSERT_NE(timer, nullptr);
-        for (int waited = 0; waited < milliseconds; waited += kTickMs)
+        EXPECT_NE(timer, nullptr);
+        if (timer == nullptr)
+            return -1;
+        const auto serve = [&](int milliseconds, bool untilExpected)
         {
-            for (uint32_t id : timerIds)
-                timer->onTimer(plugin, id);
-            std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
-        }
+            const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+            while (juce::Time::getMillisecondCounter() < end && ! (untilExpected && marks.load() - seen >= expected))
+            {
+                for (uint32_t id : timerIds)
+                    timer->onTimer(plugin, id);
+                std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
+            }
+        };
+        serve(kWaitMs, true);
+        serve(kSettleMs, false);
+        return marks.load() - std::exchange(seen, marks.load());
     }
-
-    int newMarks() { return marks.load() - std::exchange(seen, marks.load()); }
 
     ClapHost host = Corvi::clap::basicHost("marking host");
     ClapHostState state{[](const ClapHost* h)
@@ -114,29 +125,24 @@ TEST(ClapHostState, EachChangeMarksTheProjectOnceOnTheMainThreadAndALoadDoesNot)
 
     // The window chooses the first style of an instance that has none.
     ASSERT_TRUE(gui->create(plugin, kClapWindowApiX11, false));
-    h.serve(plugin, kSettleMs);
-    EXPECT_EQ(h.newMarks(), 1) << "the first style";
+    EXPECT_EQ(h.newMarks(plugin, 1), 1) << "the first style";
 
     // A learned control, here a factory control note, changes the set.
     pressOnAudioThread(plugin, kPianoModeNote);
-    h.serve(plugin, kSettleMs);
-    EXPECT_EQ(h.newMarks(), 1) << "PIANO MODE on";
+    EXPECT_EQ(h.newMarks(plugin, 1), 1) << "PIANO MODE on";
 
     Corvi::test::StateBytes saved;
     const ClapOutputStream out = saved.writer();
     ASSERT_TRUE(state->save(plugin, &out));
     pressOnAudioThread(plugin, kPianoModeNote);
-    h.serve(plugin, kSettleMs);
-    EXPECT_EQ(h.newMarks(), 1) << "PIANO MODE off";
+    EXPECT_EQ(h.newMarks(plugin, 1), 1) << "PIANO MODE off";
 
     const ClapInputStream in = saved.reader();
     ASSERT_TRUE(state->load(plugin, &in));
-    h.serve(plugin, kSettleMs);
-    EXPECT_EQ(h.newMarks(), 0) << "a load is no change";
+    EXPECT_EQ(h.newMarks(plugin, 0), 0) << "a load is no change";
 
     gui->destroy(plugin);
-    h.serve(plugin, kSettleMs);
-    EXPECT_EQ(h.newMarks(), 0) << "nor is closing the editor";
+    EXPECT_EQ(h.newMarks(plugin, 0), 0) << "nor is closing the editor";
     EXPECT_EQ(h.offMainThread.load(), 0);
 
     plugin->stopProcessing(plugin);
