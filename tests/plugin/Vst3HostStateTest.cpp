@@ -4,12 +4,11 @@
 // thread, and not for a restore.
 
 #include "tests/plugin/ModuleFiles.h"
+#include "tests/support/HostEar.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <mutex>
-#include <set>
 #include <thread>
 
 namespace
@@ -22,34 +21,6 @@ constexpr int kSettleMs = 1000;
 // The factory control note of PIANO MODE, a toggle.
 constexpr int kPianoModeNote = 34;
 
-// The host's side of the module: what its dirty call turns into.
-struct DirtyEar : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (! details.nonParameterStateChanged)
-            return;
-        const std::lock_guard<std::mutex> guard(lock);
-        threads.insert(std::this_thread::get_id());
-        ++marks;
-    }
-
-    // Waits for `expected` more marks, then as long again as one more would take.
-    int newMarks(int expected)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + kWaitMs;
-        while (marks.load() - seen < expected && juce::Time::getMillisecondCounter() < deadline)
-            juce::Thread::sleep(10);
-        juce::Thread::sleep(kSettleMs);
-        return marks.load() - std::exchange(seen, marks.load());
-    }
-
-    std::mutex lock;
-    std::set<std::thread::id> threads;
-    std::atomic<int> marks{0};
-    int seen = 0;
-};
 } // namespace
 
 TEST(Vst3HostState, EachChangeMarksTheProjectOnceAndARestoreDoesNot)
@@ -64,7 +35,7 @@ TEST(Vst3HostState, EachChangeMarksTheProjectOnceAndARestoreDoesNot)
     auto plugin = format.createInstanceFromDescription(*found[0], kSampleRate, kBlock, error);
     ASSERT_NE(plugin, nullptr) << error;
     plugin->prepareToPlay(kSampleRate, kBlock);
-    DirtyEar ear;
+    Corvi::test::HostEar ear{[](int ms) { juce::Thread::sleep(ms); }};
     plugin->addListener(&ear);
 
     std::thread::id audioThread;
@@ -85,24 +56,25 @@ TEST(Vst3HostState, EachChangeMarksTheProjectOnceAndARestoreDoesNot)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(ear.newMarks(1), 1) << "the first style";
+    EXPECT_EQ(ear.newMarks(1, kWaitMs, kSettleMs), 1) << "the first style";
 
     pressOnAudioThread();
-    EXPECT_EQ(ear.newMarks(1), 1) << "PIANO MODE on, a learned control";
+    EXPECT_EQ(ear.newMarks(1, kWaitMs, kSettleMs), 1) << "PIANO MODE on, a learned control";
 
     juce::MemoryBlock saved;
     plugin->getStateInformation(saved);
     pressOnAudioThread();
-    EXPECT_EQ(ear.newMarks(1), 1) << "PIANO MODE off";
+    EXPECT_EQ(ear.newMarks(1, kWaitMs, kSettleMs), 1) << "PIANO MODE off";
 
     plugin->setStateInformation(saved.getData(), (int) saved.getSize());
-    EXPECT_EQ(ear.newMarks(0), 0) << "a restore is no change";
+    EXPECT_EQ(ear.newMarks(0, kWaitMs, kSettleMs), 0) << "a restore is no change";
 
     editor.reset();
-    EXPECT_EQ(ear.newMarks(0), 0) << "nor is closing the editor";
+    EXPECT_EQ(ear.newMarks(0, kWaitMs, kSettleMs), 0) << "nor is closing the editor";
     plugin->removeListener(&ear);
     plugin->releaseResources();
 
-    EXPECT_EQ(ear.threads.size(), 1u) << "one thread, the module's message thread";
-    EXPECT_EQ(ear.threads.count(audioThread), 0u);
+    const auto threads = ear.threads();
+    EXPECT_EQ(threads.size(), 1u) << "one thread, the module's message thread";
+    EXPECT_EQ(threads.count(audioThread), 0u);
 }

@@ -1,4 +1,5 @@
 #include "core/remote/RemoteMap.h"
+#include "tests/support/HostEar.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
@@ -20,22 +21,6 @@ constexpr int kBlock = 480;
 // Long enough for the processor's watch to have looked a few times.
 constexpr int kSettleMs = 1000;
 constexpr int kWaitMs = 5000;
-
-// What a host's side of the processor hears.
-struct HostEar : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (! details.nonParameterStateChanged)
-            return;
-        ++marks;
-        offMessageThread += juce::MessageManager::getInstance()->isThisTheMessageThread() ? 0 : 1;
-    }
-
-    std::atomic<int> marks{0};
-    std::atomic<int> offMessageThread{0};
-};
 
 struct HostDirty : ::testing::Test
 {
@@ -69,17 +54,7 @@ struct HostDirty : ::testing::Test
         styles.cells[(size_t) (index % StylesTab::kCellsPerPage)].onClick();
     }
 
-    // How many marks arrived since the last call: waits for `expected`, then
-    // as long again as the watch needs to send one more.
-    int newMarks(int expected)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + kWaitMs;
-        while (ear.marks.load() - seen < expected && juce::Time::getMillisecondCounter() < deadline)
-            Corvi::test::pumpMessages(20);
-        Corvi::test::pumpMessages(kSettleMs);
-        const int now = ear.marks.load();
-        return now - std::exchange(seen, now);
-    }
+    int newMarks(int expected) { return ear.newMarks(expected, kWaitMs, kSettleMs); }
 
     void playOnAnotherThread(const juce::MidiMessage& message)
     {
@@ -96,9 +71,8 @@ struct HostDirty : ::testing::Test
 
     Corvi::test::TempRoot root;
     CorvinthalProcessor processor;
-    HostEar ear;
+    Corvi::test::HostEar ear{[](int ms) { Corvi::test::pumpMessages(ms); }};
     std::unique_ptr<MainComponent> window;
-    int seen = 0;
 };
 
 TEST_F(HostDirty, EachChangeASaveWouldStoreReachesTheHostOnceOnTheMessageThread)
@@ -134,7 +108,7 @@ TEST_F(HostDirty, EachChangeASaveWouldStoreReachesTheHostOnceOnTheMessageThread)
     // Closing the editor keeps what it showed: nothing new for the host.
     window.reset();
     EXPECT_EQ(newMarks(0), 0);
-    EXPECT_EQ(ear.offMessageThread.load(), 0);
+    EXPECT_EQ(ear.threads(), std::set<std::thread::id>{std::this_thread::get_id()}) << "the message thread";
 }
 
 TEST_F(HostDirty, ARestoreIsNoChangeWithTheEditorOpenOrClosed)
