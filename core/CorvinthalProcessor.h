@@ -57,7 +57,8 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    const juce::String getName() const override { return "Vesk Solvane"; }
+    static constexpr const char* kProductName = "Vesk Solvane";
+    const juce::String getName() const override { return kProductName; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
@@ -66,12 +67,16 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
+    // The one program carries the product's name, since hosts list programs by name.
+    const juce::String getProgramName(int) override { return kProductName; }
     void changeProgramName(int, const juce::String&) override {}
 
     // Any thread.
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    // Any thread: the same restore, answering whether the bytes were a whole
+    // state; refused bytes change nothing.
+    bool restoreHostState(const void* data, int sizeInBytes) { return hostState.restore(data, sizeInBytes); }
     // Message thread.
     void applyProjectState(const juce::ValueTree& tree) { hostState.applyProjectState(tree); }
     // Message thread: a main window has been built; what the next save would

@@ -528,6 +528,19 @@ void Channel::allNotesOff()
     notes.clear();
 }
 
+void Channel::chokeNote(int note)
+{
+    if (note < 0 || note >= kKeys)
+        return;
+    for (auto& voice : voices)
+        if (voice.active && ! voice.editorPreview && voice.sourceNote == note)
+            fastRelease(voice, kFastReleaseMs);
+    const int played = notes.playedKey(note);
+    while (notes.heldCountOf(NoteBook::kOrdinary, played) > 0)
+        notes.noteEnded(played, false);
+    notes.heldNotes.removeFirst(note);
+}
+
 void Channel::pitchBend(float bend)
 {
     bendPosition = std::clamp(bend, -1.0f, 1.0f);

@@ -72,6 +72,10 @@ public:
     bool retuneVoice(int oldNote, int newNote);
     // Audio thread: every voice fades within 5 ms; bookkeeping cleared.
     void allNotesOff();
+    // Audio thread: the played voices of received key `note` fade as
+    // allNotesOff() fades them, and the key is no longer held; a key outside
+    // 0..127 does nothing.
+    void chokeNote(int note);
     // Audio thread: bend -1..1 (clamped), scaled by bendRange.
     void pitchBend(float bend);
     // Audio thread: number of active voices.

@@ -140,6 +140,12 @@ void SamplePlayerEngine::allNotesOff(int channel)
         channels[static_cast<size_t>(channel)].allNotesOff();
 }
 
+void SamplePlayerEngine::chokeNote(int channel, int note)
+{
+    if (isChannel(channel))
+        channels[static_cast<size_t>(channel)].chokeNote(note);
+}
+
 void SamplePlayerEngine::allChannelsOff()
 {
     for (auto& channel : channels)
@@ -167,6 +173,11 @@ bool SamplePlayerEngine::postAllNotesOff(int channel)
     return postedCalls.push({PostedCall::Kind::allNotesOff, channel, 0, 0, false, 0.0f});
 }
 
+bool SamplePlayerEngine::postChokeNote(int channel, int note)
+{
+    return postedCalls.push({PostedCall::Kind::chokeNote, channel, note, 0, false, 0.0f});
+}
+
 bool SamplePlayerEngine::postAllChannelsOff()
 {
     return postedCalls.push({PostedCall::Kind::allChannelsOff, 0, 0, 0, false, 0.0f});
@@ -192,6 +203,9 @@ void SamplePlayerEngine::runPostedCalls()
             break;
         case PostedCall::Kind::allNotesOff:
             allNotesOff(call.channel);
+            break;
+        case PostedCall::Kind::chokeNote:
+            chokeNote(call.channel, call.note);
             break;
         case PostedCall::Kind::allChannelsOff:
             allChannelsOff();

@@ -79,6 +79,8 @@ public:
     bool retuneNote(int channel, int note, int newNote);
     /** Audio thread. */
     void allNotesOff(int channel);
+    /** Audio thread: the voices of one received key stop as allNotesOff stops them. */
+    void chokeNote(int channel, int note);
     /** Audio thread: every channel, 0 to 23. */
     void allChannelsOff();
     /** Audio thread: bend -1..1. */
@@ -89,6 +91,7 @@ public:
     bool postNoteOn(int channel, int note, int velocity, bool editorPreview, float gain);
     bool postNoteOff(int channel, int note, bool editorPreview);
     bool postAllNotesOff(int channel);
+    bool postChokeNote(int channel, int note);
     bool postAllChannelsOff();
     bool postPitchBend(int channel, float bend);
 
@@ -248,6 +251,7 @@ private:
             noteOn,
             noteOff,
             allNotesOff,
+            chokeNote,
             allChannelsOff,
             pitchBend
         };

@@ -13,6 +13,19 @@ bool onMessageThread()
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     return mm == nullptr || mm->isThisTheMessageThread();
 }
+
+// The set tree that `data` holds whole and alone, else an invalid tree.
+juce::ValueTree decodeSetTree(const void* data, int size)
+{
+    if (data == nullptr || size <= 0 || ! isSafeTreeStream(data, static_cast<size_t>(size)))
+        return {};
+    juce::MemoryInputStream in(data, static_cast<size_t>(size), false);
+    juce::ValueTree tree = juce::ValueTree::readFromStream(in);
+    // A state is the tree and nothing else: bytes left over mean the data is not one.
+    if (! tree.hasType(HostState::kSetType) || ! in.isExhausted())
+        return {};
+    return tree;
+}
 } // namespace
 
 HostState::HostState(SetLink& link, const std::atomic<StyleData*>& currentStyle,
@@ -177,14 +190,11 @@ juce::ValueTree HostState::snapshotFromMessageThread()
     return shared->lastTree;
 }
 
-void HostState::restore(const void* data, int size)
+bool HostState::restore(const void* data, int size)
 {
-    if (data == nullptr || size <= 0 || ! isSafeTreeStream(data, static_cast<size_t>(size)))
-        return;
-    juce::MemoryInputStream in(data, static_cast<size_t>(size), false);
-    const juce::ValueTree tree = juce::ValueTree::readFromStream(in);
-    if (! tree.isValid() || ! tree.hasType(kSetType))
-        return;
+    const juce::ValueTree tree = decodeSetTree(data, size);
+    if (! tree.isValid())
+        return false;
 
     uint64_t serial = 0;
     {
@@ -193,7 +203,7 @@ void HostState::restore(const void* data, int size)
         if (onMessageThread() && ! shared->postedTree.isValid())
         {
             applyProjectState(tree);
-            return;
+            return true;
         }
         shared->postedTree = tree;
         serial = ++shared->postedSerial;
@@ -209,6 +219,7 @@ void HostState::restore(const void* data, int size)
                 state->postedTree = juce::ValueTree();
             applyProjectState(tree);
         });
+    return true;
 }
 
 void HostState::applyProjectState(const juce::ValueTree& tree)

@@ -54,8 +54,10 @@ public:
 
     // Any thread: fills `dest` with the encoded set tree, or leaves it untouched.
     void save(juce::MemoryBlock& dest);
-    // Any thread: decodes and applies a set tree, at once on the message thread, else posted.
-    void restore(const void* data, int size);
+    // Any thread: decodes and applies a set tree, at once on the message thread,
+    // else posted. Bytes that are not one whole set tree are refused before
+    // anything changes: false, and the instance stays as it was.
+    bool restore(const void* data, int size);
     // Message thread: applies a tree the host gave back.
     void applyProjectState(const juce::ValueTree& tree);
 

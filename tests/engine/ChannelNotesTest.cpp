@@ -382,6 +382,27 @@ TEST(ChannelNotes, AllNotesOffFadesWithinFiveMilliseconds)
     EXPECT_EQ(rig.channel.activeVoiceCount(), 0);
 }
 
+// A choke stops every played voice of its key as all-notes-off does, whatever
+// the release time, and leaves the other keys and the editor's preview alone.
+TEST(ChannelNotes, ChokeStopsItsKeysVoicesWithinFiveMilliseconds)
+{
+    ChannelRig rig;
+    rig.channel.live.releaseMs.store(2000.0f);
+    rig.channel.noteOn(60, 100, false, 1.0f);
+    rig.channel.noteOn(60, 100, false, 1.0f);
+    rig.channel.noteOn(60, 100, true, 1.0f);
+    rig.channel.noteOn(62, 100, false, 1.0f);
+    rig.render(kBlock);
+    rig.channel.chokeNote(60);
+    EXPECT_EQ(rig.channel.notes.heldCountOf(NoteBook::kOrdinary, 60), 0);
+    rig.render(static_cast<int>(kRate * 0.005) + 2, 1);
+    EXPECT_EQ(rig.channel.activeVoiceCount(), 2);
+    EXPECT_TRUE(voiceOf(rig.channel, 62)->isHeld());
+    for (const int key : {-1, 128})
+        rig.channel.chokeNote(key);
+    EXPECT_EQ(rig.channel.activeVoiceCount(), 2);
+}
+
 TEST(ChannelNotes, BadInputIsDropped)
 {
     ChannelRig rig;

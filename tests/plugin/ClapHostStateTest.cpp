@@ -99,8 +99,8 @@ void pressOnAudioThread(const ClapPlugin* plugin, uint8_t note)
         [plugin, note]
         {
             Corvi::clap::StereoBlock io(kBlock);
-            io.midi.add(0, 0x90, note, 100);
-            io.midi.add(kBlock / 2, 0x80, note, 0);
+            io.events.add(0, 0x90, note, 100);
+            io.events.add(kBlock / 2, 0x80, note, 0);
             EXPECT_EQ(plugin->process(plugin, &io.process), kClapProcessContinue);
         });
     audio.join();
@@ -119,9 +119,7 @@ TEST(ClapHostState, EachChangeMarksTheProjectOnceOnTheMainThreadAndALoadDoesNot)
     ASSERT_TRUE(plugin->activate(plugin, kSampleRate, 1, kBlock));
     ASSERT_TRUE(plugin->startProcessing(plugin));
     auto* gui = static_cast<const ClapPluginGui*>(plugin->getExtension(plugin, kClapExtGui));
-    auto* state = static_cast<const ClapPluginState*>(plugin->getExtension(plugin, kClapExtState));
     ASSERT_NE(gui, nullptr);
-    ASSERT_NE(state, nullptr);
 
     // The window chooses the first style of an instance that has none.
     ASSERT_TRUE(gui->create(plugin, kClapWindowApiX11, false));
@@ -131,14 +129,12 @@ TEST(ClapHostState, EachChangeMarksTheProjectOnceOnTheMainThreadAndALoadDoesNot)
     pressOnAudioThread(plugin, kPianoModeNote);
     EXPECT_EQ(h.newMarks(plugin, 1), 1) << "PIANO MODE on";
 
-    Corvi::test::StateBytes saved;
-    const ClapOutputStream out = saved.writer();
-    ASSERT_TRUE(state->save(plugin, &out));
+    const auto saved = Corvi::test::saveState(plugin);
+    ASSERT_TRUE(saved.has_value());
     pressOnAudioThread(plugin, kPianoModeNote);
     EXPECT_EQ(h.newMarks(plugin, 1), 1) << "PIANO MODE off";
 
-    const ClapInputStream in = saved.reader();
-    ASSERT_TRUE(state->load(plugin, &in));
+    ASSERT_TRUE(Corvi::test::loadState(plugin, *saved).first);
     EXPECT_EQ(h.newMarks(plugin, 0), 0) << "a load is no change";
 
     gui->destroy(plugin);

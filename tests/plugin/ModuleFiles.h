@@ -15,6 +15,10 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace Corvi::test
 {
@@ -51,37 +55,55 @@ struct SineRootFiles
     bool written = false;
 };
 
-// A host's state streams over bytes in memory: a save appends, a load reads
-// from the start. The streams point at this object.
-struct StateBytes
+// A host's stream of state bytes in memory.
+struct ByteStream
 {
-    ClapOutputStream writer()
-    {
-        return {this,
-                [](const ClapOutputStream* s, const void* data, uint64_t size) -> int64_t
-                {
-                    static_cast<StateBytes*>(s->ctx)->bytes.append(data, size);
-                    return static_cast<int64_t>(size);
-                }};
-    }
-
-    ClapInputStream reader()
-    {
-        readAt = 0;
-        return {this,
-                [](const ClapInputStream* s, void* data, uint64_t size) -> int64_t
-                {
-                    auto& from = *static_cast<StateBytes*>(s->ctx);
-                    const size_t n = std::min<size_t>(size, from.bytes.getSize() - from.readAt);
-                    from.bytes.copyTo(data, static_cast<int>(from.readAt), n);
-                    from.readAt += n;
-                    return static_cast<int64_t>(n);
-                }};
-    }
-
-    juce::MemoryBlock bytes;
+    std::vector<uint8_t> bytes;
     size_t readAt = 0;
+    // Moves at most this many bytes per call, as hosts may.
+    static constexpr uint64_t kPiece = 7;
 };
+
+inline const ClapPluginState* stateOf(const ClapPlugin* plugin)
+{
+    return static_cast<const ClapPluginState*>(plugin->getExtension(plugin, kClapExtState));
+}
+
+// The state a save writes, or nothing when the save answers false.
+inline std::optional<std::vector<uint8_t>> saveState(const ClapPlugin* plugin)
+{
+    ByteStream saved;
+    ClapOutputStream out{&saved,
+                         [](const ClapOutputStream* s, const void* data, uint64_t size) -> int64_t
+                         {
+                             auto& stream = *static_cast<ByteStream*>(s->ctx);
+                             const uint64_t n = std::min(size, ByteStream::kPiece);
+                             const auto* bytes = static_cast<const uint8_t*>(data);
+                             stream.bytes.insert(stream.bytes.end(), bytes, bytes + n);
+                             return (int64_t) n;
+                         }};
+    if (! stateOf(plugin)->save(plugin, &out))
+        return std::nullopt;
+    return saved.bytes;
+}
+
+// Loads `bytes` in small pieces; what load answers, and whether every byte was read.
+inline std::pair<bool, bool> loadState(const ClapPlugin* plugin, std::vector<uint8_t> bytes)
+{
+    ByteStream stream{std::move(bytes)};
+    ClapInputStream in{&stream,
+                       [](const ClapInputStream* s, void* data, uint64_t size) -> int64_t
+                       {
+                           auto& from = *static_cast<ByteStream*>(s->ctx);
+                           const uint64_t n = std::min({size, ByteStream::kPiece, from.bytes.size() - from.readAt});
+                           if (n > 0)
+                               std::memcpy(data, from.bytes.data() + from.readAt, n);
+                           from.readAt += n;
+                           return (int64_t) n;
+                       }};
+    const bool loaded = stateOf(plugin)->load(plugin, &in);
+    return {loaded, stream.readAt == stream.bytes.size()};
+}
 
 class ClapModule
 {

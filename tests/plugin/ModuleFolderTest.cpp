@@ -5,6 +5,7 @@
 #include "plugin/clap/ClapAbi.h"
 #include "plugin/clap/ClapHostSide.h"
 #include "tests/plugin/ModuleFiles.h"
+#include "tests/plugin/SetStateBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -29,19 +30,6 @@ juce::StringArray contentsOf(const juce::File& folder)
         names.add(entry.getFile().getRelativePathFrom(folder));
     names.sort(false);
     return names;
-}
-
-// The bytes of a set tree that names a style: its restore builds the hidden
-// main window, which reads (and, given a root, writes) the learn map.
-juce::MemoryBlock setNamingAStyle()
-{
-    juce::ValueTree set("CorviSet");
-    juce::ValueTree global("GlobalState");
-    global.setProperty("currentStylePath", "Evening", nullptr);
-    set.appendChild(global, nullptr);
-    juce::MemoryOutputStream out;
-    set.writeToStream(out);
-    return out.getMemoryBlock();
 }
 
 bool allFinite(const float* samples, size_t count)
@@ -79,29 +67,24 @@ void runClap(const juce::File& module)
     ASSERT_NE(plugin, nullptr);
     ASSERT_TRUE(plugin->activate(plugin, kSampleRate, 1, kBlock));
     auto* gui = static_cast<const ClapPluginGui*>(plugin->getExtension(plugin, kClapExtGui));
-    auto* state = static_cast<const ClapPluginState*>(plugin->getExtension(plugin, kClapExtState));
     ASSERT_NE(gui, nullptr);
-    ASSERT_NE(state, nullptr);
     ASSERT_TRUE(gui->create(plugin, kClapWindowApiX11, false));
 
     Corvi::clap::StereoBlock io(kBlock);
     for (int block = 0; block < kBlocks; ++block)
     {
-        io.midi.events.clear();
+        io.events.clear();
         if (block == 0)
-            io.midi.add(0, 0x90, 60, 100);
+            io.events.add(0, 0x90, 60, 100);
         EXPECT_EQ(plugin->process(plugin, &io.process), kClapProcessContinue);
         EXPECT_TRUE(allFinite(io.left.data(), io.left.size()) && allFinite(io.right.data(), io.right.size()));
     }
     gui->destroy(plugin);
 
-    Corvi::test::StateBytes saved;
-    const ClapOutputStream out = saved.writer();
-    EXPECT_TRUE(state->save(plugin, &out));
-    Corvi::test::StateBytes restore;
-    restore.bytes = setNamingAStyle();
-    const ClapInputStream in = restore.reader();
-    state->load(plugin, &in);
+    EXPECT_TRUE(Corvi::test::saveState(plugin).has_value());
+    // A restore builds the hidden main window, which reads (and, given a
+    // root, writes) the learn map.
+    EXPECT_TRUE(Corvi::test::loadState(plugin, Corvi::test::setState("Evening")).first);
     plugin->deactivate(plugin);
     plugin->destroy(plugin);
 }
@@ -128,7 +111,8 @@ void runVst3(const juce::File& module)
             EXPECT_TRUE(allFinite(buffer.getReadPointer(ch), (size_t) kBlock));
     }
 
-    const juce::MemoryBlock tree = setNamingAStyle();
+    const auto set = Corvi::test::setState("Evening");
+    const juce::MemoryBlock tree(set.data(), set.size());
     juce::XmlElement wrapped("VST3PluginState");
     wrapped.createNewChildElement("IComponent")->addTextElement(tree.toBase64Encoding());
     juce::MemoryBlock restore;
