@@ -149,8 +149,9 @@ Expansion expand(const juce::File& file, juce::StringArray& lines, SfzLoader::De
         }
         if (t.startsWithIgnoreCase("#include"))
         {
-            const juce::String path =
-                t.fromFirstOccurrenceOf("\"", false, false).upToLastOccurrenceOf("\"", false, false);
+            // The name lies between the first and the last quote; one quote names nothing.
+            const int open = t.indexOfChar('"'), close = t.lastIndexOfChar('"');
+            const juce::String path = close > open ? t.substring(open + 1, close) : juce::String();
             if (path.isEmpty())
                 continue;
             const juce::String relative = path.replaceCharacter('\\', '/');

@@ -1,5 +1,6 @@
 // Drives the built CLAP module through its exported entry, as a CLAP host
-// does, and checks that it renders what the VST3 module renders.
+// does: it renders what the VST3 module renders, ends the notes that a
+// release or a choke names, and loads only a whole state.
 
 #include "plugin/clap/ClapAbi.h"
 #include "plugin/clap/ClapHostSide.h"

@@ -166,6 +166,23 @@ TEST_F(SfzLoaderTest, IncludesNestAtMostEightLevels)
     EXPECT_FALSE(SfzLoader::readWithIncludes(file("nothing.sfz"), lines, defines, 0));
 }
 
+TEST_F(SfzLoaderTest, AnIncludeNamesTheTextBetweenItsFirstAndLastQuote)
+{
+    sfz("abc", "<region> key=3");
+    const std::pair<const char*, bool> cases[] = {
+        {"#include \"abc\"", true}, {"#include \"abc", false}, {"#include abc\"", false}, {"#include abc", false}};
+    for (const auto& [line, included] : cases)
+    {
+        sfz("top.sfz", juce::String(line) + "\n<region> key=1");
+        juce::StringArray lines;
+        SfzLoader::Defines defines;
+        ASSERT_TRUE(SfzLoader::readWithIncludes(file("top.sfz"), lines, defines, 0)) << line;
+        EXPECT_EQ(lines, included ? juce::StringArray("<region> key=3", "<region> key=1")
+                                  : juce::StringArray("<region> key=1"))
+            << line;
+    }
+}
+
 TEST_F(SfzLoaderTest, RunawayExpansionFailsAsUnreadable)
 {
     // Each define doubles the line: forty of them would give four trillion bytes.
