@@ -44,13 +44,9 @@ void HostState::shutDown()
 void HostState::save(juce::MemoryBlock& dest)
 {
     const juce::ValueTree tree = currentTree();
+    // A save is no sign that the project was saved (hosts also take the state
+    // for undo steps and copies), so it leaves the known tree alone.
     juce::MemoryBlock bytes = bytesOf(tree);
-    {
-        std::lock_guard<std::recursive_mutex> guard(shared->lock);
-        shared->knownBytes = bytes;
-        shared->known = true;
-        shared->hasCandidate = false;
-    }
     if (bytes.isEmpty())
         return;
     dest = std::move(bytes);

@@ -65,8 +65,9 @@ public:
     WindowFactory hiddenWindowFactory;
 
     // Message thread: called once each time watchForChange finds that the
-    // next save would write something other than what was last saved,
-    // restored or reported.
+    // next save would write something other than what was last restored or
+    // reported (a save is not a project saved: hosts take the state for undo
+    // steps and copies too).
     std::function<void()> onChanged;
     // Message thread: compares the tree the next save would write with the
     // known one, and tells onChanged when they differ.
@@ -89,9 +90,9 @@ private:
         uint64_t postedSerial = 0;
         // The tree last saved or applied on the message thread.
         juce::ValueTree lastTree;
-        // What the host last had or was told about: the bytes a save wrote
-        // or would write then, and the kept tree they came from while no
-        // main window existed.
+        // What the host last restored or was told about: the bytes a save
+        // would write then, and the kept tree they came from while no main
+        // window existed.
         juce::MemoryBlock knownBytes;
         juce::ValueTree knownPending;
         bool known = false;

@@ -99,11 +99,12 @@ TEST_F(HostDirty, EachChangeASaveWouldStoreReachesTheHostOnceOnTheMessageThread)
     ASSERT_EQ(processor.globalTranspose.load(), 11);
     EXPECT_EQ(newMarks(1), 1) << "a learned control";
 
-    // A save takes what it wrote as what the host has.
+    // A host also takes the state for undo steps and copies: a save is no
+    // sign that the project was saved, so the change is still told.
     window->tempoKnob.onValueChange(90.0);
     juce::MemoryBlock state;
     processor.getStateInformation(state);
-    EXPECT_EQ(newMarks(0), 0) << "saved before the watch looked";
+    EXPECT_EQ(newMarks(1), 1) << "a change taken by a save before the watch looked";
 
     // Closing the editor keeps what it showed: nothing new for the host.
     window.reset();
