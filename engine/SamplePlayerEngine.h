@@ -19,6 +19,7 @@
 #include "engine/BlockGuard.h"
 #include "engine/Channel.h"
 #include "engine/catalogue/SoundCatalogue.h"
+#include "engine/effects/GainRamp.h"
 #include "engine/effects/SectionSendFx.h"
 #include "engine/effects/StyleDucker.h"
 #include "engine/instruments/DecodedInstruments.h"
@@ -274,7 +275,7 @@ private:
     void runPostedCalls();
     void retryDeferredChanges();
     void renderBus(juce::AudioBuffer<float>& bus, SectionSendFx& sends, int firstChannel, int numSamples, double bpm,
-                   float busGain);
+                   GainRamp& busGain);
     void sumInto(juce::AudioBuffer<float>& out, int numSamples) const;
 
     void setPresetGainFrom(int channel, const SlotParams& params);
@@ -287,6 +288,9 @@ private:
     int drumFamilyNumber(int program, bool strict) const;
     const InstrumentPreset* drumPresetFor(int familyNumber) const;
     std::shared_ptr<const DrumKitRegistry> currentRegistry() const;
+
+    // The bus and master gains as the render applies them.
+    GainRamp styleBusRamp, soloBusRamp, masterRamp;
 
     BlockGuard blockGuard;
     FixedQueue<PostedCall, kPostedCallCapacity> postedCalls;

@@ -10,10 +10,11 @@ namespace Corvi::test
 {
 namespace
 {
+// The voice that plays the note (a voice fading out plays none).
 const Channel::Voice* voiceOf(const Channel& ch, int sourceNote)
 {
     for (const auto& v : ch.voices)
-        if (v.active && v.sourceNote == sourceNote)
+        if (v.active && ! v.fading && v.sourceNote == sourceNote)
             return &v;
     return nullptr;
 }
@@ -119,7 +120,12 @@ TEST(ChannelNotes, StealingTakesReleasingThenOldestThenPreviews)
     rig.channel.noteOn(102, 100, false, 1.0f); // then the oldest held ordinary voice: 30
     EXPECT_EQ(voiceOf(rig.channel, 30), nullptr);
     EXPECT_NE(voiceOf(rig.channel, 20), nullptr);
-    EXPECT_EQ(rig.channel.activeVoiceCount(), Channel::kMaxVoices);
+    // The three stolen sounds fade out beside the 48 that play.
+    int fading = 0;
+    for (const auto& v : rig.channel.voices)
+        fading += v.active && v.fading ? 1 : 0;
+    EXPECT_EQ(fading, 3);
+    EXPECT_EQ(rig.channel.activeVoiceCount(), Channel::kMaxVoices + 3);
 }
 
 TEST(ChannelNotes, EachNoteOffReleasesOneVoiceOfItsKind)
