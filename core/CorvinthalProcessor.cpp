@@ -67,6 +67,7 @@ CorvinthalProcessor::CorvinthalProcessor()
     chordTracker.onSyncStop = [this] { sequencer.stop(); };
     hostState.hiddenWindowFactory = [this]() -> std::unique_ptr<juce::Component>
     { return mainWindowFactory ? mainWindowFactory(*this) : nullptr; };
+    hostState.onChanged = [this] { updateHostDisplay(ChangeDetails().withNonParameterStateChanged(true)); };
     rescanFromFolderManager();
 }
 

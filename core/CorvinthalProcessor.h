@@ -79,6 +79,9 @@ public:
     bool restoreHostState(const void* data, int sizeInBytes) { return hostState.restore(data, sizeInBytes); }
     // Message thread.
     void applyProjectState(const juce::ValueTree& tree) { hostState.applyProjectState(tree); }
+    // Message thread: a main window has been built; what the next save would
+    // write now is no change for the host to hear of.
+    void mainWindowReady() { hostState.takeCurrentAsKnown(); }
 
     // Message thread: re-reads everything that lives in the root folder.
     void rescanFromFolderManager();
@@ -267,6 +270,10 @@ private:
     // Frees, on the message thread, what blocks have let go of.
     static constexpr int kHousekeepingMs = 250;
     Corvi::PeriodicTask housekeeping{kHousekeepingMs, [this] { collectReleased(); }};
+    // Looks, on the message thread, for changes that the host's next save would
+    // store, so that the host hears of each once (its project is then modified).
+    static constexpr int kStateWatchMs = 250;
+    Corvi::PeriodicTask stateWatch{kStateWatchMs, [this] { hostState.watchForChange(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvinthalProcessor)
 };

@@ -44,7 +44,7 @@ juce::String threeDigits(int n)
 
 juce::File StyleBalanceFile::file()
 {
-    return VeskPaths::root().getChildFile(kFileName);
+    return VeskPaths::rootFile(kFileName);
 }
 
 void StyleBalanceFile::load()
@@ -119,7 +119,8 @@ juce::String StyleBalanceFile::templateText()
 
 bool StyleBalanceFile::writeTemplate(const juce::File& target)
 {
-    return target.getParentDirectory().createDirectory() && saveTextFile(target, templateText());
+    return target != juce::File() && target.getParentDirectory().createDirectory() &&
+           saveTextFile(target, templateText());
 }
 
 float StyleBalanceFile::gmTrimDb(int program) const

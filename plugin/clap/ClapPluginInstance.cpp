@@ -44,6 +44,8 @@ ClapPluginInstance::~ClapPluginInstance()
 {
     loop.reset();
     editor.reset();
+    if (processor != nullptr)
+        processor->removeListener(this);
     if (processor != nullptr && active)
         processor->releaseResources();
     processor.reset();
@@ -64,7 +66,20 @@ bool ClapPluginInstance::init()
     processor->setPlayHead(playHead.get());
     editor = std::make_unique<ClapEditorHost>(*processor, host);
     loop = std::make_unique<ClapEventLoop>(&clapPlugin, host);
+    if (host != nullptr && host->getExtension != nullptr)
+        hostState = static_cast<const ClapHostState*>(host->getExtension(host, kClapExtState));
+    processor->addListener(this);
     return true;
+}
+
+void ClapPluginInstance::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (! details.nonParameterStateChanged || hostState == nullptr || hostState->markDirty == nullptr)
+        return;
+    // The host takes this on its main thread only.
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm == nullptr || ! mm->isThisTheMessageThread())
+        return;
+    hostState->markDirty(host);
 }
 
 bool ClapPluginInstance::activate(double sampleRate, uint32_t, uint32_t maxFrames)

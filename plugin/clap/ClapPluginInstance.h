@@ -22,12 +22,12 @@ class ClapPlayHead;
 class ClapEditorHost;
 class ClapEventLoop;
 
-class ClapPluginInstance
+class ClapPluginInstance : private juce::AudioProcessorListener
 {
 public:
     // Main thread.
     ClapPluginInstance(const ClapHost* host, const ClapPluginDescriptor* descriptor);
-    ~ClapPluginInstance();
+    ~ClapPluginInstance() override;
 
     const ClapPlugin* plugin() const { return &clapPlugin; }
 
@@ -59,12 +59,17 @@ private:
     void collectEvents(const ClapInputEvents* events, uint32_t frames);
     void noteEvent(uint16_t type, const ClapEventNote& note, int time);
     void midiEvent(const ClapEventMidi& message, int time);
+    // The processor's changes that the host must hear of: a changed state
+    // marks the host's project modified.
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
 
     static constexpr int kMidiBufferBytes = 64 * 1024;
 
     // Keeps the framework's message side alive while any instance exists.
     juce::ScopedJuceInitialiser_GUI juceLifetime;
     const ClapHost* host;
+    const ClapHostState* hostState = nullptr;
     ClapPlugin clapPlugin{};
     std::unique_ptr<juce::AudioProcessor> processor;
     CorvinthalProcessor* own = nullptr; // the same object, for what the base class cannot say

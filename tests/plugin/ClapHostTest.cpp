@@ -5,13 +5,12 @@
 #include "plugin/clap/ClapAbi.h"
 #include "plugin/clap/ClapHostSide.h"
 #include "plugin/clap/ClapNotes.h"
-#include "tests/plugin/ModuleFixture.h"
+#include "tests/plugin/ModuleFiles.h"
 #include "tests/plugin/SetStateBytes.h"
+#include "tests/plugin/Vst3Loader.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +19,10 @@
 #include <random>
 #include <vector>
 
+using Corvi::test::loadState;
+using Corvi::test::saveState;
 using Corvi::test::setState;
+using Corvi::test::stateOf;
 using Corvi::test::treeBytes;
 
 namespace
@@ -29,6 +31,8 @@ constexpr double kSampleRate = 48000.0;
 constexpr uint32_t kBlock = 256;
 constexpr int kBlocks = 40;
 constexpr int kChannels = 2;
+using Corvi::test::ClapModule;
+using Corvi::test::SineRootFiles;
 
 // A performance: (block, frame, MIDI bytes).
 struct ScheduledMidi
@@ -41,32 +45,6 @@ struct ScheduledMidi
 const ScheduledMidi kPerformance[] = {
     {0, 10, {0x90, 60, 100}}, {2, 0, {0x90, 64, 90}},  {4, 100, {0x80, 60, 0}},
     {6, 5, {0xb0, 64, 127}},  {8, 200, {0x80, 64, 0}}, {10, 0, {0xb0, 64, 0}},
-};
-
-class ClapModule
-{
-public:
-    ClapModule()
-    {
-        handle = ::dlopen(VESK_BUILT_CLAP, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr)
-            return;
-        entry = static_cast<const ClapPluginEntry*>(::dlsym(handle, "clap_entry"));
-        if (entry != nullptr && entry->init(VESK_BUILT_CLAP))
-            factory = static_cast<const ClapPluginFactory*>(entry->getFactory(kClapPluginFactoryId));
-    }
-
-    ~ClapModule()
-    {
-        if (entry != nullptr)
-            entry->deinit();
-        if (handle != nullptr)
-            ::dlclose(handle);
-    }
-
-    void* handle = nullptr;
-    const ClapPluginEntry* entry = nullptr;
-    const ClapPluginFactory* factory = nullptr;
 };
 
 std::vector<float> renderWithClap(const ClapPlugin& plugin)
@@ -117,67 +95,18 @@ std::vector<float> renderWithVst3()
     return out;
 }
 
-struct ByteStream
-{
-    std::vector<uint8_t> bytes;
-    size_t readAt = 0;
-    // Moves at most this many bytes per call, as hosts may.
-    static constexpr uint64_t kPiece = 7;
-};
-
-const ClapPluginState* stateOf(const ClapPlugin* plugin)
-{
-    return static_cast<const ClapPluginState*>(plugin->getExtension(plugin, kClapExtState));
-}
-
-// The state a save writes, or nothing when the save answers false.
-std::optional<std::vector<uint8_t>> saveState(const ClapPlugin* plugin)
-{
-    ByteStream saved;
-    ClapOutputStream out{&saved,
-                         [](const ClapOutputStream* s, const void* data, uint64_t size) -> int64_t
-                         {
-                             auto& stream = *static_cast<ByteStream*>(s->ctx);
-                             const uint64_t n = std::min(size, ByteStream::kPiece);
-                             const auto* bytes = static_cast<const uint8_t*>(data);
-                             stream.bytes.insert(stream.bytes.end(), bytes, bytes + n);
-                             return (int64_t) n;
-                         }};
-    if (! stateOf(plugin)->save(plugin, &out))
-        return std::nullopt;
-    return saved.bytes;
-}
-
-// Loads `bytes` in small pieces; what load answers, and whether every byte was read.
-std::pair<bool, bool> loadState(const ClapPlugin* plugin, std::vector<uint8_t> bytes)
-{
-    ByteStream stream{std::move(bytes)};
-    ClapInputStream in{&stream,
-                       [](const ClapInputStream* s, void* data, uint64_t size) -> int64_t
-                       {
-                           auto& from = *static_cast<ByteStream*>(s->ctx);
-                           const uint64_t n = std::min({size, ByteStream::kPiece, from.bytes.size() - from.readAt});
-                           if (n > 0)
-                               std::memcpy(data, from.bytes.data() + from.readAt, n);
-                           from.readAt += n;
-                           return (int64_t) n;
-                       }};
-    const bool loaded = stateOf(plugin)->load(plugin, &in);
-    return {loaded, stream.readAt == stream.bytes.size()};
-}
-
 // One instance of the module, active and processing.
 struct ActiveClap
 {
     explicit ActiveClap(const ClapModule& module)
     {
-        if (module.factory == nullptr)
-            return;
-        const ClapPluginDescriptor* desc = module.factory->getPluginDescriptor(module.factory, 0);
-        plugin = module.factory->createPlugin(module.factory, &host, desc->id);
-        if (plugin == nullptr || ! plugin->init(plugin) || ! plugin->activate(plugin, kSampleRate, 1, kBlock) ||
-            ! plugin->startProcessing(plugin))
+        plugin = module.makePlugin(host);
+        if (plugin != nullptr &&
+            (! plugin->activate(plugin, kSampleRate, 1, kBlock) || ! plugin->startProcessing(plugin)))
+        {
+            plugin->destroy(plugin);
             plugin = nullptr;
+        }
     }
     ~ActiveClap()
     {
@@ -243,7 +172,7 @@ TEST(ClapModule, OffersOneInstrumentThroughItsEntry)
 
 TEST(ClapModule, PortsStateAndAudioMatchTheVst3)
 {
-    const Corvi::test::SineRootFiles sounds(kSampleRate);
+    const SineRootFiles sounds;
     ASSERT_TRUE(sounds.written);
     ClapModule module;
     ASSERT_NE(module.factory, nullptr);
@@ -376,7 +305,7 @@ TEST(ClapNotes, WildcardReleasesEndEveryNoteTheyName)
          true},
         {"an id that no note has", [](EventList& e) { e.addNote(kClapEventNoteOff, 0, -1, -1, 99); }, false},
     };
-    const Corvi::test::SineRootFiles sounds(kSampleRate);
+    const SineRootFiles sounds;
     ASSERT_TRUE(sounds.written);
     const ClapModule module;
     for (const auto& c : cases)
@@ -412,7 +341,7 @@ TEST(ClapNotes, AChokeIsSilentWithinTenMilliseconds)
              e.addNote(kClapEventNoteChoke, kChokeFrame, 67, 2);
          }},
     };
-    const Corvi::test::SineRootFiles sounds(kSampleRate);
+    const SineRootFiles sounds;
     ASSERT_TRUE(sounds.written);
     const ClapModule module;
     for (const auto& c : cases)

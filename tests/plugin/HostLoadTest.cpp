@@ -1,7 +1,7 @@
 // Loads the built VST3 module as a host would and renders through it.
 
-#include "tests/plugin/ModuleFixture.h"
 #include "tests/plugin/SetStateBytes.h"
+#include "tests/plugin/Vst3Loader.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,7 +1,8 @@
 // A note that the host places at sample p sounds from output sample p
 // through the built VST3 module, whatever the host's block length.
 
-#include "tests/plugin/ModuleFixture.h"
+#include "tests/plugin/ModuleFiles.h"
+#include "tests/plugin/Vst3Loader.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
