@@ -6,6 +6,7 @@
 // Run: make bench (or build/release/bench/vesk_bench_ProcessorBench)
 
 #include "core/CorvinthalProcessor.h"
+#include "tests/support/EveryEffect.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
@@ -73,24 +74,6 @@ void writeRoot(Corvi::test::TempRoot& root)
     CorviFolderManager locator;
     locator.rootFolder = root.folder();
     locator.saveLocator();
-}
-
-void everyEffectOn(CorvinthalProcessor& processor)
-{
-    for (auto& channel : processor.engine.channels)
-    {
-        auto& live = channel.live;
-        live.reverbSend.store(0.3f);
-        live.delaySend.store(0.2f);
-        live.chorusSend.store(0.2f);
-        live.eqEnabled.store(true);
-        live.eqGain[0].store(3.0f);
-        live.wahEnabled.store(true);
-        live.wahMix.store(0.3f);
-        live.phaserEnabled.store(true);
-    }
-    processor.engine.ducker.enabled.store(true);
-    processor.finisher.enabled.store(true);
 }
 
 struct Shares
@@ -165,7 +148,7 @@ Shares measurePerformance(const Corvi::test::TempRoot& root, int blockLength)
         std::printf("the style did not load: %s\n", error.toRawUTF8());
         return {};
     }
-    everyEffectOn(processor);
+    Corvi::test::everyEffectOn(processor);
     processor.togglePlayStop();
     return measure(processor, blockLength, performance);
 }

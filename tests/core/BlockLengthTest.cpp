@@ -2,6 +2,7 @@
 #include "core/remote/RemoteMap.h"
 #include "core/settings/CorviFolderManager.h"
 #include "tests/core/PerformanceStyle.h"
+#include "tests/support/EveryEffect.h"
 #include "tests/support/Measure.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/TempRoot.h"
@@ -194,26 +195,6 @@ void lowPassTheRightHand(CorvinthalProcessor& processor)
     processor.engine.channels[kSoloChannel].live.lowPassHz.store(kHalfLowPassHz);
 }
 
-// Every effect that keeps state from block to block: the inserts, the sends,
-// the ducker and the finisher.
-void everyEffectOn(CorvinthalProcessor& processor)
-{
-    for (auto& channel : processor.engine.channels)
-    {
-        auto& live = channel.live;
-        live.reverbSend.store(0.3f);
-        live.delaySend.store(0.2f);
-        live.chorusSend.store(0.2f);
-        live.eqEnabled.store(true);
-        live.eqGain[0].store(3.0f);
-        live.wahEnabled.store(true);
-        live.wahMix.store(0.3f);
-        live.phaserEnabled.store(true);
-    }
-    processor.engine.ducker.enabled.store(true);
-    processor.finisher.enabled.store(true);
-}
-
 // A song of its own, in the root, whose notes fall between the beats.
 juce::File writeSong(const PerformanceRoot& setup)
 {
@@ -240,7 +221,7 @@ TEST(BlockLength, AWholePerformanceSoundsTheSameAtEveryBlockLength)
     const auto prepare = [&song](CorvinthalProcessor& processor)
     {
         lowPassTheRightHand(processor);
-        everyEffectOn(processor);
+        Corvi::test::everyEffectOn(processor);
         EXPECT_TRUE(processor.loadSongFile(song));
         processor.songPlayer.state = VeskSongPlayer::playing;
     };
