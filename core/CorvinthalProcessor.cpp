@@ -3,6 +3,7 @@
 #include "base/FileSave.h"
 #include "base/VeskPaths.h"
 #include "core/play/AudioThread.h"
+#include "core/routing/NoteChoke.h"
 #include "core/settings/CcMap.h"
 #include "core/settings/MasterSettings.h"
 #include "core/settings/SearchHistory.h"
@@ -22,6 +23,7 @@ constexpr int kNoteClassCount = 12;
 constexpr int kMaxKey = 127;
 constexpr uint8_t kFirstStatusByte = 0x80;
 constexpr uint8_t kSystemExclusive = 0xF0;
+constexpr uint8_t kNoteOffStatus = 0x80;
 const char* const kSoundsFolder = "sounds_gm";
 const char* const kDrumsFolder = "drums";
 const char* const kStylesFolder = "styles";
@@ -65,6 +67,7 @@ CorvinthalProcessor::CorvinthalProcessor()
     chordTracker.onSyncStop = [this] { sequencer.stop(); };
     hostState.hiddenWindowFactory = [this]() -> std::unique_ptr<juce::Component>
     { return mainWindowFactory ? mainWindowFactory(*this) : nullptr; };
+    hostState.onChanged = [this] { updateHostDisplay(ChangeDetails().withNonParameterStateChanged(true)); };
     rescanFromFolderManager();
 }
 
@@ -301,9 +304,10 @@ void CorvinthalProcessor::getStateInformation(juce::MemoryBlock& destData)
     hostState.save(destData);
 }
 
+// The framework's wrapper has no way to pass a refusal on; refused bytes change nothing.
 void CorvinthalProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    hostState.restore(data, sizeInBytes);
+    restoreHostState(data, sizeInBytes);
 }
 
 // The block, in order: the recorder's command, the on-screen keyboard, the
@@ -407,8 +411,15 @@ void CorvinthalProcessor::recordBlock(const juce::MidiBuffer& midi, double beats
     {
         if (meta.numBytes < 1)
             continue;
-        songRecorder.push(meta.samplePosition * beatsPerSample + songClockBeats, meta.data[0],
-                          meta.numBytes > 1 ? meta.data[1] : 0, meta.numBytes > 2 ? meta.data[2] : 0);
+        const double beat = meta.samplePosition * beatsPerSample + songClockBeats;
+        // A song keeps a host's choke as the end of its note.
+        if (const int choked = Corvi::chokedKey(meta.data, meta.numBytes); choked >= 0)
+        {
+            songRecorder.push(beat, kNoteOffStatus, static_cast<uint8_t>(choked), 0);
+            continue;
+        }
+        songRecorder.push(beat, meta.data[0], meta.numBytes > 1 ? meta.data[1] : 0,
+                          meta.numBytes > 2 ? meta.data[2] : 0);
     }
 }
 
@@ -432,9 +443,12 @@ void CorvinthalProcessor::routeEvents(const juce::MidiBuffer& midi)
 {
     for (const auto meta : midi)
     {
-        if (meta.numBytes <= 0 || meta.data[0] < kFirstStatusByte || meta.data[0] == kSystemExclusive)
+        if (meta.numBytes <= 0 || meta.data[0] < kFirstStatusByte)
             continue;
-        router.route(meta.getMessage());
+        if (meta.data[0] != kSystemExclusive)
+            router.route(meta.getMessage());
+        else if (const int choked = Corvi::chokedKey(meta.data, meta.numBytes); choked >= 0)
+            router.choke(choked);
     }
 }
 

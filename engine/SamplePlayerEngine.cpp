@@ -58,6 +58,8 @@ void SamplePlayerEngine::prepareToPlay(double rate, int size)
     styleSends.prepare(rate, size);
     soloSends.prepare(rate, size);
     ducker.prepare(rate > 0.0 ? rate : kFallbackRate);
+    for (auto* ramp : {&styleBusRamp, &soloBusRamp, &masterRamp})
+        ramp->prepare(rate > 0.0 ? rate : kFallbackRate);
 }
 
 void SamplePlayerEngine::releaseResources()
@@ -79,19 +81,19 @@ void SamplePlayerEngine::renderBlock(juce::AudioBuffer<float>& out, int numSampl
         return;
     runPostedCalls();
     retryDeferredChanges();
-    renderBus(styleBus, styleSends, 0, numSamples, bpm,
-              styleBusGain.load() * styleBaseUnityGain.load() * styleBoostGain.load() * styleLevelFactor.load());
-    renderBus(soloBus, soloSends, kFirstSoloChannel, numSamples, bpm, soloBusGain.load() * soloBaseUnityGain.load());
+    styleBusRamp.setTarget(styleBusGain.load() * styleBaseUnityGain.load() * styleBoostGain.load() *
+                           styleLevelFactor.load());
+    renderBus(styleBus, styleSends, 0, numSamples, bpm, styleBusRamp);
+    soloBusRamp.setTarget(soloBusGain.load() * soloBaseUnityGain.load());
+    renderBus(soloBus, soloSends, kFirstSoloChannel, numSamples, bpm, soloBusRamp);
     ducker.process(styleBus, soloBus, numSamples);
     sumInto(out, numSamples);
-    const float master = masterGain.load();
-    if (std::abs(master - 1.0f) > kMasterUnityTolerance)
-        for (int c = 0; c < out.getNumChannels(); ++c)
-            out.applyGain(c, 0, numSamples, master);
+    masterRamp.setTarget(masterGain.load());
+    masterRamp.apply(out, numSamples, kMasterUnityTolerance);
 }
 
 void SamplePlayerEngine::renderBus(juce::AudioBuffer<float>& bus, SectionSendFx& sends, int firstChannel,
-                                   int numSamples, double bpm, float busGain)
+                                   int numSamples, double bpm, GainRamp& busGain)
 {
     if (bus.getNumSamples() < numSamples || bus.getNumChannels() < kBusChannels)
         bus.setSize(kBusChannels, numSamples, true, true, false);
@@ -101,9 +103,7 @@ void SamplePlayerEngine::renderBus(juce::AudioBuffer<float>& bus, SectionSendFx&
     for (int i = firstChannel; i < firstChannel + kStyleParts; ++i)
         channels[static_cast<size_t>(i)].renderBlock(bus, numSamples, bpm, &sends);
     sends.process(bus, numSamples, bpm);
-    if (std::abs(busGain - 1.0f) > kBusUnityTolerance)
-        for (int c = 0; c < bus.getNumChannels(); ++c)
-            bus.applyGain(c, 0, numSamples, busGain);
+    busGain.apply(bus, numSamples, kBusUnityTolerance);
 }
 
 void SamplePlayerEngine::sumInto(juce::AudioBuffer<float>& out, int numSamples) const
@@ -140,6 +140,12 @@ void SamplePlayerEngine::allNotesOff(int channel)
         channels[static_cast<size_t>(channel)].allNotesOff();
 }
 
+void SamplePlayerEngine::chokeNote(int channel, int note)
+{
+    if (isChannel(channel))
+        channels[static_cast<size_t>(channel)].chokeNote(note);
+}
+
 void SamplePlayerEngine::allChannelsOff()
 {
     for (auto& channel : channels)
@@ -167,6 +173,11 @@ bool SamplePlayerEngine::postAllNotesOff(int channel)
     return postedCalls.push({PostedCall::Kind::allNotesOff, channel, 0, 0, false, 0.0f});
 }
 
+bool SamplePlayerEngine::postChokeNote(int channel, int note)
+{
+    return postedCalls.push({PostedCall::Kind::chokeNote, channel, note, 0, false, 0.0f});
+}
+
 bool SamplePlayerEngine::postAllChannelsOff()
 {
     return postedCalls.push({PostedCall::Kind::allChannelsOff, 0, 0, 0, false, 0.0f});
@@ -192,6 +203,9 @@ void SamplePlayerEngine::runPostedCalls()
             break;
         case PostedCall::Kind::allNotesOff:
             allNotesOff(call.channel);
+            break;
+        case PostedCall::Kind::chokeNote:
+            chokeNote(call.channel, call.note);
             break;
         case PostedCall::Kind::allChannelsOff:
             allChannelsOff();

@@ -19,6 +19,7 @@
 #include "engine/BlockGuard.h"
 #include "engine/Channel.h"
 #include "engine/catalogue/SoundCatalogue.h"
+#include "engine/effects/GainRamp.h"
 #include "engine/effects/SectionSendFx.h"
 #include "engine/effects/StyleDucker.h"
 #include "engine/instruments/DecodedInstruments.h"
@@ -79,6 +80,8 @@ public:
     bool retuneNote(int channel, int note, int newNote);
     /** Audio thread. */
     void allNotesOff(int channel);
+    /** Audio thread: the voices of one received key stop as allNotesOff stops them. */
+    void chokeNote(int channel, int note);
     /** Audio thread: every channel, 0 to 23. */
     void allChannelsOff();
     /** Audio thread: bend -1..1. */
@@ -89,6 +92,7 @@ public:
     bool postNoteOn(int channel, int note, int velocity, bool editorPreview, float gain);
     bool postNoteOff(int channel, int note, bool editorPreview);
     bool postAllNotesOff(int channel);
+    bool postChokeNote(int channel, int note);
     bool postAllChannelsOff();
     bool postPitchBend(int channel, float bend);
 
@@ -248,6 +252,7 @@ private:
             noteOn,
             noteOff,
             allNotesOff,
+            chokeNote,
             allChannelsOff,
             pitchBend
         };
@@ -270,7 +275,7 @@ private:
     void runPostedCalls();
     void retryDeferredChanges();
     void renderBus(juce::AudioBuffer<float>& bus, SectionSendFx& sends, int firstChannel, int numSamples, double bpm,
-                   float busGain);
+                   GainRamp& busGain);
     void sumInto(juce::AudioBuffer<float>& out, int numSamples) const;
 
     void setPresetGainFrom(int channel, const SlotParams& params);
@@ -283,6 +288,9 @@ private:
     int drumFamilyNumber(int program, bool strict) const;
     const InstrumentPreset* drumPresetFor(int familyNumber) const;
     std::shared_ptr<const DrumKitRegistry> currentRegistry() const;
+
+    // The bus and master gains as the render applies them.
+    GainRamp styleBusRamp, soloBusRamp, masterRamp;
 
     BlockGuard blockGuard;
     FixedQueue<PostedCall, kPostedCallCapacity> postedCalls;

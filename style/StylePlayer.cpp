@@ -105,8 +105,9 @@ void StylePlayer::takeAppliedResets()
         const auto reset = appliedResets[static_cast<size_t>(el)].exchange(AppliedReset::None);
         if (reset == AppliedReset::None)
             continue;
-        voices.appliedProgram[el] = reset == AppliedReset::ToSetup ? voices.setupProgram[el] : kNoProgram;
-        voices.appliedMsb[el] = kNoBank;
+        const bool toSetup = reset == AppliedReset::ToSetup;
+        voices.appliedProgram[el] = toSetup ? voices.setupProgram[el] : kNoProgram;
+        voices.appliedMsb[el] = toSetup ? voices.setupMsb[el] : kNoBank;
         voices.appliedLsb[el] = kNoBank;
     }
 }

@@ -81,8 +81,10 @@ public:
     // Prepares the style channels for a new style. Message thread.
     void applyVoiceSetup(const StyleData& style);
     // The element's applied program is forgotten at the next block, so that the style's next
-    // program change is taken: it becomes -1, or with toSetup the voice setup's own program, and
-    // the applied bank MSB and LSB become -2. Message thread.
+    // program change is taken: it becomes -1 and the applied bank MSB -2, or with toSetup (the
+    // part plays the style's own voice again) the voice setup's program and bank MSB, so that a
+    // MegaVoice part keeps its velocity and effect-key mapping. The applied bank LSB becomes -2.
+    // Message thread.
     void forgetAppliedProgram(int element, bool toSetup);
     // Re-applies the style boost from the style levels at once. Any thread.
     void applyStyleBoost();

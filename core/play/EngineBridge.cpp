@@ -38,6 +38,14 @@ void EngineBridge::allNotesOff(int channel)
         engine.postAllNotesOff(channel);
 }
 
+void EngineBridge::chokeNote(int channel, int note)
+{
+    if (AudioThread::inBlock())
+        engine.chokeNote(channel, note);
+    else
+        engine.postChokeNote(channel, note);
+}
+
 void EngineBridge::pitchBend(int channel, float bend)
 {
     if (AudioThread::inBlock())

@@ -25,6 +25,7 @@ public:
     void noteOn(int channel, int note, int velocity, bool editorPreview, float gain) override;
     void noteOff(int channel, int note, bool editorPreview) override;
     void allNotesOff(int channel) override;
+    void chokeNote(int channel, int note) override;
     void pitchBend(int channel, float bend) override;
     // Audio thread; a call from elsewhere is refused.
     bool programChangeDrum(int channel, int program) override;

@@ -361,14 +361,14 @@ void VoiceRenderer::flushPending(const BlockValues& b, float* left, float* right
 }
 
 void VoiceRenderer::render(VoicePool& voices, const BlockValues& b, const DrumKeyTable& drumKeys,
-                           const PresetVoice* current, float* left, float* right, int n)
+                           const PresetVoice* current, float* left, float* right, int n, bool fadingOnly)
 {
     ensureCapacity(n);
     pendingCount = 0;
     const auto slotSize = static_cast<size_t>(capacity);
     for (auto& voice : voices)
     {
-        if (! voice.active)
+        if (! voice.active || (fadingOnly && ! voice.fading))
             continue;
         Plan& plan = pending[static_cast<size_t>(pendingCount)];
         plan = Plan{};
