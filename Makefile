@@ -5,7 +5,10 @@ JOBS ?= $(shell nproc)
 SANITIZE_JOBS ?= $(shell n=$$(nproc); echo $$(( n < 8 ? n : 8 )))
 # Timing-sensitive tests get a second run on a machine that is busy.
 CTEST_FLAGS ?= --repeat until-pass:2
+# Paths below the checkout are hashed relative to it, and the build folder is
+# left out of the hash, so another clone or worktree reuses the same objects.
 export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 20G
 
 RELEASE := build/release
