@@ -2,6 +2,7 @@
 
 #include "core/songs/TreeStreamCheck.h"
 
+#include <cstring>
 #include <utility>
 
 namespace Corvi
@@ -25,6 +26,12 @@ juce::ValueTree decodeSetTree(const void* data, int size)
     if (! tree.hasType(HostState::kSetType) || ! in.isExhausted())
         return {};
     return tree;
+}
+
+// The framework's comparison hands an empty block's null pointer to memcmp.
+bool sameBytes(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp(a.getData(), b.getData(), a.getSize()) == 0);
 }
 } // namespace
 
@@ -110,7 +117,7 @@ bool HostState::updateKnown()
         s.hasCandidate = false;
         return false;
     }
-    if (bytes == s.knownBytes)
+    if (sameBytes(bytes, s.knownBytes))
     {
         s.settling = false;
         s.hasCandidate = false;
@@ -121,7 +128,7 @@ bool HostState::updateKnown()
         s.knownBytes = std::move(bytes);
         return false;
     }
-    if (! s.hasCandidate || bytes != s.candidateBytes)
+    if (! s.hasCandidate || ! sameBytes(bytes, s.candidateBytes))
     {
         s.candidateBytes = std::move(bytes);
         s.hasCandidate = true;
