@@ -5,7 +5,10 @@ JOBS ?= $(shell nproc)
 SANITIZE_JOBS ?= $(shell n=$$(nproc); echo $$(( n < 8 ? n : 8 )))
 # Timing-sensitive tests get a second run on a machine that is busy.
 CTEST_FLAGS ?= --repeat until-pass:2
+# Paths below the checkout are hashed relative to it, and the build folder is
+# left out of the hash, so another clone or worktree reuses the same objects.
 export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 20G
 
 RELEASE := build/release
@@ -43,14 +46,19 @@ sanitize: deps
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tools/tsan.supp" \
 		build/tsan/tests/vesk_tests_uimain --gtest_filter='ProcessorStress.*'
 
-# The voice cost beside FluidSynth's in the release build, and the processor's
-# share of a core idle and in a performance.
+# The voice cost beside FluidSynth's in the release build, the processor's
+# share of a core idle and in a performance, and the idle editor's share on a
+# private display through the software OpenGL driver.
 bench: deps
 	@tools/deps.sh bench
+	@tools/deps.sh gui
 	@test -f $(RELEASE)/build.ninja || cmake --preset release
 	cmake $(RELEASE) -DVESK_BENCH=ON >/dev/null
-	cmake --build $(RELEASE) --target vesk_bench_VoiceBench -j $(JOBS)
+	cmake --build $(RELEASE) --target vesk_bench_VoiceBench vesk_bench_ProcessorBench vesk_bench_IdleWindowBench \
+		-j $(JOBS)
 	$(RELEASE)/bench/vesk_bench_VoiceBench
+	$(RELEASE)/bench/vesk_bench_ProcessorBench
+	$(RELEASE)/bench/vesk_bench_IdleWindowBench
 
 hosts: all
 	@tools/deps.sh hosts

@@ -13,6 +13,14 @@ juce::File VeskPaths::root()
     const juce::File current = rootRef();
     if (current.isDirectory())
         return current;
-    return juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    return {};
+}
+
+juce::File VeskPaths::rootFile(const juce::String& relativePath)
+{
+    const juce::File folder = root();
+    if (folder == juce::File())
+        return {};
+    return folder.getChildFile(relativePath);
 }
 } // namespace Corvi

@@ -12,8 +12,14 @@ struct VeskPaths
     // The process-wide root, empty until the first rescan.
     static juce::File& rootRef();
 
-    // The root when it is an existing directory, otherwise the folder that
-    // holds the plug-in's own executable file. Creates nothing.
+    // The root when it is an existing directory, otherwise no folder (the
+    // empty file). Without a root nothing is read from or written to any other
+    // place: the plug-in's own folder may be read-only, signed or shared by
+    // every instance. Creates nothing.
     static juce::File root();
+
+    // The file of this name inside root(); the empty file while there is no
+    // root, which every reader finds missing and every save refuses.
+    static juce::File rootFile(const juce::String& relativePath);
 };
 } // namespace Corvi

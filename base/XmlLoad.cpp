@@ -1,11 +1,13 @@
 #include "base/XmlLoad.h"
 
+#include "base/RegularFile.h"
+
 namespace Corvi
 {
 namespace
 {
 // Larger files are not settings, sets or presets of this system.
-constexpr juce::int64 kMaxXmlBytes = 64 * 1024 * 1024;
+constexpr size_t kMaxXmlBytes = 64 * 1024 * 1024;
 
 // The length of an XML declaration at the very start (after white space or a
 // byte-order mark), or 0 when the text has none.
@@ -57,8 +59,9 @@ std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> loadXmlFile(const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > kMaxXmlBytes)
+    juce::String text;
+    if (readWholeTextFile(file, kMaxXmlBytes, text) != WholeFileRead::ok)
         return nullptr;
-    return parseXmlText(file.loadFileAsString());
+    return parseXmlText(text);
 }
 } // namespace Corvi

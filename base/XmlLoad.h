@@ -10,7 +10,8 @@ namespace Corvi
 // leading XML declaration is removed before parsing, wherever it stands: the
 // framework's parser never returns from one that sits inside an element
 // followed by text.
-// Returns nullptr when the file cannot be read or does not parse.
+// Returns nullptr when the file is no regular file, holds more than 64 MiB,
+// cannot be read or does not parse.
 std::unique_ptr<juce::XmlElement> loadXmlFile(const juce::File& file);
 std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text);
 

@@ -1,11 +1,12 @@
-// The processor's share of one core at 48 kHz in blocks of 128, in thread CPU
-// time: idle (sounds loaded, nothing playing), and in a performance of the
-// band with a right-hand melody and every effect on, with the 99.9th
-// percentile block against the block's own time.
+// The processor's share of one core at 48 kHz, in thread CPU time: idle
+// (sounds loaded, nothing playing) in blocks of 128, and a performance of the
+// band with a right-hand melody and every effect on, in blocks of 128 and of
+// 32, with the 99.9th percentile block against the block's own time.
 //
 // Run: make bench (or build/release/bench/vesk_bench_ProcessorBench)
 
 #include "core/CorvinthalProcessor.h"
+#include "tests/support/EveryEffect.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
@@ -20,9 +21,9 @@ namespace
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 128;
-constexpr double kBlockNs = kBlock / kRate * 1.0e9;
+constexpr int kShortBlock = 32;
 constexpr int kSeconds = 60;
-constexpr int kBlocks = static_cast<int>(kSeconds * kRate / kBlock);
+constexpr int kSamplesPerBeat = 24000; // 120 BPM
 constexpr int kPpqn = 1920;
 constexpr uint32_t kBar = 4 * kPpqn;
 
@@ -47,7 +48,9 @@ void writeRoot(Corvi::test::TempRoot& root)
 
     // Eight bars of drums, bass and chords on the style's channels 9-16.
     Corvi::test::RawStyleBuilder raw(kPpqn);
-    raw.tempo(0, 120.0).marker(0, "SFF2").marker(kBar, "Main A");
+    // The setup gives each part a tone of the root, so that the band sounds.
+    raw.tempo(0, 120.0).marker(0, "SFF2");
+    raw.program(0, 9, 0).program(0, 10, 33).program(0, 11, 25).program(0, 12, 48).marker(kBar, "Main A");
     for (uint32_t eighth = 0; eighth < 64; ++eighth)
     {
         const uint32_t at = kBar + eighth * kPpqn / 2;
@@ -73,24 +76,6 @@ void writeRoot(Corvi::test::TempRoot& root)
     locator.saveLocator();
 }
 
-void everyEffectOn(CorvinthalProcessor& processor)
-{
-    for (auto& channel : processor.engine.channels)
-    {
-        auto& live = channel.live;
-        live.reverbSend.store(0.3f);
-        live.delaySend.store(0.2f);
-        live.chorusSend.store(0.2f);
-        live.eqEnabled.store(true);
-        live.eqGain[0].store(3.0f);
-        live.wahEnabled.store(true);
-        live.wahMix.store(0.3f);
-        live.phaserEnabled.store(true);
-    }
-    processor.engine.ducker.enabled.store(true);
-    processor.finisher.enabled.store(true);
-}
-
 struct Shares
 {
     double mean = 0.0;
@@ -98,19 +83,22 @@ struct Shares
     double worst = 0.0;
 };
 
-// Runs kBlocks blocks; `midiFor` fills each block's MIDI.
+// Runs kSeconds in blocks of `blockLength`; `midiFor(start, n, midi)` fills
+// the MIDI of the block of n samples from sample `start` on.
 template <typename MidiFor>
-Shares measure(CorvinthalProcessor& processor, MidiFor midiFor)
+Shares measure(CorvinthalProcessor& processor, int blockLength, MidiFor midiFor)
 {
-    juce::AudioBuffer<float> out(2, kBlock);
+    const int blocks = static_cast<int>(kSeconds * kRate / blockLength);
+    const double blockDurationNs = blockLength / kRate * 1.0e9;
+    juce::AudioBuffer<float> out(2, blockLength);
     juce::MidiBuffer midi;
     midi.ensureSize(1024);
     std::vector<double> blockNs;
-    blockNs.reserve(kBlocks);
-    for (int b = 0; b < kBlocks; ++b)
+    blockNs.reserve(static_cast<size_t>(blocks));
+    for (int b = 0; b < blocks; ++b)
     {
         midi.clear();
-        midiFor(b, midi);
+        midiFor(b * blockLength, blockLength, midi);
         const double start = threadNs();
         processor.processBlock(out, midi);
         blockNs.push_back(threadNs() - start);
@@ -119,16 +107,50 @@ Shares measure(CorvinthalProcessor& processor, MidiFor midiFor)
     double total = 0.0;
     for (const double ns : blockNs)
         total += ns;
-    shares.mean = total / (kBlocks * kBlockNs);
+    shares.mean = total / (blocks * blockDurationNs);
     std::sort(blockNs.begin(), blockNs.end());
-    shares.p999 = blockNs[static_cast<size_t>(kBlocks * 0.999)] / kBlockNs;
-    shares.worst = blockNs.back() / kBlockNs;
+    shares.p999 = blockNs[static_cast<size_t>(blocks * 0.999)] / blockDurationNs;
+    shares.worst = blockNs.back() / blockDurationNs;
     return shares;
 }
 
-void print(const char* name, const Shares& s)
+// C major below the split starts the band; the melody moves on every beat,
+// a little after it.
+void performance(int start, int n, juce::MidiBuffer& midi)
 {
-    std::printf("| %s | %.2f %% | %.1f %% | %.1f %% |\n", name, 100.0 * s.mean, 100.0 * s.p999, 100.0 * s.worst);
+    if (start == 0)
+        for (const int key : {48, 52, 55})
+            midi.addEvent(juce::MidiMessage::noteOn(1, key, 0.8f), 0);
+    constexpr int kMelodyDelay = 37;
+    const int beat = (start + n - 1 - kMelodyDelay) / kSamplesPerBeat;
+    const int at = beat * kSamplesPerBeat + kMelodyDelay;
+    if (at < start || at >= start + n)
+        return;
+    midi.addEvent(juce::MidiMessage::noteOff(1, 72 + (beat + 6) % 12), at - start);
+    midi.addEvent(juce::MidiMessage::noteOn(1, 72 + beat % 12, 0.8f), at - start);
+}
+
+void print(const char* name, int blockLength, const Shares& s)
+{
+    std::printf("| %s | %d | %.2f %% | %.1f %% | %.1f %% |\n", name, blockLength, 100.0 * s.mean, 100.0 * s.p999,
+                100.0 * s.worst);
+}
+
+// The performance from the start, on a processor of its own.
+Shares measurePerformance(const Corvi::test::TempRoot& root, int blockLength)
+{
+    CorvinthalProcessor processor;
+    processor.prepareToPlay(kRate, blockLength);
+    processor.rescanFromFolderManager();
+    juce::String error;
+    if (! processor.loadStyle(root.file("styles/Pop/Bench.sty"), error))
+    {
+        std::printf("the style did not load: %s\n", error.toRawUTF8());
+        return {};
+    }
+    Corvi::test::everyEffectOn(processor);
+    processor.togglePlayStop();
+    return measure(processor, blockLength, performance);
 }
 } // namespace
 
@@ -138,37 +160,17 @@ int main(int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI framework;
     Corvi::test::TempRoot root;
     writeRoot(root);
-    CorvinthalProcessor processor;
-    processor.prepareToPlay(kRate, kBlock);
-    processor.rescanFromFolderManager();
-
-    std::printf("%d s at %.0f Hz in blocks of %d; share of one core (thread CPU time)\n\n", kSeconds, kRate, kBlock);
-    std::printf("| state | mean | 99.9th percentile block | worst block |\n|---|---|---|---|\n");
-    print("idle", measure(processor, [](int, juce::MidiBuffer&) {}));
+    std::printf("%d s at %.0f Hz; share of one core (thread CPU time)\n\n", kSeconds, kRate);
+    std::printf("| state | block | mean | 99.9th percentile block | worst block |\n|---|---|---|---|---|\n");
+    {
+        CorvinthalProcessor processor;
+        processor.prepareToPlay(kRate, kBlock);
+        processor.rescanFromFolderManager();
+        print("idle", kBlock, measure(processor, kBlock, [](int, int, juce::MidiBuffer&) {}));
+    }
     if (idleOnly)
         return 0;
-
-    juce::String error;
-    if (! processor.loadStyle(root.file("styles/Pop/Bench.sty"), error))
-    {
-        std::printf("the style did not load: %s\n", error.toRawUTF8());
-        return 1;
-    }
-    everyEffectOn(processor);
-    const int blocksPerBeat = static_cast<int>(kRate / 2.0 / kBlock); // 120 BPM
-    const auto performance = [blocksPerBeat](int b, juce::MidiBuffer& midi)
-    {
-        if (b == 0)
-            for (const int key : {48, 52, 55}) // C major below the split starts the band
-                midi.addEvent(juce::MidiMessage::noteOn(1, key, 0.8f), 0);
-        if (b % blocksPerBeat == 0)
-        {
-            const int beat = b / blocksPerBeat;
-            midi.addEvent(juce::MidiMessage::noteOff(1, 72 + (beat + 6) % 12), 0);
-            midi.addEvent(juce::MidiMessage::noteOn(1, 72 + beat % 12, 0.8f), 1);
-        }
-    };
-    processor.togglePlayStop();
-    print("band, melody and every effect", measure(processor, performance));
+    for (const int block : {kBlock, kShortBlock})
+        print("band, melody and every effect", block, measurePerformance(root, block));
     return 0;
 }

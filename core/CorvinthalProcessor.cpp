@@ -3,6 +3,7 @@
 #include "base/FileSave.h"
 #include "base/VeskPaths.h"
 #include "core/play/AudioThread.h"
+#include "core/routing/NoteChoke.h"
 #include "core/settings/CcMap.h"
 #include "core/settings/MasterSettings.h"
 #include "core/settings/SearchHistory.h"
@@ -22,6 +23,7 @@ constexpr int kNoteClassCount = 12;
 constexpr int kMaxKey = 127;
 constexpr uint8_t kFirstStatusByte = 0x80;
 constexpr uint8_t kSystemExclusive = 0xF0;
+constexpr uint8_t kNoteOffStatus = 0x80;
 const char* const kSoundsFolder = "sounds_gm";
 const char* const kDrumsFolder = "drums";
 const char* const kStylesFolder = "styles";
@@ -65,6 +67,7 @@ CorvinthalProcessor::CorvinthalProcessor()
     chordTracker.onSyncStop = [this] { sequencer.stop(); };
     hostState.hiddenWindowFactory = [this]() -> std::unique_ptr<juce::Component>
     { return mainWindowFactory ? mainWindowFactory(*this) : nullptr; };
+    hostState.onChanged = [this] { updateHostDisplay(ChangeDetails().withNonParameterStateChanged(true)); };
     rescanFromFolderManager();
 }
 
@@ -301,14 +304,16 @@ void CorvinthalProcessor::getStateInformation(juce::MemoryBlock& destData)
     hostState.save(destData);
 }
 
+// The framework's wrapper has no way to pass a refusal on; refused bytes change nothing.
 void CorvinthalProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    hostState.restore(data, sizeInBytes);
+    restoreHostState(data, sizeInBytes);
 }
 
 // The block, in order: the recorder's command, the on-screen keyboard, the
-// tempo and host follow, the recorder and the song player, the routing of
-// every event, the style, the crash and loudness gates, the render, the
+// tempo and host follow, the recorder and the song player; then the block in
+// spans that start at each event (the host's, the song's and its commands),
+// each routed at its own sample before the style plays the span; then the
 // loudness measurement and the finisher.
 void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -337,24 +342,45 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
 
     recordBlock(blockMidi, beatsPerSample);
     songPlayer.renderBlock(blockMidi, n, std::max(sampleRate, 1.0), bpm);
-    performSongCommands();
     songClockBeats += n * beatsPerSample;
 
     router.beginBlock();
     takeRestart();
-    routeEvents(blockMidi);
-    playStyle(n);
-    stopGate();
-    crashGates();
-    loudnessGate();
-
     engine.styleLevelFactor = 1.0f;
     if (! buffer.hasBeenCleared())
         buffer.clear();
-    engine.renderBlock(buffer, n, bpm);
+    engine.beginRender(buffer, n, bpm);
+    playSpans(n);
+    engine.endRender();
     measureLoudness(buffer, n);
     finisher.process(buffer);
     blockMidi.clear();
+}
+
+void CorvinthalProcessor::playSpans(int numSamples)
+{
+    auto event = blockMidi.cbegin();
+    const auto lastEvent = blockMidi.cend();
+    const auto commands = songPlayer.blockCommands();
+    size_t nextCommand = 0;
+    int start = 0;
+    while (start < numSamples)
+    {
+        engine.renderUntil(start);
+        // A played-back song performs its recorded section commands, once
+        // each; they are not recorded again.
+        for (; nextCommand < commands.size() && commands[nextCommand].offset <= start; ++nextCommand)
+            remote.performSection(commands[nextCommand].command);
+        for (; event != lastEvent && (*event).samplePosition <= start; ++event)
+            routeEvent(*event);
+        int end = numSamples;
+        if (event != lastEvent)
+            end = std::min(end, (*event).samplePosition);
+        if (nextCommand < commands.size())
+            end = std::min(end, commands[nextCommand].offset);
+        playStyle(start, end - start);
+        start = end;
+    }
 }
 
 double CorvinthalProcessor::tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
@@ -407,17 +433,16 @@ void CorvinthalProcessor::recordBlock(const juce::MidiBuffer& midi, double beats
     {
         if (meta.numBytes < 1)
             continue;
-        songRecorder.push(meta.samplePosition * beatsPerSample + songClockBeats, meta.data[0],
-                          meta.numBytes > 1 ? meta.data[1] : 0, meta.numBytes > 2 ? meta.data[2] : 0);
+        const double beat = meta.samplePosition * beatsPerSample + songClockBeats;
+        // A song keeps a host's choke as the end of its note.
+        if (const int choked = Corvi::chokedKey(meta.data, meta.numBytes); choked >= 0)
+        {
+            songRecorder.push(beat, kNoteOffStatus, static_cast<uint8_t>(choked), 0);
+            continue;
+        }
+        songRecorder.push(beat, meta.data[0], meta.numBytes > 1 ? meta.data[1] : 0,
+                          meta.numBytes > 2 ? meta.data[2] : 0);
     }
-}
-
-// A played-back song performs its recorded section commands, once each; they
-// are not recorded again.
-void CorvinthalProcessor::performSongCommands()
-{
-    for (const auto& c : songPlayer.blockCommands())
-        remote.performSection(c.command);
 }
 
 void CorvinthalProcessor::takeRestart()
@@ -428,20 +453,25 @@ void CorvinthalProcessor::takeRestart()
     stylePlayer.allNotesOff();
 }
 
-void CorvinthalProcessor::routeEvents(const juce::MidiBuffer& midi)
+void CorvinthalProcessor::routeEvent(const juce::MidiMessageMetadata& meta)
 {
-    for (const auto meta : midi)
-    {
-        if (meta.numBytes <= 0 || meta.data[0] < kFirstStatusByte || meta.data[0] == kSystemExclusive)
-            continue;
+    if (meta.numBytes <= 0 || meta.data[0] < kFirstStatusByte)
+        return;
+    if (meta.data[0] != kSystemExclusive)
         router.route(meta.getMessage());
-    }
+    else if (const int choked = Corvi::chokedKey(meta.data, meta.numBytes); choked >= 0)
+        router.choke(choked);
 }
 
-void CorvinthalProcessor::playStyle(int numSamples)
+// The style over one span: each style event plays at its own sample, the
+// crash of a new section at the section's first sample and the band's stop
+// at the sample where it stopped.
+void CorvinthalProcessor::playStyle(int start, int numSamples)
 {
     emittedEvents.clear();
     sequencer.renderBlock(numSamples, emittedEvents);
+    for (auto& e : emittedEvents)
+        e.sampleOffset += start;
 
     const int lowest = chordTracker.lowestHeld;
     const Corvi::Chord chord = chordTracker.currentChord();
@@ -452,8 +482,27 @@ void CorvinthalProcessor::playStyle(int numSamples)
 
     const Corvi::StyleData* playing = sequencer.playingStyle();
     const int halfBeat = std::max((playing != nullptr ? playing->ppqn : kNoStyleTicksPerQuarter) / 2, 1);
-    stylePlayer.dispatchBlock(emittedEvents, chord, static_cast<int>(sequencer.positionTicks.load()), halfBeat,
-                              ! chordTracker.oneFinger.load());
+    const auto dispatch = [&](std::span<const Corvi::EmittedStyleEvent> events)
+    {
+        stylePlayer.dispatchBlock(events, chord, static_cast<int>(sequencer.positionTicks.load()), halfBeat,
+                                  ! chordTracker.oneFinger.load());
+    };
+    const std::span<const Corvi::EmittedStyleEvent> all{emittedEvents};
+    const auto marker = std::find_if(all.begin(), all.end(), [](const auto& e) { return e.marker != 0; });
+    const auto split = static_cast<size_t>(marker - all.begin());
+    dispatch(all.first(split));
+    if (marker != all.end())
+    {
+        engine.renderUntil(marker->sampleOffset);
+        crashGates();
+    }
+    dispatch(all.subspan(split));
+    if (sequencer.stoppedAt >= 0)
+        engine.renderUntil(start + sequencer.stoppedAt);
+    stopGate();
+    if (marker == all.end())
+        crashGates();
+    loudnessGate();
 }
 
 void CorvinthalProcessor::stopGate()

@@ -57,7 +57,8 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    const juce::String getName() const override { return "Vesk Solvane"; }
+    static constexpr const char* kProductName = "Vesk Solvane";
+    const juce::String getName() const override { return kProductName; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
@@ -66,14 +67,21 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
+    // The one program carries the product's name, since hosts list programs by name.
+    const juce::String getProgramName(int) override { return kProductName; }
     void changeProgramName(int, const juce::String&) override {}
 
     // Any thread.
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    // Any thread: the same restore, answering whether the bytes were a whole
+    // state; refused bytes change nothing.
+    bool restoreHostState(const void* data, int sizeInBytes) { return hostState.restore(data, sizeInBytes); }
     // Message thread.
     void applyProjectState(const juce::ValueTree& tree) { hostState.applyProjectState(tree); }
+    // Message thread: a main window has been built; what the next save would
+    // write now is no change for the host to hear of.
+    void mainWindowReady() { hostState.takeCurrentAsKnown(); }
 
     // Message thread: re-reads everything that lives in the root folder.
     void rescanFromFolderManager();
@@ -242,10 +250,10 @@ private:
     double tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void followHost(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void recordBlock(const juce::MidiBuffer& midi, double beatsPerSample);
-    void performSongCommands();
     void takeRestart();
-    void routeEvents(const juce::MidiBuffer& midi);
-    void playStyle(int numSamples);
+    void playSpans(int numSamples);
+    void routeEvent(const juce::MidiMessageMetadata& meta);
+    void playStyle(int start, int numSamples);
     void stopGate();
     void crashGates();
     void loudnessGate();
@@ -262,6 +270,10 @@ private:
     // Frees, on the message thread, what blocks have let go of.
     static constexpr int kHousekeepingMs = 250;
     Corvi::PeriodicTask housekeeping{kHousekeepingMs, [this] { collectReleased(); }};
+    // Looks, on the message thread, for changes that the host's next save would
+    // store, so that the host hears of each once (its project is then modified).
+    static constexpr int kStateWatchMs = 250;
+    Corvi::PeriodicTask stateWatch{kStateWatchMs, [this] { hostState.watchForChange(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvinthalProcessor)
 };

@@ -62,6 +62,7 @@ void Channel::prepare(double rate, int block)
     }
     renderer.prepare(frames);
     chain.prepare(rate, frames);
+    gainRamp.prepare(rate);
 }
 
 void Channel::release()
@@ -313,7 +314,7 @@ void Channel::startKickLayer(const PresetVoice* inst, int played, int velocity, 
 
 Channel::Voice* Channel::allocateVoice()
 {
-    return voices.allocate([this](std::shared_ptr<PresetVoice> held) { retire(std::move(held)); });
+    return voices.allocate([this](std::shared_ptr<PresetVoice> held) { retire(std::move(held)); }, sampleRate);
 }
 
 void Channel::startVoice(Voice* voice, int note, int velocity, int zoneIndex, bool glide)
@@ -390,13 +391,17 @@ VoiceStartSettings Channel::startSettings(int note) const
     return s;
 }
 
+// A fading voice keeps its fade: a release would only draw it out.
 void Channel::fastRelease(Voice& voice, float ms)
 {
-    voice.ampEnv.release(ms, sampleRate);
+    if (! voice.fading)
+        voice.ampEnv.release(ms, sampleRate);
 }
 
 void Channel::releaseVoice(Voice& voice, float ampReleaseMs)
 {
+    if (voice.fading)
+        return;
     voice.ampEnv.release(ampReleaseMs, sampleRate);
     voice.filterEnv.release(live.fEnvRMs.load(), sampleRate);
 }
@@ -523,9 +528,21 @@ bool Channel::retuneVoice(int oldNote, int newNote)
 void Channel::allNotesOff()
 {
     for (auto& voice : voices)
-        if (voice.active)
-            fastRelease(voice, kFastReleaseMs);
+        voices.fadeOut(voice, sampleRate);
     notes.clear();
+}
+
+void Channel::chokeNote(int note)
+{
+    if (note < 0 || note >= kKeys)
+        return;
+    for (auto& voice : voices)
+        if (! voice.editorPreview && voice.sourceNote == note)
+            voices.fadeOut(voice, sampleRate);
+    const int played = notes.playedKey(note);
+    while (notes.heldCountOf(NoteBook::kOrdinary, played) > 0)
+        notes.noteEnded(played, false);
+    notes.heldNotes.removeFirst(note);
 }
 
 void Channel::pitchBend(float bend)
@@ -561,7 +578,9 @@ BlockValues Channel::blockValues() const
     b.ampLfoDepth = live.ampLfoEnabled.load() ? live.ampLfoDepth.load() : 0.0f;
     b.ampLfoOn = b.ampLfoDepth > kMinDepth && ! b.bypassChain;
     b.filterLfoDepth = live.filtLfoEnabled.load() ? live.filtLfoDepth.load() : 0.0f;
-    b.gain = outputGain.load() * partGain.load() * partLevel.load() * presetGain.load();
+    // A gain on its way to a new value is applied to the whole channel after
+    // the voices (renderBlock).
+    b.gain = gainRamp.isSteady() ? gainRamp.value() : 1.0f;
     if (b.bypassChain)
     {
         b.gainLeft = b.gainRight = b.width = kEqualPowerCentre;
@@ -601,12 +620,21 @@ void Channel::renderBlock(juce::AudioBuffer<float>& out, int numSamples, double 
         ensureCapacity(kitBuffer, numSamples);
         kitBuffer.clear(0, numSamples);
     }
-    if (hasInstrument)
+    gainRamp.setTarget(outputGain.load() * partGain.load() * partLevel.load() * presetGain.load());
+    // Without an instrument only the voices that fade out sound on.
+    if (hasInstrument || voices.anyFading())
     {
         const BlockValues block = blockValues();
         auto& target = drum && ! block.bypassChain ? kitBuffer : mixBuffer;
-        renderer.render(voices, block, drumKeys, inst, target.getWritePointer(0), target.getWritePointer(1),
-                        numSamples);
+        renderer.render(voices, block, drumKeys, inst, target.getWritePointer(0), target.getWritePointer(1), numSamples,
+                        ! hasInstrument);
+        if (! gainRamp.isSteady())
+            gainRamp.apply(target, numSamples, 0.0f);
+        voices.dropFaded([this](std::shared_ptr<PresetVoice> held) { retire(std::move(held)); });
+    }
+    else
+    {
+        gainRamp.advance(numSamples);
     }
     finishBlock(out, numSamples, sends);
 }

@@ -14,6 +14,7 @@
 #include "base/Handover.h"
 #include "engine/BlockGuard.h"
 #include "engine/ChannelParams.h"
+#include "engine/effects/GainRamp.h"
 #include "engine/effects/InsertChain.h"
 #include "engine/kits/PooledDrumKit.h"
 #include "engine/voice/DrumKeyParams.h"
@@ -70,8 +71,13 @@ public:
     // Audio thread: moves the held voice of oldNote to newNote's pitch without
     // restarting it; true when a voice moved.
     bool retuneVoice(int oldNote, int newNote);
-    // Audio thread: every voice fades within 5 ms; bookkeeping cleared.
+    // Audio thread: every voice fades out at once (VoicePool::kFadeMs);
+    // bookkeeping cleared.
     void allNotesOff();
+    // Audio thread: the played voices of received key `note` fade as
+    // allNotesOff() fades them, and the key is no longer held; a key outside
+    // 0..127 does nothing.
+    void chokeNote(int note);
     // Audio thread: bend -1..1 (clamped), scaled by bendRange.
     void pitchBend(float bend);
     // Audio thread: number of active voices.
@@ -227,6 +233,7 @@ public:
     juce::AudioBuffer<float> kitBuffer;
     // The inserts, the kit bus, the output and the sends of a block.
     InsertChain chain;
+    GainRamp gainRamp; // the four gain factors as the render applies them
     SweetenerSettings sweetenerSettings;
     std::atomic<float> drumBusWet{0.0f}; // the kit's effects wet level, 0..1
 

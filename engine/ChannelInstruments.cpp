@@ -69,8 +69,14 @@ void Channel::applyPendingReset()
     if (requested == resetsApplied)
         return;
     resetsApplied = requested;
+    // What sounds fades out on the instrument it holds; the rest lets go now.
     for (auto& voice : voices)
     {
+        if (voice.active)
+        {
+            voices.fadeOut(voice, sampleRate);
+            continue;
+        }
         retire(std::move(voice.instrument));
         voice.reset();
     }
@@ -185,8 +191,9 @@ void Channel::dropSfz()
     else if (sfzSelected.load())
     {
         // Nothing to return to: the channel falls silent rather than keep
-        // playing the SFZ it no longer has.
+        // playing the SFZ it no longer has, its voices fading out.
         instrumentReady.store(false);
+        resetRequests.fetch_add(1);
         replaceInstrument(nullptr);
         instrumentName.clear();
     }

@@ -58,6 +58,8 @@ void SamplePlayerEngine::prepareToPlay(double rate, int size)
     styleSends.prepare(rate, size);
     soloSends.prepare(rate, size);
     ducker.prepare(rate > 0.0 ? rate : kFallbackRate);
+    for (auto* ramp : {&styleBusRamp, &soloBusRamp, &masterRamp})
+        ramp->prepare(rate > 0.0 ? rate : kFallbackRate);
 }
 
 void SamplePlayerEngine::releaseResources()
@@ -74,24 +76,53 @@ void SamplePlayerEngine::collectReleased()
 
 void SamplePlayerEngine::renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm)
 {
+    beginRender(out, numSamples, bpm);
+    endRender();
+}
+
+void SamplePlayerEngine::beginRender(juce::AudioBuffer<float>& out, int numSamples, double bpm)
+{
     beginBlock();
-    if (numSamples <= 0)
+    span = Span{&out, std::max(numSamples, 0), 0, bpm};
+    if (span.length == 0)
         return;
     runPostedCalls();
     retryDeferredChanges();
-    renderBus(styleBus, styleSends, 0, numSamples, bpm,
-              styleBusGain.load() * styleBaseUnityGain.load() * styleBoostGain.load() * styleLevelFactor.load());
-    renderBus(soloBus, soloSends, kFirstSoloChannel, numSamples, bpm, soloBusGain.load() * soloBaseUnityGain.load());
+}
+
+void SamplePlayerEngine::renderUntil(int sample)
+{
+    const int end = std::min(sample, span.length);
+    if (span.out == nullptr || end <= span.done)
+        return;
+    renderSpan(span.done, end - span.done);
+    span.done = end;
+}
+
+void SamplePlayerEngine::endRender()
+{
+    renderUntil(span.length);
+    span = Span{};
+}
+
+void SamplePlayerEngine::renderSpan(int start, int numSamples)
+{
+    const double bpm = span.bpm;
+    styleBusRamp.setTarget(styleBusGain.load() * styleBaseUnityGain.load() * styleBoostGain.load() *
+                           styleLevelFactor.load());
+    renderBus(styleBus, styleSends, 0, numSamples, bpm, styleBusRamp);
+    soloBusRamp.setTarget(soloBusGain.load() * soloBaseUnityGain.load());
+    renderBus(soloBus, soloSends, kFirstSoloChannel, numSamples, bpm, soloBusRamp);
     ducker.process(styleBus, soloBus, numSamples);
-    sumInto(out, numSamples);
-    const float master = masterGain.load();
-    if (std::abs(master - 1.0f) > kMasterUnityTolerance)
-        for (int c = 0; c < out.getNumChannels(); ++c)
-            out.applyGain(c, 0, numSamples, master);
+    auto& out = *span.out;
+    sumInto(out, start, numSamples);
+    juce::AudioBuffer<float> spanOut(out.getArrayOfWritePointers(), out.getNumChannels(), start, numSamples);
+    masterRamp.setTarget(masterGain.load());
+    masterRamp.apply(spanOut, numSamples, kMasterUnityTolerance);
 }
 
 void SamplePlayerEngine::renderBus(juce::AudioBuffer<float>& bus, SectionSendFx& sends, int firstChannel,
-                                   int numSamples, double bpm, float busGain)
+                                   int numSamples, double bpm, GainRamp& busGain)
 {
     if (bus.getNumSamples() < numSamples || bus.getNumChannels() < kBusChannels)
         bus.setSize(kBusChannels, numSamples, true, true, false);
@@ -101,17 +132,15 @@ void SamplePlayerEngine::renderBus(juce::AudioBuffer<float>& bus, SectionSendFx&
     for (int i = firstChannel; i < firstChannel + kStyleParts; ++i)
         channels[static_cast<size_t>(i)].renderBlock(bus, numSamples, bpm, &sends);
     sends.process(bus, numSamples, bpm);
-    if (std::abs(busGain - 1.0f) > kBusUnityTolerance)
-        for (int c = 0; c < bus.getNumChannels(); ++c)
-            bus.applyGain(c, 0, numSamples, busGain);
+    busGain.apply(bus, numSamples, kBusUnityTolerance);
 }
 
-void SamplePlayerEngine::sumInto(juce::AudioBuffer<float>& out, int numSamples) const
+void SamplePlayerEngine::sumInto(juce::AudioBuffer<float>& out, int start, int numSamples) const
 {
     for (int i = 0; i < out.getNumChannels(); ++i)
     {
-        out.addFrom(i, 0, styleBus, std::min(i, styleBus.getNumChannels() - 1), 0, numSamples);
-        out.addFrom(i, 0, soloBus, std::min(i, soloBus.getNumChannels() - 1), 0, numSamples);
+        out.addFrom(i, start, styleBus, std::min(i, styleBus.getNumChannels() - 1), 0, numSamples);
+        out.addFrom(i, start, soloBus, std::min(i, soloBus.getNumChannels() - 1), 0, numSamples);
     }
 }
 
@@ -138,6 +167,12 @@ void SamplePlayerEngine::allNotesOff(int channel)
 {
     if (isChannel(channel))
         channels[static_cast<size_t>(channel)].allNotesOff();
+}
+
+void SamplePlayerEngine::chokeNote(int channel, int note)
+{
+    if (isChannel(channel))
+        channels[static_cast<size_t>(channel)].chokeNote(note);
 }
 
 void SamplePlayerEngine::allChannelsOff()
@@ -167,6 +202,11 @@ bool SamplePlayerEngine::postAllNotesOff(int channel)
     return postedCalls.push({PostedCall::Kind::allNotesOff, channel, 0, 0, false, 0.0f});
 }
 
+bool SamplePlayerEngine::postChokeNote(int channel, int note)
+{
+    return postedCalls.push({PostedCall::Kind::chokeNote, channel, note, 0, false, 0.0f});
+}
+
 bool SamplePlayerEngine::postAllChannelsOff()
 {
     return postedCalls.push({PostedCall::Kind::allChannelsOff, 0, 0, 0, false, 0.0f});
@@ -192,6 +232,9 @@ void SamplePlayerEngine::runPostedCalls()
             break;
         case PostedCall::Kind::allNotesOff:
             allNotesOff(call.channel);
+            break;
+        case PostedCall::Kind::chokeNote:
+            chokeNote(call.channel, call.note);
             break;
         case PostedCall::Kind::allChannelsOff:
             allChannelsOff();

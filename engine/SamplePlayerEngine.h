@@ -6,19 +6,21 @@
 // bus, channels 16-23 the solo slots and render into the solo bus; channels
 // 8-15 take notes but are never rendered.
 //
-// Threads. The note interface, renderBlock, the pooled selections and the drum
-// program change run on the audio thread. Everything else runs on the message
-// thread; its note calls go through the post* operations, which queue them in
-// order for the next block. State that both threads use (pools, stash, kit
-// maps, drum presets, kit trims, the kit registry, role gains, the full-kit
-// cache) is touched only inside a BlockGuard::Scope: the message thread waits
-// for a block's use to end, and a block that finds it busy defers its change
-// to a later block instead of waiting.
+// Threads. The note interface, renderBlock and the span render, the pooled
+// selections and the drum program change run on the audio thread. Everything
+// else runs on the message thread; its note calls go through the post*
+// operations, which queue them in order for the next block. State that both
+// threads use (pools, stash, kit maps, drum presets, kit trims, the kit
+// registry, role gains, the full-kit cache) is touched only inside a
+// BlockGuard::Scope: the message thread waits for a block's use to end, and a
+// block that finds it busy defers its change to a later block instead of
+// waiting.
 
 #include "base/Handover.h"
 #include "engine/BlockGuard.h"
 #include "engine/Channel.h"
 #include "engine/catalogue/SoundCatalogue.h"
+#include "engine/effects/GainRamp.h"
 #include "engine/effects/SectionSendFx.h"
 #include "engine/effects/StyleDucker.h"
 #include "engine/instruments/DecodedInstruments.h"
@@ -69,6 +71,19 @@ public:
     /** Audio thread. Adds the block into `out`, which the caller has cleared. */
     void renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm);
 
+    /** Audio thread: a block rendered in spans, so that each call between
+        them takes effect at its own sample. beginRender takes the posted
+        calls; renderUntil(s) adds the samples up to block sample s into `out`
+        (which the caller has cleared and keeps until endRender); endRender
+        adds the rest. Every stage renders per sample or from state that the
+        samples alone move, so the spans do not change the sound (but for an
+        effect that falls asleep on a tail below -120 dB at a span's end). */
+    void beginRender(juce::AudioBuffer<float>& out, int numSamples, double bpm);
+    void renderUntil(int sample);
+    void endRender();
+    /** The block sample that calls made now take effect at. */
+    int renderedSamples() const { return span.done; }
+
     // ---- Notes ---------------------------------------------------------
 
     /** Audio thread. */
@@ -79,6 +94,8 @@ public:
     bool retuneNote(int channel, int note, int newNote);
     /** Audio thread. */
     void allNotesOff(int channel);
+    /** Audio thread: the voices of one received key stop as allNotesOff stops them. */
+    void chokeNote(int channel, int note);
     /** Audio thread: every channel, 0 to 23. */
     void allChannelsOff();
     /** Audio thread: bend -1..1. */
@@ -89,6 +106,7 @@ public:
     bool postNoteOn(int channel, int note, int velocity, bool editorPreview, float gain);
     bool postNoteOff(int channel, int note, bool editorPreview);
     bool postAllNotesOff(int channel);
+    bool postChokeNote(int channel, int note);
     bool postAllChannelsOff();
     bool postPitchBend(int channel, float bend);
 
@@ -248,6 +266,7 @@ private:
             noteOn,
             noteOff,
             allNotesOff,
+            chokeNote,
             allChannelsOff,
             pitchBend
         };
@@ -267,11 +286,21 @@ private:
         int pooledPreset = kNone;
     };
 
+    /** The block being rendered in spans. */
+    struct Span
+    {
+        juce::AudioBuffer<float>* out = nullptr;
+        int length = 0;
+        int done = 0;
+        double bpm = 0.0;
+    };
+
+    void renderSpan(int start, int numSamples);
     void runPostedCalls();
     void retryDeferredChanges();
     void renderBus(juce::AudioBuffer<float>& bus, SectionSendFx& sends, int firstChannel, int numSamples, double bpm,
-                   float busGain);
-    void sumInto(juce::AudioBuffer<float>& out, int numSamples) const;
+                   GainRamp& busGain);
+    void sumInto(juce::AudioBuffer<float>& out, int start, int numSamples) const;
 
     void setPresetGainFrom(int channel, const SlotParams& params);
     void applyMelodicPreset(int channel, const InstrumentPreset& preset, bool defaultsWhenGainOnly);
@@ -284,7 +313,11 @@ private:
     const InstrumentPreset* drumPresetFor(int familyNumber) const;
     std::shared_ptr<const DrumKitRegistry> currentRegistry() const;
 
+    // The bus and master gains as the render applies them.
+    GainRamp styleBusRamp, soloBusRamp, masterRamp;
+
     BlockGuard blockGuard;
+    Span span;
     FixedQueue<PostedCall, kPostedCallCapacity> postedCalls;
     std::array<DeferredChange, kNumChannels> deferred;
 

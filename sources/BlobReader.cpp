@@ -2,6 +2,7 @@
 
 #include "base/BoundedReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -59,19 +60,21 @@ bool BlobReader::open(const juce::File& path)
     if (! path.existsAsFile())
         return fail("File not found: " + path.getFullPathName());
 
-    mapping = std::make_unique<juce::MemoryMappedFile>(path, juce::MemoryMappedFile::readOnly);
-    if (mapping->getData() == nullptr)
+    // Only a regular file is mapped, as checked on the open file. It is held
+    // open only while the tables are read, so that a library of many kits
+    // holds no descriptors; the mapping keeps the pack's bytes after that.
+    if (! tables.open(path) || ! mapping.map(tables))
     {
-        mapping.reset();
+        tables.close();
         return fail("Cannot memory-map: " + path.getFullPathName());
     }
-    data = static_cast<const uint8_t*>(mapping->getData());
-    size = mapping->getSize();
+    packPath = path;
+    identity = tables.identity();
+    size = mapping.size();
 
-    if (size < BlobFormat::kHeaderBytes)
-        return fail("File too small to be a valid .prb");
-
-    if (! parseTables())
+    const bool parsed = size >= BlobFormat::kHeaderBytes ? parseTables() : fail("File too small to be a valid .prb");
+    tables.close();
+    if (! parsed)
         return false;
 
     opened = true;
@@ -80,8 +83,10 @@ bool BlobReader::open(const juce::File& path)
 
 void BlobReader::close()
 {
-    mapping.reset();
-    data = nullptr;
+    tables.close();
+    mapping.unmap();
+    packPath = juce::File();
+    identity = {};
     size = 0;
     header = {};
     toc.clear();
@@ -96,9 +101,17 @@ bool BlobReader::fail(const juce::String& reason)
     return false;
 }
 
+bool BlobReader::readExactly(uint64_t offset, void* dest, size_t count) const
+{
+    return BoundedReader::rangeInside(offset, count, size) && tables.readAt(offset, dest, count) == count;
+}
+
 bool BlobReader::parseTables()
 {
-    BoundedReader in(data, BlobFormat::kHeaderBytes);
+    std::array<uint8_t, BlobFormat::kHeaderBytes> headerBytes{};
+    if (! readExactly(0, headerBytes.data(), headerBytes.size()))
+        return fail("File too small to be a valid .prb");
+    BoundedReader in(headerBytes.data(), headerBytes.size());
     header.magic = in.u32le();
     header.version = in.u32le();
     readInto(in, header.opaque8);
@@ -118,17 +131,19 @@ bool BlobReader::parseTables()
 
     toc.resize(header.presetCount);
     for (size_t i = 0; i < toc.size(); ++i)
-        std::memcpy(toc[i].bytes.data(), data + header.tocOffset + i * BlobFormat::kTocEntryBytes,
-                    BlobFormat::kTocEntryBytes);
+        if (! readExactly(header.tocOffset + i * BlobFormat::kTocEntryBytes, toc[i].bytes.data(),
+                          BlobFormat::kTocEntryBytes))
+            return fail("TOC extends past end of file");
 
     presets.resize(header.presetCount);
+    std::vector<uint8_t> scratch;
     for (size_t i = 0; i < presets.size(); ++i)
-        if (! parsePreset(i))
+        if (! parsePreset(i, scratch))
             return false;
     return true;
 }
 
-bool BlobReader::parsePreset(size_t index)
+bool BlobReader::parsePreset(size_t index, std::vector<uint8_t>& scratch)
 {
     const auto& entry = toc[index].bytes;
     auto& preset = presets[index];
@@ -144,28 +159,31 @@ bool BlobReader::parsePreset(size_t index)
         return fail("Region data truncated");
 
     preset.regions.resize(regionCount);
+    std::array<uint8_t, BlobFormat::kRegionBytes + 1 + BlobFormat::kRegionV3ReservedBytes> record{};
     for (auto& region : preset.regions)
     {
-        if (! BoundedReader::rangeInside(cursor, BlobFormat::kRegionBytes, size))
+        if (! readExactly(cursor, record.data(), BlobFormat::kRegionBytes))
             return fail("Region data truncated");
-        readRecord(BoundedReader(data + cursor, BlobFormat::kRegionBytes), region);
+        readRecord(BoundedReader(record.data(), BlobFormat::kRegionBytes), region);
         cursor += BlobFormat::kRegionBytes;
 
         if (header.version == 3)
         {
-            if (! BoundedReader::rangeInside(cursor, 1, size))
+            uint8_t* tail = record.data() + BlobFormat::kRegionBytes;
+            if (! readExactly(cursor, tail, 1))
                 return fail("Region elementRoleId truncated");
-            region.elementRoleId = data[cursor];
-            if (! BoundedReader::rangeInside(cursor, 1 + BlobFormat::kRegionV3ReservedBytes, size))
+            region.elementRoleId = tail[0];
+            if (! readExactly(cursor, tail, 1 + BlobFormat::kRegionV3ReservedBytes))
                 return fail("Region v3 reserved bytes truncated");
-            std::memcpy(region.reserved.data(), data + cursor + 1, BlobFormat::kRegionV3ReservedBytes);
+            std::memcpy(region.reserved.data(), tail + 1, BlobFormat::kRegionV3ReservedBytes);
             cursor += 1 + BlobFormat::kRegionV3ReservedBytes;
         }
 
-        const uint64_t modulatorBytes = uint64_t(BlobFormat::kModulatorBytes) * region.modulatorCount;
-        if (! BoundedReader::rangeInside(cursor, modulatorBytes, size))
+        const size_t modulatorBytes = BlobFormat::kModulatorBytes * region.modulatorCount;
+        scratch.resize(modulatorBytes);
+        if (! readExactly(cursor, scratch.data(), modulatorBytes))
             return fail("Modulator data truncated");
-        BoundedReader in(data + cursor, static_cast<size_t>(modulatorBytes));
+        BoundedReader in(scratch.data(), modulatorBytes);
         region.modulators.resize(region.modulatorCount);
         for (auto& modulator : region.modulators)
         {
@@ -194,12 +212,32 @@ DecodedSample BlobReader::getSampleDataFloat(const BlobFormat::Region& region) c
     if (frames > uint64_t(std::numeric_limits<int32_t>::max()))
         return result;
 
-    result.samples.resize(static_cast<size_t>(values));
-    const uint8_t* pcm = data + start;
-    for (size_t i = 0; i < result.samples.size(); ++i)
+    const auto count = static_cast<size_t>(values);
+    result.samples.resize(count);
+    auto* bytes = reinterpret_cast<uint8_t*>(result.samples.data());
+    const uint8_t* pcm = nullptr;
+    Corvi::RegularFile current;
+    if (current.open(packPath) && current.identity() == identity)
+    {
+        // The pack is still under its name and may have been cut shorter
+        // since it was mapped (as copying a newer library over it does): what
+        // is gone reads short and gives no frames. The PCM lands in the upper
+        // half of the float buffer and is widened from the front; float i
+        // ends at byte 4i + 4, before any 16-bit value not yet widened.
+        pcm = bytes + 2 * count;
+        if (current.readAt(start, bytes + 2 * count, 2 * count) != 2 * count)
+            return DecodedSample();
+    }
+    else
+    {
+        // The name leads elsewhere now: nothing can cut the mapped file any more.
+        pcm = mapping.data() + start;
+    }
+    for (size_t i = 0; i < count; ++i)
     {
         const auto word = static_cast<uint16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8));
-        result.samples[i] = static_cast<float>(static_cast<int16_t>(word)) * kPcmScale;
+        const float value = static_cast<float>(static_cast<int16_t>(word)) * kPcmScale;
+        std::memcpy(bytes + 4 * i, &value, sizeof(value));
     }
     result.sampleRate = region.sampleRate;
     result.numChannels = region.channels;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/RegularFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -86,9 +88,13 @@ struct DecodedSample
     int32_t numFrames = 0;
 };
 
-// Maps one sample pack read-only and parses its tables; PCM is converted only
-// for the region asked for. Opened and closed on the message thread; an open
-// reader may be read by getSampleDataFloat on several threads at once.
+// Maps one sample pack read-only and copies its header and tables; PCM is
+// converted only for the region asked for. While the pack is still under its
+// name its PCM is read from the file as it is then, so a pack cut short under
+// a running host gives no frames for what it lost instead of a fault; once its
+// name leads elsewhere (deleted, or replaced by a newer one) the mapping still
+// holds it. Opened and closed on the message thread; an open reader may be
+// read by getSampleDataFloat on several threads at once.
 class BlobReader
 {
 public:
@@ -117,9 +123,14 @@ public:
 private:
     bool fail(const juce::String& reason);
     bool parseTables();
-    bool parsePreset(size_t index);
+    bool parsePreset(size_t index, std::vector<uint8_t>& scratch);
+    // True when [offset, offset + count) lies inside the pack as opened and is
+    // still there to read.
+    bool readExactly(uint64_t offset, void* dest, size_t count) const;
 
-    std::unique_ptr<juce::MemoryMappedFile> mapping;
-    const uint8_t* data = nullptr;
-    size_t size = 0;
+    Corvi::RegularFile tables; // open only inside open()
+    Corvi::ReadOnlyMapping mapping;
+    juce::File packPath;
+    Corvi::RegularFile::Identity identity;
+    uint64_t size = 0; // as mapped
 };

@@ -1,6 +1,7 @@
 #include "sources/SfzLoader.h"
 
 #include "base/Names.h"
+#include "base/RegularFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -125,13 +126,10 @@ Expansion expand(const juce::File& file, juce::StringArray& lines, SfzLoader::De
     if (depth > SfzLoader::kMaxIncludeDepth || ! file.existsAsFile())
         return Expansion::unreadable;
     // Read no more than the budget allows, whatever size the file claims.
-    juce::FileInputStream in(file);
-    if (! in.openedOk())
-        return Expansion::unreadable;
     juce::MemoryBlock text;
-    in.readIntoMemoryBlock(text, static_cast<ssize_t>(bytesLeft + 1));
-    if (static_cast<int64_t>(text.getSize()) > bytesLeft)
-        return Expansion::tooLarge;
+    const WholeFileRead read = readWholeFile(file, static_cast<size_t>(std::max<int64_t>(bytesLeft, 0)), text);
+    if (read != WholeFileRead::ok)
+        return read == WholeFileRead::tooLarge ? Expansion::tooLarge : Expansion::unreadable;
     bytesLeft -= static_cast<int64_t>(text.getSize());
 
     juce::StringArray own;
@@ -149,8 +147,9 @@ Expansion expand(const juce::File& file, juce::StringArray& lines, SfzLoader::De
         }
         if (t.startsWithIgnoreCase("#include"))
         {
-            const juce::String path =
-                t.fromFirstOccurrenceOf("\"", false, false).upToLastOccurrenceOf("\"", false, false);
+            // The name lies between the first and the last quote; one quote names nothing.
+            const int open = t.indexOfChar('"'), close = t.lastIndexOfChar('"');
+            const juce::String path = close > open ? t.substring(open + 1, close) : juce::String();
             if (path.isEmpty())
                 continue;
             const juce::String relative = path.replaceCharacter('\\', '/');
@@ -320,12 +319,29 @@ struct DecodedFile
     double sampleRate = kDefaultSampleRate;
 };
 
+// A reader of the first basic format that takes the file by its name, over a
+// stream that only a regular file gives.
+std::unique_ptr<juce::AudioFormatReader> openSample(juce::AudioFormatManager& formats, const juce::File& file)
+{
+    for (auto* format : formats)
+    {
+        if (! format->canHandleFile(file))
+            continue;
+        auto stream = openRegularFileStream(file);
+        if (stream == nullptr)
+            return nullptr;
+        if (auto* reader = format->createReaderFor(stream.release(), true))
+            return std::unique_ptr<juce::AudioFormatReader>(reader);
+    }
+    return nullptr;
+}
+
 int64_t estimateBytes(juce::AudioFormatManager& formats, const std::vector<juce::File>& files)
 {
     int64_t total = 0;
     for (const auto& file : files)
     {
-        std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+        std::unique_ptr<juce::AudioFormatReader> reader = openSample(formats, file);
         if (reader == nullptr)
             continue;
         const int64_t channels = std::max<int64_t>(reader->numChannels, 1);
@@ -340,7 +356,7 @@ int64_t estimateBytes(juce::AudioFormatManager& formats, const std::vector<juce:
 DecodedFile decode(juce::AudioFormatManager& formats, const juce::File& file)
 {
     DecodedFile decoded;
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    std::unique_ptr<juce::AudioFormatReader> reader = openSample(formats, file);
     if (reader == nullptr)
         return decoded;
     const int channels = std::max(static_cast<int>(reader->numChannels), 1);

@@ -2,6 +2,7 @@
 
 #include "base/FileSave.h"
 #include "base/Names.h"
+#include "base/RegularFile.h"
 #include "base/VeskPaths.h"
 
 #include <cmath>
@@ -13,6 +14,8 @@ namespace
 constexpr juce::juce_wchar kBoxLine = 0x2500;
 constexpr int kRuleBefore = 2;
 constexpr int kRuleAfter = 41;
+// The template is about 7 KiB; a file far beyond it is no balance file.
+constexpr size_t kMaxBalanceBytes = 1024 * 1024;
 
 // The decimal number at the start of a text ("-6 dB" is -6); 0 when there is none.
 float leadingDecimal(const juce::String& text)
@@ -41,7 +44,7 @@ juce::String threeDigits(int n)
 
 juce::File StyleBalanceFile::file()
 {
-    return VeskPaths::root().getChildFile(kFileName);
+    return VeskPaths::rootFile(kFileName);
 }
 
 void StyleBalanceFile::load()
@@ -54,7 +57,10 @@ void StyleBalanceFile::load()
         writeTemplate(f); // a failed write leaves unity trims, unreported
         return;
     }
-    parse(f.loadFileAsString());
+    // A file that cannot be read within the limit leaves every trim at unity.
+    juce::String text;
+    if (readWholeTextFile(f, kMaxBalanceBytes, text) == WholeFileRead::ok)
+        parse(text);
 }
 
 void StyleBalanceFile::parse(const juce::String& text)
@@ -113,7 +119,8 @@ juce::String StyleBalanceFile::templateText()
 
 bool StyleBalanceFile::writeTemplate(const juce::File& target)
 {
-    return target.getParentDirectory().createDirectory() && saveTextFile(target, templateText());
+    return target != juce::File() && target.getParentDirectory().createDirectory() &&
+           saveTextFile(target, templateText());
 }
 
 float StyleBalanceFile::gmTrimDb(int program) const

@@ -20,6 +20,11 @@ class StyleEnginePort
 public:
     virtual ~StyleEnginePort() = default;
 
+    // Audio thread: the calls that follow take effect at sample `offset` of
+    // the block; offsets within a block never decrease. A port that renders
+    // nothing itself has nothing to do.
+    virtual void advanceTo(int offset) { (void) offset; }
+
     // Audio thread: notes, controllers and program changes during playback.
     virtual void noteOn(int channel, int key, int velocity, bool editorPreview, float gain) = 0;
     virtual void noteOff(int channel, int key, bool editorPreview) = 0;

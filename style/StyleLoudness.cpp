@@ -48,7 +48,7 @@ StyleLoudness::StyleLoudness() = default;
 
 juce::File StyleLoudness::cacheFile()
 {
-    return VeskPaths::root().getChildFile(kCacheFileName);
+    return VeskPaths::rootFile(kCacheFileName);
 }
 
 void StyleLoudness::prepare(double rate)

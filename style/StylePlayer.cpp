@@ -105,13 +105,14 @@ void StylePlayer::takeAppliedResets()
         const auto reset = appliedResets[static_cast<size_t>(el)].exchange(AppliedReset::None);
         if (reset == AppliedReset::None)
             continue;
-        voices.appliedProgram[el] = reset == AppliedReset::ToSetup ? voices.setupProgram[el] : kNoProgram;
-        voices.appliedMsb[el] = kNoBank;
+        const bool toSetup = reset == AppliedReset::ToSetup;
+        voices.appliedProgram[el] = toSetup ? voices.setupProgram[el] : kNoProgram;
+        voices.appliedMsb[el] = toSetup ? voices.setupMsb[el] : kNoBank;
         voices.appliedLsb[el] = kNoBank;
     }
 }
 
-void StylePlayer::dispatchBlock(const std::vector<EmittedStyleEvent>& events, const Chord& newChord, int, int,
+void StylePlayer::dispatchBlock(std::span<const EmittedStyleEvent> events, const Chord& newChord, int, int,
                                 bool fingeredMode)
 {
     takeVoiceHandover();
@@ -135,6 +136,7 @@ void StylePlayer::dispatchBlock(const std::vector<EmittedStyleEvent>& events, co
 
     for (const auto& entry : events)
     {
+        engine.advanceTo(entry.sampleOffset);
         if (entry.marker)
         {
             if (! entry.keepNotes)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace Corvi
@@ -54,8 +55,9 @@ public:
     // Message thread, with the processor. Puts the bass channel into mono play.
     explicit StylePlayer(StyleEnginePort& engine);
 
-    // Plays one block of sequencer output under the chord. Audio thread.
-    void dispatchBlock(const std::vector<EmittedStyleEvent>& events, const Chord& chord, int positionTicks,
+    // Plays one block of sequencer output under the chord, each event at its
+    // sample offset. Audio thread.
+    void dispatchBlock(std::span<const EmittedStyleEvent> events, const Chord& chord, int positionTicks,
                        int halfBeatTicks, bool fingered);
     // Releases every style note and forgets them. Audio thread (or message thread when no block runs).
     void allNotesOff();
@@ -81,8 +83,10 @@ public:
     // Prepares the style channels for a new style. Message thread.
     void applyVoiceSetup(const StyleData& style);
     // The element's applied program is forgotten at the next block, so that the style's next
-    // program change is taken: it becomes -1, or with toSetup the voice setup's own program, and
-    // the applied bank MSB and LSB become -2. Message thread.
+    // program change is taken: it becomes -1 and the applied bank MSB -2, or with toSetup (the
+    // part plays the style's own voice again) the voice setup's program and bank MSB, so that a
+    // MegaVoice part keeps its velocity and effect-key mapping. The applied bank LSB becomes -2.
+    // Message thread.
     void forgetAppliedProgram(int element, bool toSetup);
     // Re-applies the style boost from the style levels at once. Any thread.
     void applyStyleBoost();

@@ -13,6 +13,9 @@ constexpr int kFirstIntro = 9;
 constexpr int kFirstEnding = 12;
 constexpr int kLastSection = 14;
 constexpr double kHalfTick = 0.5;
+// Ticks fall on samples up to this part of a sample, so that a tick whose
+// exact sample is whole is not put one sample late by rounding.
+constexpr double kSampleSlack = 1.0e-6;
 
 enum Quantise : int
 {
@@ -63,7 +66,7 @@ void StyleSequencer::takeStyleHandover()
     section = 0;
     variation = 0;
     afterSection = kRepeat;
-    positionTicks = 0.0;
+    moveTo(0.0);
     tailTicks = 0.0;
     entryTicks = 0.0;
     eventCursor = 0;
@@ -93,7 +96,7 @@ void StyleSequencer::selectVariation(StyleVariation v, bool withFill)
     variation = v;
     section = mainSectionFor(v);
     afterSection = kRepeat;
-    positionTicks = 0.0;
+    moveTo(0.0);
 }
 
 void StyleSequencer::triggerIntro(int i)
@@ -210,7 +213,7 @@ void StyleSequencer::enterSection(int s, int after)
     if (isMainSection(s))
         ++mainEntryCount;
     const double offset = fillEntryOffset(s);
-    positionTicks = offset;
+    moveTo(offset);
     entryTicks = offset;
     eventCursor = 0;
     markerPending = true;
@@ -347,7 +350,7 @@ void StyleSequencer::onSectionEndReached()
     const int length = sec.endTick - sec.startTick;
     if (hold && ! isMainSection(current) && length > 0 && sec.present && entryTicks < length - kHalfTick)
     {
-        positionTicks = entryTicks;
+        moveTo(entryTicks);
         eventCursor = 0;
         markerPending = true;
         markerNewSection = false;
@@ -357,7 +360,7 @@ void StyleSequencer::onSectionEndReached()
     const int after = afterSection;
     if (after == kRepeat && isMainSection(current))
     {
-        positionTicks = 0.0;
+        moveTo(0.0);
         eventCursor = 0;
         markerPending = true;
         markerNewSection = false;
@@ -400,8 +403,27 @@ const CasmEntry* StyleSequencer::ruleFor(const StyleSectionData& sec, int channe
     return nullptr;
 }
 
-void StyleSequencer::emitEvents(const StyleSectionData& sec, double from, double to, int w, double ticksPerSample,
-                                int numSamples, std::vector<EmittedStyleEvent>& out)
+void StyleSequencer::moveTo(double ticks)
+{
+    positionTicks = ticks;
+    anchorPending = true;
+    betweenGridLines = false;
+}
+
+void StyleSequencer::anchorAt(double ticks, double ticksPerSample)
+{
+    anchorTicks = ticks;
+    anchorSample = 0;
+    anchorStep = ticksPerSample;
+    anchorPending = false;
+}
+
+int64_t StyleSequencer::sampleOf(double ticks) const
+{
+    return static_cast<int64_t>(std::floor((ticks - anchorTicks) / anchorStep + kSampleSlack));
+}
+
+void StyleSequencer::emitEvents(const StyleSectionData& sec, const Span& span, std::vector<EmittedStyleEvent>& out)
 {
     const size_t count = sec.eventIndices.size();
     for (; eventCursor < count; ++eventCursor)
@@ -411,23 +433,45 @@ void StyleSequencer::emitEvents(const StyleSectionData& sec, double from, double
             continue;
         const StyleEvent& ev = style->events[static_cast<size_t>(index)];
         const double m = static_cast<double>(static_cast<int64_t>(ev.tick) - sec.startTick);
-        if (m >= to)
+        const int64_t at = sampleOf(m);
+        if (span.reachesEnd ? m >= span.endTicks : at >= span.firstSample + span.length)
             break;
-        if (m < from)
+        if (m < span.fromTicks - anchorStep)
             continue;
-        const int offset = w + static_cast<int>(std::floor((m - from) / ticksPerSample));
+        const auto offset = std::clamp<int64_t>(at - span.firstSample, 0, span.length - 1);
         EmittedStyleEvent e;
-        e.sampleOffset = std::clamp(offset, 0, numSamples - 1);
+        e.sampleOffset = span.firstOffset + static_cast<int32_t>(offset);
         e.event = &ev;
         e.casm = ruleFor(sec, ev.channel);
         out.push_back(e);
     }
 }
 
+// The ending's last half bar rings on; the band stops at its own sample.
+void StyleSequencer::runTail(int w, int numSamples, double ticksPerSample)
+{
+    const double samplesLeft = std::ceil(tailTicks / ticksPerSample - kSampleSlack);
+    if (samplesLeft > numSamples - w)
+    {
+        tailTicks = tailTicks - (numSamples - w) * ticksPerSample;
+        return;
+    }
+    tailTicks = 0.0;
+    state = kStopped;
+    stoppedAt = w + static_cast<int>(std::max(samplesLeft, 0.0));
+}
+
+// Positions are counted in whole samples from an anchor (the last grid line
+// reached, or wherever the position was moved), so that the grid and every
+// event fall on the same samples however the blocks divide the time.
 void StyleSequencer::renderBlock(int numSamples, std::vector<EmittedStyleEvent>& out)
 {
+    stoppedAt = -1;
+    const bool wasPlaying = isPlaying();
     takeStyleHandover();
     processPendingCommands();
+    if (wasPlaying && ! isPlaying())
+        stoppedAt = 0;
     const double bpm = blockBpm;
     if (! isPlaying() || style == nullptr || numSamples <= 0 || sampleRate <= 0.0 || bpm <= 0.0)
         return;
@@ -437,15 +481,19 @@ void StyleSequencer::renderBlock(int numSamples, std::vector<EmittedStyleEvent>&
 
     if (tailTicks > 0.0)
     {
-        const double left = tailTicks - numSamples * t;
-        tailTicks = left > 0.0 ? left : 0.0;
-        if (left <= 0.0)
-            state = kStopped;
+        runTail(0, numSamples, t);
         return;
     }
+    if (anchorPending || t != anchorStep)
+        anchorAt(positionTicks, t);
 
     const int bar = barTicks(*style);
     int w = 0;
+    const auto stopHere = [this, &w]
+    {
+        if (! isPlaying() && stoppedAt < 0)
+            stoppedAt = w;
+    };
     for (int segment = 0; segment < kMaxSegments && w < numSamples; ++segment)
     {
         if (markerPending)
@@ -465,44 +513,67 @@ void StyleSequencer::renderBlock(int numSamples, std::vector<EmittedStyleEvent>&
             if (main == section)
             {
                 state = kStopped;
+                stopHere();
                 return;
             }
             enterSection(main, kRepeat);
             continue;
         }
+        if (anchorPending)
+            anchorAt(positionTicks, t);
 
+        // A position that a block's end left short of a grid line goes on to
+        // that line, however close it is.
         const double d = positionTicks;
         const double length = sec.endTick - sec.startTick;
-        if (length <= 0.0 || d >= length - kHalfTick)
+        if (length <= 0.0 || (! betweenGridLines && d >= length - kHalfTick))
         {
             onSectionEndReached();
             if (! isPlaying() || tailTicks > 0.0)
+            {
+                stopHere();
+                if (tailTicks > 0.0)
+                    runTail(w, numSamples, t);
                 return;
+            }
             continue;
         }
 
-        double f = bar > 0 ? (std::floor(d / bar) + 1.0) * bar : length;
-        if (bar > 0 && f - d < kHalfTick)
-            f += bar;
-        f = std::min(f, length);
-        const int n = static_cast<int>(std::clamp(std::floor((f - d) / t), 1.0, double(numSamples - w)));
-        double j = d + n * t;
-        if (w + n < numSamples)
-            j = std::max(f, j);
-
-        emitEvents(sec, d, j, w, t, numSamples, out);
-        positionTicks = j;
-        w += n;
-
-        if (j >= length - kHalfTick)
-        {
-            onSectionEndReached();
-            if (! isPlaying() || tailTicks > 0.0)
-                return;
-            continue;
-        }
+        // The next grid line: the transition quantum where it is finer than
+        // the bar, else the bar.
         const double q = quantumTicks(*style, transitionQuant);
-        if (j > kHalfTick && std::floor(j / q) > std::floor(d / q))
+        const double grid = bar > 0 ? std::min(static_cast<double>(bar), q) : length;
+        double f = (std::floor(d / grid) + 1.0) * grid;
+        if (! betweenGridLines && f - d < kHalfTick)
+            f += grid;
+        f = std::min(f, length);
+        const int64_t reach =
+            std::max(static_cast<int64_t>(std::ceil((f - anchorTicks) / t - kSampleSlack)), anchorSample + 1);
+        const int n = static_cast<int>(std::min<int64_t>(reach - anchorSample, numSamples - w));
+        const bool reached = anchorSample + n == reach;
+
+        emitEvents(sec, Span{w, anchorSample, n, d, f, reached}, out);
+        anchorSample += n;
+        w += n;
+        const double j = reached ? f : anchorTicks + static_cast<double>(anchorSample) * t;
+        positionTicks = j;
+        betweenGridLines = ! reached;
+        if (reached)
+            anchorAt(j, t);
+
+        if (reached && j >= length - kHalfTick)
+        {
+            onSectionEndReached();
+            if (! isPlaying() || tailTicks > 0.0)
+            {
+                stopHere();
+                if (tailTicks > 0.0)
+                    runTail(w, numSamples, t);
+                return;
+            }
+            continue;
+        }
+        if (reached && j > kHalfTick && std::floor(j / q + kSampleSlack) > std::floor(d / q + kSampleSlack))
             applyPendingAtBarBoundary();
     }
 }

@@ -103,6 +103,8 @@ public:
     std::atomic<int32_t> mainEntryCount{0};
     std::atomic<int32_t> mainLoopCount{0};
     std::atomic<double> blockBpm{120.0};
+    // The offset in the last block at which the band stopped; -1 when it did not.
+    int32_t stoppedAt = -1;
     double sampleRate = 48000.0;
     bool markerPending = false;
     bool markerNewSection = false;
@@ -116,11 +118,29 @@ private:
     void onSectionEndReached();
     int fillEntryOffset(int s) const;
     int sectionLength() const;
-    void emitEvents(const StyleSectionData& sec, double from, double to, int w, double ticksPerSample, int numSamples,
-                    std::vector<EmittedStyleEvent>& out);
+    // A stretch of samples up to the next grid line or the end of the block.
+    struct Span
+    {
+        int firstOffset;     // in the block
+        int64_t firstSample; // counted from the anchor
+        int length;
+        double fromTicks;
+        double endTicks;
+        bool reachesEnd; // the stretch ends on the grid line endTicks
+    };
+    void moveTo(double ticks);
+    void anchorAt(double ticks, double ticksPerSample);
+    int64_t sampleOf(double ticks) const;
+    void emitEvents(const StyleSectionData& sec, const Span& span, std::vector<EmittedStyleEvent>& out);
+    void runTail(int w, int numSamples, double ticksPerSample);
     static const CasmEntry* ruleFor(const StyleSectionData& sec, int channel);
 
     std::atomic<const StyleData*> handedOverStyle{nullptr};
     std::atomic<bool> handoverPending{false};
+    double anchorTicks = 0.0;
+    int64_t anchorSample = 0;
+    double anchorStep = 0.0;
+    bool anchorPending = true;
+    bool betweenGridLines = false; // a block ended the last stretch short of its grid line
 };
 } // namespace Corvi

@@ -276,10 +276,7 @@ void StylePlayer::setupVoices(const StyleData& style, VoiceMemories& m, std::arr
         }
 
         if (drum)
-        {
             setupDrum(el, msb, lsb, program, m);
-            setUp[static_cast<size_t>(el)] = true;
-        }
         else if (vs.program >= 0)
         {
             if (m.isDrum[static_cast<size_t>(el)])
@@ -294,8 +291,10 @@ void StylePlayer::setupVoices(const StyleData& style, VoiceMemories& m, std::arr
             m.bankLsb[el] = m.appliedLsb[el] = m.setupLsb[el] = vs.bankLsb;
             m.appliedProgram[el] = m.setupProgram[el] = vs.program;
             m.keepApplied[static_cast<size_t>(el)] = false;
-            setUp[static_cast<size_t>(el)] = true;
         }
+        // A part with only a bank or a voice name takes its sound from the
+        // program changes of its sections, out of the pool preloaded above.
+        setUp[static_cast<size_t>(el)] = true;
         setPartLevel(el, vs.volume);
         engine.setExpressionGain(el, 1.0f);
     }

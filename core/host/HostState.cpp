@@ -2,6 +2,9 @@
 
 #include "core/songs/TreeStreamCheck.h"
 
+#include <cstring>
+#include <utility>
+
 namespace Corvi
 {
 namespace
@@ -10,6 +13,25 @@ bool onMessageThread()
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     return mm == nullptr || mm->isThisTheMessageThread();
+}
+
+// The set tree that `data` holds whole and alone, else an invalid tree.
+juce::ValueTree decodeSetTree(const void* data, int size)
+{
+    if (data == nullptr || size <= 0 || ! isSafeTreeStream(data, static_cast<size_t>(size)))
+        return {};
+    juce::MemoryInputStream in(data, static_cast<size_t>(size), false);
+    juce::ValueTree tree = juce::ValueTree::readFromStream(in);
+    // A state is the tree and nothing else: bytes left over mean the data is not one.
+    if (! tree.hasType(HostState::kSetType) || ! in.isExhausted())
+        return {};
+    return tree;
+}
+
+// The framework's comparison hands an empty block's null pointer to memcmp.
+bool sameBytes(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp(a.getData(), b.getData(), a.getSize()) == 0);
 }
 } // namespace
 
@@ -29,10 +51,92 @@ void HostState::shutDown()
 void HostState::save(juce::MemoryBlock& dest)
 {
     const juce::ValueTree tree = currentTree();
-    if (! tree.isValid() || ! mayWrite(tree))
+    // A save is no sign that the project was saved (hosts also take the state
+    // for undo steps and copies), so it leaves the known tree alone.
+    juce::MemoryBlock bytes = bytesOf(tree);
+    if (bytes.isEmpty())
         return;
-    juce::MemoryOutputStream out(dest, false);
+    dest = std::move(bytes);
+}
+
+juce::MemoryBlock HostState::bytesOf(const juce::ValueTree& tree) const
+{
+    juce::MemoryBlock bytes;
+    if (! tree.isValid() || ! mayWrite(tree))
+        return bytes;
+    juce::MemoryOutputStream out(bytes, false);
     tree.writeToStream(out);
+    out.flush();
+    return bytes;
+}
+
+void HostState::watchForChange()
+{
+    if (! onMessageThread())
+        return;
+    bool changed = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(shared->lock);
+        // A restore on its way sets the known tree itself.
+        if (shared->postedTree.isValid() || ! *shared->alive)
+            return;
+        changed = updateKnown();
+    }
+    if (changed && onChanged)
+        onChanged();
+}
+
+void HostState::takeCurrentAsKnown()
+{
+    std::lock_guard<std::recursive_mutex> guard(shared->lock);
+    shared->known = false;
+    updateKnown();
+}
+
+bool HostState::updateKnown()
+{
+    Shared& s = *shared;
+    juce::ValueTree tree;
+    if (set.buildSetFn)
+    {
+        tree = set.buildSetFn();
+    }
+    else
+    {
+        // The kept tree changes only as a whole: unchanged, there is nothing to encode.
+        if (s.known && ! s.settling && ! s.hasCandidate && set.pendingTree == s.knownPending)
+            return false;
+        tree = set.pendingTree;
+    }
+    s.knownPending = set.pendingTree;
+    juce::MemoryBlock bytes = bytesOf(tree);
+    if (! std::exchange(s.known, true))
+    {
+        s.knownBytes = std::move(bytes);
+        s.settling = true;
+        s.hasCandidate = false;
+        return false;
+    }
+    if (sameBytes(bytes, s.knownBytes))
+    {
+        s.settling = false;
+        s.hasCandidate = false;
+        return false;
+    }
+    if (s.settling)
+    {
+        s.knownBytes = std::move(bytes);
+        return false;
+    }
+    if (! s.hasCandidate || ! sameBytes(bytes, s.candidateBytes))
+    {
+        s.candidateBytes = std::move(bytes);
+        s.hasCandidate = true;
+        return false;
+    }
+    s.knownBytes = std::move(bytes);
+    s.hasCandidate = false;
+    return true;
 }
 
 bool HostState::mayWrite(const juce::ValueTree& tree) const
@@ -89,14 +193,11 @@ juce::ValueTree HostState::snapshotFromMessageThread()
     return shared->lastTree;
 }
 
-void HostState::restore(const void* data, int size)
+bool HostState::restore(const void* data, int size)
 {
-    if (data == nullptr || size <= 0 || ! isSafeTreeStream(data, static_cast<size_t>(size)))
-        return;
-    juce::MemoryInputStream in(data, static_cast<size_t>(size), false);
-    const juce::ValueTree tree = juce::ValueTree::readFromStream(in);
-    if (! tree.isValid() || ! tree.hasType(kSetType))
-        return;
+    const juce::ValueTree tree = decodeSetTree(data, size);
+    if (! tree.isValid())
+        return false;
 
     uint64_t serial = 0;
     {
@@ -105,7 +206,7 @@ void HostState::restore(const void* data, int size)
         if (onMessageThread() && ! shared->postedTree.isValid())
         {
             applyProjectState(tree);
-            return;
+            return true;
         }
         shared->postedTree = tree;
         serial = ++shared->postedSerial;
@@ -121,6 +222,7 @@ void HostState::restore(const void* data, int size)
                 state->postedTree = juce::ValueTree();
             applyProjectState(tree);
         });
+    return true;
 }
 
 void HostState::applyProjectState(const juce::ValueTree& tree)
@@ -130,12 +232,14 @@ void HostState::applyProjectState(const juce::ValueTree& tree)
     set.pendingTree = tree;
     set.hostStateRestored = true;
     if (set.applySetFn)
-    {
         set.applySetFn(tree);
-        return;
+    else
+    {
+        if (hiddenWindowFactory)
+            hiddenWindowFactory().reset();
+        set.pendingTree = tree;
     }
-    if (hiddenWindowFactory)
-        hiddenWindowFactory().reset();
-    set.pendingTree = tree;
+    // What the restore set is what the host has: no change to report.
+    takeCurrentAsKnown();
 }
 } // namespace Corvi

@@ -6,6 +6,13 @@
 // processor keeps the last tree it was given or left with, and a restore
 // builds a hidden main window to apply it. Hosts call both directions on any
 // thread: the window is only ever touched on the message thread.
+//
+// The host is told when the tree that its next save would write has changed:
+// once per change, on the message thread, and never for what a restore itself
+// sets, so that it can mark the project modified. A change is told once the
+// tree has held still for one look (the pages follow some changes a tick
+// later); what a restore or a new main window brings in before the tree first
+// holds still is theirs, not a change.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -47,13 +54,27 @@ public:
 
     // Any thread: fills `dest` with the encoded set tree, or leaves it untouched.
     void save(juce::MemoryBlock& dest);
-    // Any thread: decodes and applies a set tree, at once on the message thread, else posted.
-    void restore(const void* data, int size);
+    // Any thread: decodes and applies a set tree, at once on the message thread,
+    // else posted. Bytes that are not one whole set tree are refused before
+    // anything changes: false, and the instance stays as it was.
+    bool restore(const void* data, int size);
     // Message thread: applies a tree the host gave back.
     void applyProjectState(const juce::ValueTree& tree);
 
     // Message thread: builds a main window that is never shown; installed by the plug-in.
     WindowFactory hiddenWindowFactory;
+
+    // Message thread: called once each time watchForChange finds that the
+    // next save would write something other than what was last restored or
+    // reported (a save is not a project saved: hosts take the state for undo
+    // steps and copies too).
+    std::function<void()> onChanged;
+    // Message thread: compares the tree the next save would write with the
+    // known one, and tells onChanged when they differ.
+    void watchForChange();
+    // Message thread: takes the tree the next save would write as known,
+    // without telling; for a main window that has just been built.
+    void takeCurrentAsKnown();
 
     // First thing the processor's destructor does: waits for a running restore,
     // then turns every posted call into a no-op.
@@ -69,11 +90,26 @@ private:
         uint64_t postedSerial = 0;
         // The tree last saved or applied on the message thread.
         juce::ValueTree lastTree;
+        // What the host last restored or was told about: the bytes a save
+        // would write then, and the kept tree they came from while no main
+        // window existed.
+        juce::MemoryBlock knownBytes;
+        juce::ValueTree knownPending;
+        bool known = false;
+        // Since a restore or a new window: the tree has not yet held still.
+        bool settling = false;
+        // A change seen at the last look, told when the next look finds it again.
+        juce::MemoryBlock candidateBytes;
+        bool hasCandidate = false;
     };
 
     juce::ValueTree currentTree();
     juce::ValueTree snapshotFromMessageThread();
     bool mayWrite(const juce::ValueTree& tree) const;
+    // The bytes a save of this tree writes; empty when it writes nothing.
+    juce::MemoryBlock bytesOf(const juce::ValueTree& tree) const;
+    // Message thread, under the lock: one look; true when a change is to be told.
+    bool updateKnown();
 
     SetLink& set;
     const std::atomic<StyleData*>& style;

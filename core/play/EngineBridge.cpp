@@ -38,6 +38,14 @@ void EngineBridge::allNotesOff(int channel)
         engine.postAllNotesOff(channel);
 }
 
+void EngineBridge::chokeNote(int channel, int note)
+{
+    if (AudioThread::inBlock())
+        engine.chokeNote(channel, note);
+    else
+        engine.postChokeNote(channel, note);
+}
+
 void EngineBridge::pitchBend(int channel, float bend)
 {
     if (AudioThread::inBlock())
@@ -99,6 +107,11 @@ void EngineBridge::soundingNotes(int channel, uint32_t (&words)[4]) const
     const auto& sounding = engine.channels[static_cast<size_t>(channel)].soundingNotes;
     for (size_t w = 0; w < std::size(words) && w < sounding.size(); ++w)
         words[w] = sounding[w].load();
+}
+
+void EngineBridge::advanceTo(int offset)
+{
+    engine.renderUntil(offset);
 }
 
 bool EngineBridge::retuneNote(int channel, int oldKey, int newKey)

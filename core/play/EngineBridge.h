@@ -25,6 +25,7 @@ public:
     void noteOn(int channel, int note, int velocity, bool editorPreview, float gain) override;
     void noteOff(int channel, int note, bool editorPreview) override;
     void allNotesOff(int channel) override;
+    void chokeNote(int channel, int note) override;
     void pitchBend(int channel, float bend) override;
     // Audio thread; a call from elsewhere is refused.
     bool programChangeDrum(int channel, int program) override;
@@ -41,6 +42,7 @@ public:
     void soundingNotes(int channel, uint32_t (&words)[4]) const override;
 
     // The style player's calls, on the threads its interface names.
+    void advanceTo(int offset) override;
     bool retuneNote(int channel, int oldKey, int newKey) override;
     void selectChannelPooledPreset(int channel, int number) override;
     bool kitPoolHolds(int channel, int program) const override;

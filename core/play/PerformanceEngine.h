@@ -24,6 +24,8 @@ public:
     virtual void noteOn(int channel, int note, int velocity, bool editorPreview, float gain) = 0;
     virtual void noteOff(int channel, int note, bool editorPreview) = 0;
     virtual void allNotesOff(int channel) = 0;
+    // Stops the key's voices at once (a few milliseconds' fade), for a host's choke.
+    virtual void chokeNote(int channel, int note) = 0;
     virtual void pitchBend(int channel, float bend) = 0;
     virtual bool programChangeDrum(int channel, int program) = 0;
 

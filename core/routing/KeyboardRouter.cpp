@@ -38,15 +38,21 @@ void KeyboardRouter::beginBlock()
 void KeyboardRouter::route(const juce::MidiMessage& m)
 {
     if (m.isNoteOn())
-        noteEvent(m.getNoteNumber(), m.getVelocity(), true);
+        noteEvent(m.getNoteNumber(), m.getVelocity(), NoteEvent::on);
     else if (m.isNoteOff())
-        noteEvent(m.getNoteNumber(), 0, false);
+        noteEvent(m.getNoteNumber(), 0, NoteEvent::off);
     else if (m.isController())
         controller(m.getControllerNumber(), m.getControllerValue());
     else if (m.isPitchWheel())
         channelMessage(false, m.getPitchWheelValue());
     else if (m.isProgramChange())
         channelMessage(true, m.getProgramChangeNumber());
+}
+
+void KeyboardRouter::choke(int note)
+{
+    if (note >= 0 && note < kKeys)
+        noteEvent(note, 0, NoteEvent::choke);
 }
 
 void KeyboardRouter::writeLastInput(int number, int value, bool isNote)
@@ -57,8 +63,9 @@ void KeyboardRouter::writeLastInput(int number, int value, bool isNote)
     play.lastInputWord = static_cast<int32_t>(word);
 }
 
-void KeyboardRouter::noteEvent(int note, int velocity, bool isOn)
+void KeyboardRouter::noteEvent(int note, int velocity, NoteEvent kind)
 {
+    const bool isOn = kind == NoteEvent::on;
     if (isOn)
         writeLastInput(note, velocity, true);
     const int action = RemoteMap::get().findAction(RemoteMap::note, note);
@@ -72,7 +79,7 @@ void KeyboardRouter::noteEvent(int note, int velocity, bool isOn)
     if (isOn)
         noteOn(note, velocity);
     else
-        noteOff(note);
+        noteOff(note, kind == NoteEvent::choke);
 }
 
 void KeyboardRouter::controller(int number, int value)
@@ -209,18 +216,46 @@ void KeyboardRouter::harmonyOn(int note, int velocity)
     }
 }
 
-void KeyboardRouter::releaseHarmony(int note)
+void KeyboardRouter::releaseHarmony(int note, bool choke)
 {
     const auto n = static_cast<size_t>(note);
     for (int i = 0; i < harmonyCount[n]; ++i)
-        engine.noteOff(kHarmonyChannel, harmonyNotes[n][static_cast<size_t>(i)], false);
+    {
+        const int harmony = harmonyNotes[n][static_cast<size_t>(i)];
+        if (choke)
+            engine.chokeNote(kHarmonyChannel, harmony);
+        else
+            engine.noteOff(kHarmonyChannel, harmony, false);
+    }
     harmonyCount[n] = 0;
 }
 
-void KeyboardRouter::noteOff(int note)
+// Ends the note on channel 16+b for each set bit b, released or choked.
+void KeyboardRouter::endNotes(uint8_t channelBits, int note, bool choke)
+{
+    for (int b = 0; b < PlayState::kSoloSlots; ++b)
+    {
+        if (((channelBits >> b) & 1) == 0)
+            continue;
+        if (choke)
+            engine.chokeNote(kSoloChannel + b, note);
+        else
+            engine.noteOff(kSoloChannel + b, note, false);
+    }
+}
+
+// A choke ends what the pedal sustains of the note too, and the pedal keeps none of it.
+void KeyboardRouter::noteOff(int note, bool choke)
 {
     const auto n = static_cast<size_t>(note);
-    const uint8_t held = heldChannels[n];
+    uint8_t held = heldChannels[n];
+    if (choke)
+    {
+        held = static_cast<uint8_t>(held | sustainedChannels[n]);
+        sustainedChannels[n] = 0;
+        sustainedHarmony[n] = false;
+    }
+    const bool pedalHolds = sustainDown && ! choke;
     if (held != 0 || chordZoneHeld[n])
     {
         if (chordZoneHeld[n])
@@ -228,28 +263,21 @@ void KeyboardRouter::noteOff(int note)
             zone.noteOff(note);
             chordZoneHeld[n] = false;
         }
-        if (sustainDown)
+        if (pedalHolds)
             sustainedChannels[n] = static_cast<uint8_t>(sustainedChannels[n] | held);
         else
-            for (int b = 0; b < PlayState::kSoloSlots; ++b)
-                if (((held >> b) & 1) != 0)
-                    engine.noteOff(kSoloChannel + b, note, false);
+            endNotes(held, note, choke);
         heldChannels[n] = 0;
     }
     else if (! blockPiano && note < zone.splitPoint.load())
         zone.noteOff(note);
     else
-    {
-        const uint8_t bits = rightHandBits();
-        for (int b = 0; b < kRightHandSlots; ++b)
-            if (((bits >> b) & 1) != 0)
-                engine.noteOff(kSoloChannel + b, note, false);
-    }
+        endNotes(rightHandBits(), note, choke);
 
-    if (sustainDown)
+    if (pedalHolds)
         sustainedHarmony[n] = true;
     else
-        releaseHarmony(note);
+        releaseHarmony(note, choke);
     if (note == harmonyLeadNote)
         harmonyLeadNote = -1;
 }

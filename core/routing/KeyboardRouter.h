@@ -41,6 +41,9 @@ public:
     void beginBlock();
     // Routes one event. Audio thread.
     void route(const juce::MidiMessage& message);
+    // A host's choke of one key: routed as its release, but every voice it
+    // sounds stops at once and the pedal holds none of them. Audio thread.
+    void choke(int note);
 
     // The routing tables (audio thread).
     std::array<uint8_t, kKeys> heldChannels{};
@@ -53,15 +56,22 @@ public:
     std::array<bool, kKeys> sustainedHarmony{};
 
 private:
-    void noteEvent(int note, int velocity, bool isOn);
+    enum class NoteEvent
+    {
+        on,
+        off,
+        choke
+    };
+    void noteEvent(int note, int velocity, NoteEvent kind);
     void controller(int number, int value);
     void silenceAll();
     void sustainPedal(bool down);
     void noteOn(int note, int velocity);
-    void noteOff(int note);
+    void noteOff(int note, bool choke);
+    void endNotes(uint8_t channelBits, int note, bool choke);
     void rightHandOn(int note, int velocity);
     void harmonyOn(int note, int velocity);
-    void releaseHarmony(int note);
+    void releaseHarmony(int note, bool choke = false);
     void releaseSustained(int note);
     void channelMessage(bool isProgram, int value);
     uint8_t rightHandBits() const;

@@ -30,7 +30,7 @@ std::optional<double> finiteNumber(const juce::ValueTree& tree, const juce::Iden
 
 juce::File rootFile(const juce::String& name)
 {
-    return VeskPaths::root().getChildFile(name);
+    return VeskPaths::rootFile(name);
 }
 
 juce::ValueTree readTree(const juce::File& file, const juce::Identifier& type)
@@ -48,6 +48,8 @@ juce::ValueTree readTree(const juce::File& file, const juce::Identifier& type)
 
 bool writeTree(const juce::File& file, const juce::ValueTree& tree, bool createFolder)
 {
+    if (file == juce::File())
+        return false;
     if (createFolder)
         file.getParentDirectory().createDirectory();
     else if (! file.getParentDirectory().isDirectory())

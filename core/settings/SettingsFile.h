@@ -7,7 +7,8 @@
 // missing wherever a value is read.
 namespace Corvi::settings
 {
-// The file of this name directly in the process-wide root folder.
+// The file of this name directly in the process-wide root folder; the empty
+// file, which no read finds and no write takes, while there is no root.
 juce::File rootFile(const juce::String& name);
 
 // The file's root element as a tree of the given type; an invalid tree when
@@ -15,7 +16,8 @@ juce::File rootFile(const juce::String& name);
 juce::ValueTree readTree(const juce::File& file, const juce::Identifier& type);
 
 // Writes the tree as an XML document, replacing the file as a whole. With
-// createFolder the file's folder is made first when missing.
+// createFolder the file's folder is made first when missing. False for the
+// empty file.
 bool writeTree(const juce::File& file, const juce::ValueTree& tree, bool createFolder = true);
 
 // Typed readers: the fallback when the property is absent or not finite.

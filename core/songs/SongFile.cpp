@@ -6,6 +6,7 @@
 
 #include "base/BoundedReader.h"
 #include "base/FileSave.h"
+#include "base/RegularFile.h"
 #include "core/settings/SettingsFile.h"
 
 #include <bit>
@@ -33,7 +34,7 @@ const juce::Identifier kEvents("events");
 constexpr int kFormatVersion = 2;
 constexpr size_t kEventBytes = 11;
 // Larger files are not songs; reading them whole could exhaust memory.
-constexpr int64_t kMaxSongFileBytes = int64_t(256) << 20;
+constexpr size_t kMaxSongFileBytes = size_t(256) << 20;
 
 constexpr uint8_t kHighestDataByte = 0x7F;
 
@@ -98,10 +99,9 @@ juce::String packArray(const std::array<int32_t, N>& values)
 
 juce::ValueTree readSongTree(const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > kMaxSongFileBytes)
-        return {};
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData(bytes) || ! Corvi::isSafeTreeStream(bytes.getData(), bytes.getSize()))
+    if (Corvi::readWholeFile(file, kMaxSongFileBytes, bytes) != Corvi::WholeFileRead::ok ||
+        ! Corvi::isSafeTreeStream(bytes.getData(), bytes.getSize()))
         return {};
     return juce::ValueTree::readFromData(bytes.getData(), bytes.getSize());
 }

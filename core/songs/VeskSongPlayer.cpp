@@ -16,7 +16,9 @@ constexpr uint8_t kAllSoundOff = 120;
 constexpr uint8_t kAllNotesOff = 123;
 constexpr uint8_t kHighestDataByte = 0x7F;
 constexpr int kPressValue = 64;
-constexpr double kLastOffsetFraction = 0.99999;
+// A beat falls on a sample up to this part of a sample, so that a beat whose
+// exact sample is whole is not put one sample late by rounding.
+constexpr double kSampleSlack = 1.0e-6;
 
 bool isNote(uint8_t status)
 {
@@ -77,19 +79,32 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
     if (seekRequested.exchange(false))
         seek(midi, *loaded);
 
+    // Beats are counted in whole samples from an anchor, which moves only
+    // when the tempo or the rate does, so that every event lands on the
+    // sample of its beat however the blocks divide the time.
+    const double samplesPerBeat = sampleRate * 60.0 / bpm;
+    if (samplesPerBeat != anchorSamplesPerBeat)
+    {
+        anchorBeats = positionBeats;
+        anchorSamples = 0;
+        anchorSamplesPerBeat = samplesPerBeat;
+    }
     const auto& events = loaded->events;
     const int count = static_cast<int>(events.size());
-    const double blockBeats = (bpm / 60.0) * (numSamples / sampleRate);
-    const double end = positionBeats + blockBeats;
-    while (nextIndex < count && events[(size_t) nextIndex].beat < end)
+    const int64_t blockEnd = anchorSamples + numSamples;
+    while (nextIndex < count)
     {
         const Event& event = events[(size_t) nextIndex];
-        const double fraction = std::clamp((event.beat - positionBeats) / blockBeats, 0.0, kLastOffsetFraction);
-        emit(midi, event, std::clamp(static_cast<int>(fraction * numSamples), 0, numSamples - 1));
+        const double at = std::ceil((event.beat - anchorBeats) * samplesPerBeat - kSampleSlack);
+        if (at >= static_cast<double>(blockEnd))
+            break;
+        emit(midi, event,
+             static_cast<int>(std::clamp<double>(at - static_cast<double>(anchorSamples), 0.0, numSamples - 1)));
         ++nextIndex;
     }
-    positionBeats = end;
-    shownPosition.store(end);
+    anchorSamples = blockEnd;
+    positionBeats = anchorBeats + static_cast<double>(anchorSamples) / samplesPerBeat;
+    shownPosition.store(positionBeats);
     if (nextIndex >= count)
     {
         finished.store(true);
@@ -97,10 +112,17 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
     }
 }
 
+void VeskSongPlayer::moveTo(double beats)
+{
+    positionBeats = beats;
+    anchorBeats = beats;
+    anchorSamples = 0;
+}
+
 void VeskSongPlayer::rewind()
 {
     nextIndex = 0;
-    positionBeats = 0.0;
+    moveTo(0.0);
     pressPending.reset();
 }
 
@@ -120,7 +142,7 @@ void VeskSongPlayer::seek(juce::MidiBuffer& midi, const Song& loaded)
             emit(midi, event, 0);
         ++nextIndex;
     }
-    positionBeats = target;
+    moveTo(target);
     allNotesOff(midi);
 }
 

@@ -78,6 +78,9 @@ public:
 
     // Audio thread.
     double positionBeats = 0.0;
+    double anchorBeats = 0.0;
+    int64_t anchorSamples = 0;
+    double anchorSamplesPerBeat = 0.0;
     int nextIndex = 0;
 
     static constexpr int kChannels = 16;
@@ -88,6 +91,7 @@ public:
 
 private:
     void rewind();
+    void moveTo(double beats);
     void seek(juce::MidiBuffer& midi, const Song& loaded);
     void emit(juce::MidiBuffer& midi, const Event& event, int offset);
     void notePerformingPress(const Event& event);

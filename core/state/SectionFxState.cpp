@@ -107,7 +107,7 @@ juce::File SfzState::resolve(const juce::ValueTree& entry) const
     if (name.isEmpty())
         return {};
     // The name must stay inside the sfz folder, whatever the set says.
-    return childInside(VeskPaths::root().getChildFile(kSfzFolder), name);
+    return childInside(VeskPaths::rootFile(kSfzFolder), name);
 }
 
 void SfzState::apply(const juce::ValueTree& tree)

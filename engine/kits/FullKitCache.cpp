@@ -60,12 +60,17 @@ void FullKitCache::dropUnused()
 {
     if (cache.size() <= kKeptUnused)
         return;
-    for (auto it = cache.begin(); it != cache.end() && cache.size() > kKeptUnused;)
+    // Kits that nothing plays go in the order of their "msb/lsb/program" keys.
+    std::vector<std::pair<juce::String, int>> unused;
+    for (const auto& [id, entry] : cache)
+        if (entry.voice.use_count() == 1)
+            unused.emplace_back(entry.labels.key, id);
+    std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    for (const auto& [key, id] : unused)
     {
-        if (it->second.voice.use_count() == 1)
-            it = cache.erase(it);
-        else
-            ++it;
+        if (cache.size() <= kKeptUnused)
+            break;
+        cache.erase(id);
     }
 }
 } // namespace Corvi

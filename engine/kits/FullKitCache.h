@@ -17,7 +17,8 @@ class FullKitMap;
 class FullKitCache
 {
 public:
-    /** Decoding a new kit first drops unused kits until at most this many remain. */
+    /** Decoding a new kit first drops unused kits, in the order of their
+        "msb/lsb/program" keys, until at most this many remain. Message thread. */
     static constexpr size_t kKeptUnused = 3;
 
     /** The decoded kit that `map` names for the three numbers; null when the

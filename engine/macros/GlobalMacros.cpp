@@ -109,7 +109,7 @@ GlobalMacros& GlobalMacros::get()
 
 juce::File GlobalMacros::zestorFile()
 {
-    return VeskPaths::root().getChildFile(kFileName);
+    return VeskPaths::rootFile(kFileName);
 }
 
 void GlobalMacros::readFamily(const juce::ValueTree& element, FamilyFxParams& fx)
@@ -197,7 +197,7 @@ bool GlobalMacros::saveZestor() const
 bool GlobalMacros::writeTree(const juce::File& file, const juce::ValueTree& tree)
 {
     const auto xml = tree.createXml();
-    if (xml == nullptr)
+    if (xml == nullptr || file == juce::File())
         return false;
     const juce::File folder = file.getParentDirectory();
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())

@@ -44,6 +44,16 @@ struct LaneGroup
         return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, x), _mm_mul_ps(m1, t1)), _mm_mul_ps(m2, t2));
     }
 
+    // One sample of four lanes, for the samples after the last whole group
+    // of four.
+    void stepColumn(const FilterLane* lanes, int s)
+    {
+        alignas(16) float y[kLanes];
+        _mm_store_ps(y, step(_mm_setr_ps(lanes[0].data[s], lanes[1].data[s], lanes[2].data[s], lanes[3].data[s])));
+        for (int l = 0; l < kLanes; ++l)
+            lanes[l].data[s] = y[l];
+    }
+
     void store(const FilterLane* lanes) const
     {
         alignas(16) float a[kLanes];
@@ -78,15 +88,22 @@ inline void filterQuad(LaneGroup& g, const FilterLane* lanes, int s)
 }
 
 // Eight lanes as two independent groups, so that one hides the other's
-// latency. length is a multiple of four.
+// latency.
 void filterEightLanes(const FilterLane* lanes, int length)
 {
     LaneGroup first(lanes);
     LaneGroup second(lanes + kLanes);
-    for (int s = 0; s < length; s += kLanes)
+    const int whole = length - length % kLanes;
+    int s = 0;
+    for (; s < whole; s += kLanes)
     {
         filterQuad(first, lanes, s);
         filterQuad(second, lanes + kLanes, s);
+    }
+    for (; s < length; ++s)
+    {
+        first.stepColumn(lanes, s);
+        second.stepColumn(lanes + kLanes, s);
     }
     first.store(lanes);
     second.store(lanes + kLanes);
@@ -95,8 +112,12 @@ void filterEightLanes(const FilterLane* lanes, int length)
 void filterFourLanes(const FilterLane* lanes, int length)
 {
     LaneGroup group(lanes);
-    for (int s = 0; s < length; s += kLanes)
+    const int whole = length - length % kLanes;
+    int s = 0;
+    for (; s < whole; s += kLanes)
         filterQuad(group, lanes, s);
+    for (; s < length; ++s)
+        group.stepColumn(lanes, s);
     group.store(lanes);
 }
 } // namespace

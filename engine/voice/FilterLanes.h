@@ -39,7 +39,7 @@ struct FilterLane
     float* state;
 };
 
-// Filters `count` lanes (a multiple of four) over `length` samples (a
-// multiple of four), eight at a time where it can.
+// Filters `count` lanes (a multiple of four) over exactly `length` samples,
+// eight at a time where it can; the states see no sample past `length`.
 void filterLanes(const FilterLane* lanes, int count, int length);
 } // namespace Corvi

@@ -55,6 +55,16 @@ void ChannelVoice::reset()
     *this = ChannelVoice{};
 }
 
+bool ChannelVoice::fadeOut(float ms, double rate)
+{
+    if (fading || ! active)
+        return false;
+    fading = true;
+    ampEnv.curveK = 0.0f;
+    ampEnv.release(ms, rate);
+    return true;
+}
+
 void ChannelVoice::takeZone(const Region& zone, const SampleData& sample)
 {
     const int64_t frames = sample.buffer.getNumSamples();

@@ -32,6 +32,7 @@ struct ChannelVoice
     static constexpr double kRestPitch = 60.0;
 
     bool active = false;
+    bool fading = false; // cut: on its way to silence, then lets go of its instrument
     int note = kNoNote;
     int sourceNote = kNoNote;
     bool editorPreview = false;
@@ -74,6 +75,9 @@ struct ChannelVoice
     void reset();
     // Audio thread: the amplitude envelope neither idle nor releasing.
     bool isHeld() const { return active && ampEnv.isHeld(); }
+    // Audio thread: a straight fade from the present level to silence over
+    // ms; a voice already fading keeps its own. True when a fade began.
+    bool fadeOut(float ms, double rate);
     // Audio thread: takes the loop, root, tuning and rate of a zone; loop
     // frames are kept inside the sample, and a loop left empty is off.
     void takeZone(const Region& zone, const SampleData& sample);

@@ -4,13 +4,17 @@ namespace Corvi
 {
 namespace
 {
-template <typename Pick>
-ChannelVoice* oldest(std::array<ChannelVoice, VoicePool::kVoices>& voices, Pick&& pick)
+// Among the voices that play notes.
+template <typename Voices, typename Pick>
+ChannelVoice* oldest(Voices& voices, Pick&& pick)
 {
     ChannelVoice* found = nullptr;
-    for (auto& voice : voices)
+    for (int i = 0; i < VoicePool::kVoices; ++i)
+    {
+        ChannelVoice& voice = voices[static_cast<size_t>(i)];
         if (pick(voice) && (found == nullptr || voice.startOrder < found->startOrder))
             found = &voice;
+    }
     return found;
 }
 } // namespace
@@ -44,6 +48,8 @@ void VoicePool::resetAll()
 {
     for (auto& voice : voices)
         voice.reset();
+    fades = 0;
+    sparesInUse = 0;
 }
 
 void VoicePool::deactivateAll()

@@ -330,7 +330,7 @@ void VoiceRenderer::flushPending(const BlockValues& b, float* left, float* right
             Plan& plan = pending[static_cast<size_t>(v)];
             if (plan.filter != FilterKind::kStatic || section >= plan.sectionCount)
                 continue;
-            length = std::max(length, roundUpToLanes(plan.produced));
+            length = std::max(length, plan.produced);
             for (int side = 0; side < (plan.stereo ? 2 : 1); ++side)
                 lanes[static_cast<size_t>(laneCount++)] = {plan.sides[side], &plan.sections[section],
                                                            plan.sectionState[section][side]};
@@ -361,14 +361,14 @@ void VoiceRenderer::flushPending(const BlockValues& b, float* left, float* right
 }
 
 void VoiceRenderer::render(VoicePool& voices, const BlockValues& b, const DrumKeyTable& drumKeys,
-                           const PresetVoice* current, float* left, float* right, int n)
+                           const PresetVoice* current, float* left, float* right, int n, bool fadingOnly)
 {
     ensureCapacity(n);
     pendingCount = 0;
     const auto slotSize = static_cast<size_t>(capacity);
     for (auto& voice : voices)
     {
-        if (! voice.active)
+        if (! voice.active || (fadingOnly && ! voice.fading))
             continue;
         Plan& plan = pending[static_cast<size_t>(pendingCount)];
         plan = Plan{};
@@ -384,10 +384,9 @@ void VoiceRenderer::render(VoicePool& voices, const BlockValues& b, const DrumKe
         renderVoice(voice, b, plan, n);
         if (plan.produced == 0 || plan.filter == FilterKind::kSilent)
             continue;
-        // Zeros after the last sample keep the filter lanes finite.
-        const int padded = roundUpToLanes(plan.produced < n ? n : plan.produced);
+        // A voice that ended early meets zeros in a batch that runs on.
         for (int side = 0; side < 2; ++side)
-            std::fill(plan.sides[side] + plan.produced, plan.sides[side] + padded, 0.0f);
+            std::fill(plan.sides[side] + plan.produced, plan.sides[side] + n, 0.0f);
         if (++pendingCount == kBatchVoices)
             flushPending(b, left, right);
     }

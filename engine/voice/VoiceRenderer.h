@@ -52,12 +52,12 @@ public:
     // prepare: sizes the work buffers for blocks of up to maxBlock samples.
     void prepare(int maxBlock);
 
-    // Audio thread: adds every active voice into left and right over n
-    // samples; voices that end become inactive. `current` serves voices that
-    // hold no instrument of their own. Grows the work buffers only for a
-    // block longer than any prepared one.
+    // Audio thread: adds every active voice (with fadingOnly, every fading
+    // one) into left and right over n samples; voices that end become
+    // inactive. `current` serves voices that hold no instrument of their own.
+    // Grows the work buffers only for a block longer than any prepared one.
     void render(VoicePool& voices, const BlockValues& block, const DrumKeyTable& drumKeys, const PresetVoice* current,
-                float* left, float* right, int n);
+                float* left, float* right, int n, bool fadingOnly = false);
 
 private:
     enum class FilterKind

@@ -91,6 +91,7 @@ void startVoiceOn(ChannelVoice& voice, const Region& zone, const SampleData& sam
 {
     const double previousPitch = voice.currentPitch;
     voice.active = true;
+    voice.fading = false;
     voice.note = note;
     voice.velocity = velocity;
     setGains(voice, zone, velocity, s.drumKit);

@@ -3,7 +3,8 @@
 // The part of the CLAP plug-in interface (version 1.2.10) that this plug-in
 // speaks: the entry, the plug-in factory, the plug-in and host objects, the
 // process call with its events, and the audio-ports, note-ports, state, gui,
-// timer-support and posix-fd-support extensions. Plain C layout, as the
+// timer-support and posix-fd-support extensions (with the host's side of the
+// state, gui, timer-support and posix-fd-support ones). Plain C layout, as the
 // interface defines it.
 
 #include <cstddef>
@@ -274,6 +275,13 @@ extern "C"
     {
         bool (*save)(const ClapPlugin* plugin, const ClapOutputStream* stream);
         bool (*load)(const ClapPlugin* plugin, const ClapInputStream* stream);
+    };
+
+    // The host's half of the state extension, under the same id: the state
+    // that the next save would write has changed. Main thread.
+    struct ClapHostState
+    {
+        void (*markDirty)(const ClapHost* host);
     };
 
     // Editor window.

@@ -1,5 +1,7 @@
 #include "plugin/clap/ClapPluginInstance.h"
 
+#include "core/CorvinthalProcessor.h"
+#include "core/routing/NoteChoke.h"
 #include "plugin/clap/ClapNotes.h"
 #include "plugin/clap/ClapSupport.h"
 
@@ -15,6 +17,15 @@ constexpr int kMaxKey = 127;
 // A state larger than this is not one that this plug-in wrote.
 constexpr juce::int64 kMaxStateBytes = 256 * 1024 * 1024;
 constexpr uint64_t kStreamChunk = 64 * 1024;
+constexpr uint8_t kStatusBit = 0x80;
+constexpr uint8_t kFirstSystemStatus = 0xF0;
+constexpr uint8_t kKindBits = 0xF0;
+constexpr uint8_t kChannelBits = 0x0F;
+constexpr uint8_t kNoteOffKind = 0x80;
+constexpr uint8_t kNoteOnKind = 0x90;
+constexpr uint8_t kControllerKind = 0xB0;
+constexpr uint8_t kAllSoundOff = 120;
+constexpr uint8_t kAllNotesOff = 123;
 
 int midiChannelOf(int16_t clapChannel)
 {
@@ -33,6 +44,8 @@ ClapPluginInstance::~ClapPluginInstance()
 {
     loop.reset();
     editor.reset();
+    if (processor != nullptr)
+        processor->removeListener(this);
     if (processor != nullptr && active)
         processor->releaseResources();
     processor.reset();
@@ -46,13 +59,27 @@ ClapPluginInstance& ClapPluginInstance::from(const ClapPlugin* plugin)
 bool ClapPluginInstance::init()
 {
     processor.reset(createPluginFilter());
-    if (processor == nullptr)
+    own = dynamic_cast<CorvinthalProcessor*>(processor.get());
+    if (own == nullptr)
         return false;
     playHead = std::make_unique<ClapPlayHead>();
     processor->setPlayHead(playHead.get());
     editor = std::make_unique<ClapEditorHost>(*processor, host);
     loop = std::make_unique<ClapEventLoop>(&clapPlugin, host);
+    if (host != nullptr && host->getExtension != nullptr)
+        hostState = static_cast<const ClapHostState*>(host->getExtension(host, kClapExtState));
+    processor->addListener(this);
     return true;
+}
+
+void ClapPluginInstance::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (! details.nonParameterStateChanged || hostState == nullptr || hostState->markDirty == nullptr)
+        return;
+    // The host takes this on its main thread only.
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm == nullptr || ! mm->isThisTheMessageThread())
+        return;
+    hostState->markDirty(host);
 }
 
 bool ClapPluginInstance::activate(double sampleRate, uint32_t, uint32_t maxFrames)
@@ -63,6 +90,7 @@ bool ClapPluginInstance::activate(double sampleRate, uint32_t, uint32_t maxFrame
     processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
     processor->prepareToPlay(sampleRate, blockSize);
     midi.ensureSize(kMidiBufferBytes);
+    heldNotes.clear();
     scratch.setSize(processor->getTotalNumOutputChannels(), blockSize);
     active = true;
     return true;
@@ -99,28 +127,73 @@ void ClapPluginInstance::collectEvents(const ClapInputEvents* events, uint32_t f
         case kClapEventNoteOn:
         case kClapEventNoteOff:
         case kClapEventNoteChoke:
-        {
-            const auto& note = *reinterpret_cast<const ClapEventNote*>(header);
-            if (note.key < 0 || note.key > kMaxKey)
-                break;
-            const int channel = midiChannelOf(note.channel);
-            if (header->type == kClapEventNoteOn)
-                midi.addEvent(juce::MidiMessage::noteOn(channel, note.key, noteOnVelocity(note.velocity)), time);
-            else
-                midi.addEvent(juce::MidiMessage::noteOff(channel, note.key, midiVelocity(note.velocity)), time);
+            noteEvent(header->type, *reinterpret_cast<const ClapEventNote*>(header), time);
             break;
-        }
         case kClapEventMidi:
-        {
-            const auto& message = *reinterpret_cast<const ClapEventMidi*>(header);
-            const int length = juce::MidiMessage::getMessageLengthFromFirstByte(message.data[0]);
-            if ((message.data[0] & 0x80) != 0 && message.data[0] < 0xf0)
-                midi.addEvent(message.data, length, time);
+            midiEvent(*reinterpret_cast<const ClapEventMidi*>(header), time);
             break;
-        }
         default:
             break;
         }
+    }
+}
+
+// A release or a choke ends every held note it matches; its key, channel and
+// note id may each be -1, for any. The port is not looked at: there is one.
+void ClapPluginInstance::noteEvent(uint16_t type, const ClapEventNote& note, int time)
+{
+    if (note.key > kMaxKey)
+        return;
+    if (type == kClapEventNoteOn)
+    {
+        if (note.key < 0)
+            return;
+        const int channel = midiChannelOf(note.channel);
+        heldNotes.started(channel - 1, note.key, note.noteId);
+        midi.addEvent(juce::MidiMessage::noteOn(channel, note.key, noteOnVelocity(note.velocity)), time);
+        return;
+    }
+    const bool choke = type == kClapEventNoteChoke;
+    const uint8_t velocity = midiVelocity(note.velocity);
+    heldNotes.endMatching(note.channel, note.key, note.noteId,
+                          [&](int channel, int key)
+                          {
+                              if (choke)
+                              {
+                                  const NoteChokeMessage message = noteChokeMessage(key);
+                                  midi.addEvent(message.data(), kNoteChokeBytes, time);
+                              }
+                              else
+                                  midi.addEvent(juce::MidiMessage::noteOff(channel + 1, key, velocity), time);
+                          });
+}
+
+void ClapPluginInstance::midiEvent(const ClapEventMidi& message, int time)
+{
+    const uint8_t status = message.data[0];
+    if ((status & kStatusBit) == 0 || status >= kFirstSystemStatus)
+        return;
+    midi.addEvent(message.data, juce::MidiMessage::getMessageLengthFromFirstByte(status), time);
+    const int channel = status & kChannelBits;
+    const int key = message.data[1] & kMaxKey;
+    switch (status & kKindBits)
+    {
+    case kNoteOnKind:
+        if (message.data[2] > 0)
+            heldNotes.started(channel, key, HeldNoteTable::kNoId);
+        else
+            heldNotes.ended(channel, key);
+        break;
+    case kNoteOffKind:
+        heldNotes.ended(channel, key);
+        break;
+    case kControllerKind:
+        // The processor silences every channel on either of these.
+        if (message.data[1] == kAllSoundOff || message.data[1] == kAllNotesOff)
+            heldNotes.clear();
+        break;
+    default:
+        break;
     }
 }
 
@@ -217,9 +290,10 @@ bool ClapPluginInstance::saveState(const ClapOutputStream& stream)
     return true;
 }
 
+// Only a whole state is taken; anything else answers false and changes nothing.
 bool ClapPluginInstance::loadState(const ClapInputStream& stream)
 {
-    if (processor == nullptr || stream.read == nullptr)
+    if (own == nullptr || stream.read == nullptr)
         return false;
     juce::MemoryOutputStream state;
     uint8_t chunk[kStreamChunk];
@@ -234,7 +308,6 @@ bool ClapPluginInstance::loadState(const ClapInputStream& stream)
         if (static_cast<juce::int64>(state.getDataSize()) > kMaxStateBytes)
             return false;
     }
-    processor->setStateInformation(state.getData(), static_cast<int>(state.getDataSize()));
-    return true;
+    return own->restoreHostState(state.getData(), static_cast<int>(state.getDataSize()));
 }
 } // namespace Corvi::clap

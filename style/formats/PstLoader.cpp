@@ -1,6 +1,7 @@
 #include "style/formats/PstLoader.h"
 
 #include "base/BoundedReader.h"
+#include "base/RegularFile.h"
 #include "style/formats/ByteText.h"
 #include "style/formats/CasmRules.h"
 #include "style/formats/StyleLoader.h"
@@ -437,7 +438,7 @@ bool loadFromBytes(const void* data, size_t size, StyleData& style, juce::String
 bool loadFromFile(const juce::File& file, StyleData& style, juce::String& error)
 {
     juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || ! file.loadFileAsData(bytes) || bytes.getSize() == 0)
+    if (readWholeFile(file, StyleLoader::kMaxStyleFileBytes, bytes) != WholeFileRead::ok || bytes.getSize() == 0)
     {
         error = "Could not read " + file.getFileName();
         return false;
@@ -451,9 +452,10 @@ bool loadFromFile(const juce::File& file, StyleData& style, juce::String& error)
 PeekInfo peek(const juce::File& file)
 {
     PeekInfo info;
-    juce::FileInputStream in(file);
-    if (! in.openedOk())
+    const auto stream = openRegularFileStream(file);
+    if (stream == nullptr)
         return info;
+    auto& in = *stream;
     uint8_t header[kHeaderSize];
     if (in.read(header, static_cast<int>(kHeaderSize)) != static_cast<int>(kHeaderSize))
         return info;

@@ -1,6 +1,7 @@
 #include "style/formats/StyleLoader.h"
 
 #include "base/BoundedReader.h"
+#include "base/RegularFile.h"
 #include "style/formats/ByteText.h"
 #include "style/formats/CasmRules.h"
 
@@ -390,7 +391,7 @@ bool StyleLoader::loadFromFile(const juce::File& file, StyleData& style, juce::S
     if (! file.existsAsFile())
         return fail(error, "File not found: " + file.getFullPathName());
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData(bytes))
+    if (readWholeFile(file, kMaxStyleFileBytes, bytes) != WholeFileRead::ok)
         return fail(error, "Failed to read file: " + file.getFullPathName());
     if (! loadFromBytes(bytes.getData(), bytes.getSize(), style, error))
         return false;

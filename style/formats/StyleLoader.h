@@ -14,6 +14,10 @@ namespace Corvi
 class StyleLoader
 {
 public:
+    // Styles and style containers are far smaller; a file that holds more,
+    // or is no regular file, is refused as unreadable.
+    static constexpr size_t kMaxStyleFileBytes = 64 * 1024 * 1024;
+
     // Reads the whole file; on success the style's sourcePath is its full path.
     static bool loadFromFile(const juce::File& file, StyleData& style, juce::String& error);
 

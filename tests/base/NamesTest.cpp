@@ -63,15 +63,19 @@ TEST(Names, FindIgnoringCaseMatchesEachComponent)
     EXPECT_EQ(Corvi::findIgnoringCase(drums, "../drums/clap/clap.prb"), juce::File()) << "leaves the folder";
 }
 
-TEST(VeskPaths, FallsBackToTheExecutableFolderUntilTheRootExists)
+// Until the root exists there is no folder at all: never the executable's own,
+// which may be read-only, signed or shared by every instance.
+TEST(VeskPaths, NamesNoFolderUntilTheRootExists)
 {
     Corvi::test::ScopedNoRoot noRoot;
-    const juce::File exeFolder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
-    EXPECT_EQ(Corvi::VeskPaths::root(), exeFolder);
+    EXPECT_EQ(Corvi::VeskPaths::root(), juce::File());
+    EXPECT_EQ(Corvi::VeskPaths::rootFile("solvane_master.xml"), juce::File());
 
     const juce::File root = home().getChildFile("Vesk Root");
     Corvi::VeskPaths::rootRef() = root;
-    EXPECT_EQ(Corvi::VeskPaths::root(), exeFolder) << "not created yet";
+    EXPECT_EQ(Corvi::VeskPaths::root(), juce::File()) << "not created yet";
+    EXPECT_EQ(Corvi::VeskPaths::rootFile("sfz"), juce::File());
     ASSERT_TRUE(root.createDirectory());
     EXPECT_EQ(Corvi::VeskPaths::root(), root);
+    EXPECT_EQ(Corvi::VeskPaths::rootFile("solvane_master.xml"), root.getChildFile("solvane_master.xml"));
 }

@@ -1,4 +1,5 @@
 #include "core/CorvinthalProcessor.h"
+#include "tests/core/PerformanceStyle.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/SineRoot.h"
@@ -127,40 +128,6 @@ TEST(BlockCallback, PlayingRoutingAndSongsAllocateNothing)
     EXPECT_EQ(sum.heapCalls, 0);
 }
 
-// A style with every kind of section the performance below calls for: drums,
-// bass and two chord parts, one bar each.
-void writePerformanceStyle(const juce::File& file)
-{
-    constexpr int kPpqn = 1920;
-    constexpr uint32_t kBar = 4 * kPpqn;
-    Corvi::test::RawStyleBuilder raw(kPpqn);
-    raw.tempo(0, 120.0).marker(0, "SFF2");
-    const char* sections[] = {"Intro A", "Main A", "Main B", "Fill In AA", "Fill In BB", "Fill In BA", "Ending A"};
-    uint32_t bar = 1;
-    for (const char* section : sections)
-    {
-        const uint32_t start = bar * kBar;
-        raw.marker(start, section);
-        for (uint32_t eighth = 0; eighth < 8; ++eighth)
-        {
-            const uint32_t at = start + eighth * kPpqn / 2;
-            raw.note(at, 9, eighth % 2 == 0 ? 36 : 38, 100, kPpqn / 4);
-            if (eighth % 2 == 0)
-                raw.note(at, 10, 36 + static_cast<int>(eighth), 90, kPpqn / 2);
-        }
-        for (const int key : {60, 64, 67})
-            raw.note(start, 11, key, 70, 2 * kPpqn);
-        raw.note(start, 12, 72, 60, 4 * kPpqn - 1);
-        ++bar;
-    }
-    raw.noteOff(bar * kBar - 1, 15, 0);
-    Corvi::test::CasmBuilder casm;
-    casm.segment("Main A");
-    const auto bytes = raw.casm(casm).build();
-    ASSERT_TRUE(file.getParentDirectory().createDirectory());
-    ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
-}
-
 // A whole performance: intro, chord changes, a right-hand melody with the
 // pedal and bends, a variation, a fill, the break and the ending, while songs
 // and the on-screen keyboard play too. No block may touch the heap (the
@@ -176,7 +143,7 @@ TEST(BlockCallback, AWholePerformanceAllocatesNothing)
     const auto kick = root.file("sounds_gm/drums/kick/000_Standard.prb");
     ASSERT_TRUE(kick.getParentDirectory().createDirectory());
     ASSERT_TRUE(Corvi::test::drumKitPack({{36, 2}, {38, 4}, {42, 8}}).writeTo(kick));
-    writePerformanceStyle(root.file("styles/Pop/Show.sty"));
+    Corvi::test::writePerformanceStyle(root.file("styles/Pop/Show.sty"));
     CorviFolderManager locator;
     locator.rootFolder = root.folder();
     ASSERT_TRUE(locator.saveLocator());

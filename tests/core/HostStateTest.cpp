@@ -112,6 +112,27 @@ TEST_F(HostStateTest, ForeignOrBrokenBytesChangeNothing)
     EXPECT_TRUE(WindowStandIn::applied.empty());
 }
 
+// A restore answers whether the bytes were one whole set tree; the answer
+// comes before anything is applied, also for a restore that is posted.
+TEST_F(HostStateTest, ARestoreAnswersWhetherItTookTheBytes)
+{
+    auto followed = encode(setNamed("more"));
+    followed.append("x", 1);
+    const auto whole = encode(setNamed("whole"));
+    const juce::MemoryBlock half(whole.getData(), whole.getSize() / 2);
+    for (const juce::MemoryBlock* bytes : std::initializer_list<const juce::MemoryBlock*>{&followed, &half})
+        EXPECT_FALSE(processor->restoreHostState(bytes->getData(), static_cast<int>(bytes->getSize())));
+    EXPECT_TRUE(WindowStandIn::applied.empty());
+    EXPECT_FALSE(processor->hostStateRestored.load());
+
+    bool posted = false;
+    std::thread host([&] { posted = processor->restoreHostState(whole.getData(), static_cast<int>(whole.getSize())); });
+    host.join();
+    EXPECT_TRUE(posted);
+    Corvi::test::pumpMessages();
+    EXPECT_EQ(WindowStandIn::applied, std::vector<juce::String>{"whole"});
+}
+
 TEST_F(HostStateTest, StateThatWouldExhaustTheReaderIsRefused)
 {
     // A set claiming two billion properties, and sets nested far deeper than any stack.

@@ -137,6 +137,38 @@ TEST_F(RouterTest, ReplayingASustainedNoteReleasesItFirst)
     EXPECT_EQ(engine.take(), (std::vector<EngineCall>{{"off", 16, 67}, {"on", 16, 67, 100, 1.0f}}));
 }
 
+// A choke ends the note where it sounds, its harmony with it, also when the
+// pedal holds it or is down: nothing of the key is left for the pedal.
+TEST_F(RouterTest, AChokeStopsTheKeyEverywhereItSoundsPedalOrNot)
+{
+    play.soloEnableMask = 0b101;
+    play.harmonyOn = true;
+    play.harmonyType = Corvi::Harmonizer::octave;
+    play.harmonyBelow = true;
+    on(72);
+    cc(64, 127);
+    on(76);
+    off(76);
+    engine.take();
+
+    router.choke(72);
+    router.choke(76);
+    EXPECT_EQ(engine.take(),
+              (std::vector<EngineCall>{
+                  {"choke", 16, 72}, {"choke", 18, 72}, {"choke", 16, 76}, {"choke", 18, 76}, {"choke", 23, 64}}));
+    EXPECT_EQ(router.heldChannels[72], 0);
+    EXPECT_EQ(router.sustainedChannels[76], 0);
+    cc(64, 0);
+    EXPECT_TRUE(engine.calls.empty()) << "the pedal's release finds nothing left";
+
+    on(48);
+    router.choke(48);
+    EXPECT_EQ(tracker.heldCount, 0) << "a chord-zone key is let go";
+    RemoteMap::get().assign(RemoteId::solo3, RemoteMap::note, 64, RemoteMap::push);
+    router.choke(64);
+    EXPECT_TRUE(engine.calls.empty()) << "a learned note's choke is its release";
+}
+
 TEST_F(RouterTest, HarmonyFollowsTheHighestLeadAtItsLevel)
 {
     play.harmonyOn = true;

@@ -48,6 +48,7 @@ public:
         calls.push_back({preview ? "previewOff" : "off", ch, note});
     }
     void allNotesOff(int ch) override { calls.push_back({"allOff", ch}); }
+    void chokeNote(int ch, int note) override { calls.push_back({"choke", ch, note}); }
     void pitchBend(int ch, float bend) override { calls.push_back({"bend", ch, 0, 0, bend}); }
     bool programChangeDrum(int ch, int program) override
     {

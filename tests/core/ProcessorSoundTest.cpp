@@ -1,4 +1,5 @@
 #include "core/CorvinthalProcessor.h"
+#include "core/routing/NoteChoke.h"
 #include "tests/support/Measure.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/SineRoot.h"
@@ -72,6 +73,21 @@ TEST_F(ProcessorSound, ThePedalHoldsAndResetControllersReleases)
     EXPECT_LT(play({cc(121, 0)}, 60), kSilent) << "released with the pedal";
     EXPECT_GT(play({on(72)}, 4), kAudible);
     EXPECT_LT(play({off(72)}, 60), kSilent);
+}
+
+// A host's choke in the block's events silences its key at once, and a song
+// being recorded keeps it as the note's end, so that its playback ends the note.
+TEST_F(ProcessorSound, AChokeSilencesAtOnceAndIsRecordedAsTheNotesEnd)
+{
+    processor->engine.channels[16].live.releaseMs.store(2000.0f);
+    processor->songRecorder.arm({});
+    EXPECT_GT(play({on(72)}, 4), kAudible);
+    const auto choke = Corvi::noteChokeMessage(72);
+    EXPECT_LT(play({juce::MidiMessage(choke.data(), Corvi::kNoteChokeBytes)}, 2), kSilent);
+    processor->songRecorder.stop();
+    const auto& events = processor->songRecorder.events;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(std::vector<int>({events[1].status, events[1].data1, events[1].data2}), std::vector<int>({0x80, 72, 0}));
 }
 
 TEST_F(ProcessorSound, MessageThreadNotesWaitForTheNextBlock)

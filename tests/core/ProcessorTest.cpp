@@ -1,6 +1,9 @@
 #include "base/VeskPaths.h"
 #include "core/CorvinthalProcessor.h"
+#include "core/remote/RemoteMap.h"
 #include "core/settings/MasterSettings.h"
+#include "engine/macros/GlobalMacros.h"
+#include "style/StyleBalanceFile.h"
 #include "tests/support/Measure.h"
 #include "tests/support/TempRoot.h"
 
@@ -51,6 +54,35 @@ TEST(Processor, WithoutARootFolderItIsSilentAndCreatesNothing)
     EXPECT_TRUE(midi.isEmpty());
     EXPECT_FALSE(root.exists());
     EXPECT_TRUE(p.styleFolders.isEmpty());
+}
+
+// Without a root the rig's settings live in memory: every save declines and
+// nothing lands beside the executable, the plug-in module's own folder.
+TEST(Processor, WithoutARootSettingsStayInMemoryAndNoFileIsWritten)
+{
+    Corvi::test::ScopedNoRoot noRoot;
+    const juce::File own = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    const juce::StringArray names{"solvane_master.xml",          "solvane_cc_map.xml",  "solvane_crash.xml",
+                                  "solvane_remote_map.xml",      "solvane_zestor.xml",  "balance.veskv",
+                                  "solvane_style_favorites.xml", "solvane_searches.xml"};
+    for (const auto& name : names)
+        own.getChildFile(name).deleteFile();
+    {
+        CorvinthalProcessor p;
+        auto& master = Corvi::MasterSettings::get();
+        master.splitPoint = 52;
+        master.dirty = true;
+        EXPECT_FALSE(master.save());
+        EXPECT_FALSE(p.saveCrashSettings());
+        EXPECT_FALSE(Corvi::GlobalMacros::get().saveZestor());
+        Corvi::RemoteMap::get().startUp();
+        EXPECT_EQ(Corvi::RemoteMap::get().describe(Corvi::RemoteId::playStop), "PAD 31") << "seeded in memory";
+        Corvi::StyleBalanceFile balance;
+        balance.load();
+        EXPECT_EQ(master.splitPoint.load(), 52);
+    }
+    for (const auto& name : names)
+        EXPECT_FALSE(own.getChildFile(name).exists()) << name;
 }
 
 TEST(Processor, TheRescanReadsTheRootsSettings)

@@ -10,10 +10,11 @@ namespace Corvi::test
 {
 namespace
 {
+// The voice that plays the note (a voice fading out plays none).
 const Channel::Voice* voiceOf(const Channel& ch, int sourceNote)
 {
     for (const auto& v : ch.voices)
-        if (v.active && v.sourceNote == sourceNote)
+        if (v.active && ! v.fading && v.sourceNote == sourceNote)
             return &v;
     return nullptr;
 }
@@ -119,7 +120,12 @@ TEST(ChannelNotes, StealingTakesReleasingThenOldestThenPreviews)
     rig.channel.noteOn(102, 100, false, 1.0f); // then the oldest held ordinary voice: 30
     EXPECT_EQ(voiceOf(rig.channel, 30), nullptr);
     EXPECT_NE(voiceOf(rig.channel, 20), nullptr);
-    EXPECT_EQ(rig.channel.activeVoiceCount(), Channel::kMaxVoices);
+    // The three stolen sounds fade out beside the 48 that play.
+    int fading = 0;
+    for (const auto& v : rig.channel.voices)
+        fading += v.active && v.fading ? 1 : 0;
+    EXPECT_EQ(fading, 3);
+    EXPECT_EQ(rig.channel.activeVoiceCount(), Channel::kMaxVoices + 3);
 }
 
 TEST(ChannelNotes, EachNoteOffReleasesOneVoiceOfItsKind)
@@ -380,6 +386,27 @@ TEST(ChannelNotes, AllNotesOffFadesWithinFiveMilliseconds)
     EXPECT_EQ(rig.channel.notes.heldCountOf(NoteBook::kOrdinary, 61), 0);
     rig.render(static_cast<int>(kRate * 0.005) + 2, 1);
     EXPECT_EQ(rig.channel.activeVoiceCount(), 0);
+}
+
+// A choke stops every played voice of its key as all-notes-off does, whatever
+// the release time, and leaves the other keys and the editor's preview alone.
+TEST(ChannelNotes, ChokeStopsItsKeysVoicesWithinFiveMilliseconds)
+{
+    ChannelRig rig;
+    rig.channel.live.releaseMs.store(2000.0f);
+    rig.channel.noteOn(60, 100, false, 1.0f);
+    rig.channel.noteOn(60, 100, false, 1.0f);
+    rig.channel.noteOn(60, 100, true, 1.0f);
+    rig.channel.noteOn(62, 100, false, 1.0f);
+    rig.render(kBlock);
+    rig.channel.chokeNote(60);
+    EXPECT_EQ(rig.channel.notes.heldCountOf(NoteBook::kOrdinary, 60), 0);
+    rig.render(static_cast<int>(kRate * 0.005) + 2, 1);
+    EXPECT_EQ(rig.channel.activeVoiceCount(), 2);
+    EXPECT_TRUE(voiceOf(rig.channel, 62)->isHeld());
+    for (const int key : {-1, 128})
+        rig.channel.chokeNote(key);
+    EXPECT_EQ(rig.channel.activeVoiceCount(), 2);
 }
 
 TEST(ChannelNotes, BadInputIsDropped)

@@ -307,6 +307,53 @@ TEST(ChannelRender, ReplacedInstrumentLivesUntilItsVoiceLetsGo)
     EXPECT_TRUE(first.expired());
 }
 
+// A clear under a held note, a steal, an all-sound-off and a host's choke:
+// the sound goes in a straight line to silence within the fade, not in one
+// sample, and an instrument that is no longer current is let go of once the
+// fade is over.
+TEST(ChannelRender, VoicesSilencedAtOnceFadeOutAndLetTheirInstrumentGo)
+{
+    const int fade = static_cast<int>(kRate * VoicePool::kFadeMs / 1000.0) + 1;
+    struct Cut
+    {
+        const char* what;
+        std::function<void(Channel&)> cut;
+        bool instrumentGoes;
+    };
+    const Cut cuts[] = {
+        {"clear", [](Channel& ch) { ch.clearPreset(); }, true},
+        {"all sound off", [](Channel& ch) { ch.allNotesOff(); }, false},
+        {"choke", [](Channel& ch) { ch.chokeNote(60); }, false},
+        {"steal",
+         [](Channel& ch)
+         {
+             install(ch, constantInstrument(0.0f));
+             for (int k = 0; k < VoicePool::kVoices; ++k)
+                 ch.noteOn(30 + k, 127, false, 1.0f);
+         },
+         true},
+    };
+    for (const auto& [what, cut, instrumentGoes] : cuts)
+    {
+        ChannelRig rig;
+        std::weak_ptr<PresetVoice> first = rig.channel.instrument.load();
+        rig.channel.live.attackMs.store(0.0f);
+        rig.channel.live.sustain.store(1.0f);
+        rig.channel.noteOn(60, 127, false, 1.0f);
+        const float held = rig.render(kBlock).getSample(0, kBlock - 1);
+        ASSERT_GT(held, 0.1f) << what;
+        cut(rig.channel);
+        const auto after = rig.render(2 * kBlock);
+        const float* x = after.getReadPointer(0);
+        EXPECT_LT(std::abs(x[0] - held), held / 50.0f) << what << ": no step";
+        for (int i = 1; i < fade; ++i)
+            EXPECT_LE(x[i], x[i - 1]) << what << " at " << i;
+        EXPECT_EQ(peakLevel(x + fade, 2 * kBlock - fade), 0.0) << what;
+        rig.channel.collectReleased();
+        EXPECT_EQ(first.expired(), instrumentGoes) << what;
+    }
+}
+
 TEST(ChannelRender, SoundingKeysIncludeTheDisplayGuard)
 {
     ChannelRig rig;

@@ -155,11 +155,18 @@ TEST_F(ChannelSoundsTest, SfzComesAndGoesBackToThePresetOrToSilence)
     EXPECT_EQ(channel.instrument.load(), piano);
 
     Channel bare;
-    bare.adoptSfzVoice(sineInstrument(330.0, ZoneSpec{}));
+    bare.prepare(kRate, kBlock);
+    bare.adoptSfzVoice(constantInstrument());
     ASSERT_TRUE(bare.instrumentReady.load());
+    bare.noteOn(60, 127, false, 1.0f);
+    const float held = rendered.render(bare)[kBlock - 1];
     bare.dropSfz();
     EXPECT_FALSE(bare.instrumentReady.load());
     EXPECT_EQ(bare.instrument.load(), nullptr);
+    const float* x = rendered.render(bare);
+    EXPECT_GT(x[0], 0.9f * held) << "the note fades out rather than stop";
+    EXPECT_EQ(x[kBlock - 1], 0.0f);
+    EXPECT_EQ(bare.activeVoiceCount(), 0);
 }
 
 TEST_F(ChannelSoundsTest, DrumKeyEditsAreClampedAndOutOfRangeKeysIgnored)

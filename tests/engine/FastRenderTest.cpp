@@ -50,13 +50,37 @@ struct Comparison
     int mismatchedStates = 0;
 };
 
+// Every value a block leaves in a voice for the next one, filter states included.
+bool sameState(const ChannelVoice& a, const ChannelVoice& b)
+{
+    if (a.active != b.active)
+        return false;
+    if (! a.active)
+        return true;
+    const auto near = [](double x, double y, double tolerance)
+    { return std::abs(x - y) <= tolerance * std::max(1.0, std::abs(y)); };
+    bool same = near(a.position, b.position, 1.0e-6) && near(a.currentPitch, b.currentPitch, 1.0e-9) &&
+                near(a.ampEnv.level, b.ampEnv.level, 1.0e-5) && a.ampEnv.stage == b.ampEnv.stage &&
+                near(a.filterEnv.level, b.filterEnv.level, 1.0e-5);
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 2; ++i)
+            same = same && near(a.svfState[side][i], b.svfState[side][i], 1.0e-4) &&
+                   near(a.highPassState[side][i], b.highPassState[side][i], 1.0e-4);
+    return same;
+}
+
+// The fast render and the reference each play their own channel from the
+// first note on, so that whatever a block leaves behind reaches the next.
 Comparison compare(const Scenario& sc)
 {
-    ChannelRig rig(sc.channelIndex, noiseInstrument(sc.loop));
-    Channel& ch = rig.channel;
-    sc.setup(ch);
-    for (size_t i = 0; i < sc.keys.size(); ++i)
-        ch.noteOn(sc.keys[i], 40 + static_cast<int>(i * 13) % 88, false, 1.0f);
+    ChannelRig fastRig(sc.channelIndex, noiseInstrument(sc.loop));
+    ChannelRig refRig(sc.channelIndex, noiseInstrument(sc.loop));
+    for (Channel* ch : {&fastRig.channel, &refRig.channel})
+    {
+        sc.setup(*ch);
+        for (size_t i = 0; i < sc.keys.size(); ++i)
+            ch->noteOn(sc.keys[i], 40 + static_cast<int>(i * 13) % 88, false, 1.0f);
+    }
 
     Comparison result;
     double maxDiff = 0.0;
@@ -67,12 +91,13 @@ Comparison compare(const Scenario& sc)
         const int n = sc.blockSizes[static_cast<size_t>(block) % sc.blockSizes.size()];
         if (block == sc.releaseAfterBlock)
             for (const int key : sc.keys)
-                ch.noteOff(key, false);
-        VoicePool copy = ch.voices;
+                for (Channel* ch : {&fastRig.channel, &refRig.channel})
+                    ch->noteOff(key, false);
         fast.clear();
         ref.clear();
-        ch.renderBlock(fast, n, 120.0, nullptr);
-        ReferenceRender::render(ch, copy, ref.getWritePointer(0), ref.getWritePointer(1), n);
+        fastRig.channel.renderBlock(fast, n, 120.0, nullptr);
+        ReferenceRender::render(refRig.channel, refRig.channel.voices, ref.getWritePointer(0), ref.getWritePointer(1),
+                                n);
         for (int c = 0; c < 2; ++c)
             for (int s = 0; s < n; ++s)
             {
@@ -80,17 +105,7 @@ Comparison compare(const Scenario& sc)
                 result.peak = std::max(result.peak, static_cast<double>(std::abs(ref.getSample(c, s))));
             }
         for (int v = 0; v < Channel::kMaxVoices; ++v)
-        {
-            const auto& a = ch.voices[v];
-            const auto& b = copy[v];
-            const bool same =
-                a.active == b.active &&
-                (! a.active ||
-                 (std::abs(a.position - b.position) < 1.0e-6 && std::abs(a.currentPitch - b.currentPitch) < 1.0e-9 &&
-                  std::abs(a.ampEnv.level - b.ampEnv.level) < 1.0e-5 && a.ampEnv.stage == b.ampEnv.stage &&
-                  std::abs(a.filterEnv.level - b.filterEnv.level) < 1.0e-5));
-            result.mismatchedStates += same ? 0 : 1;
-        }
+            result.mismatchedStates += sameState(fastRig.channel.voices[v], refRig.channel.voices[v]) ? 0 : 1;
     }
     result.errorDb = toDb(maxDiff / std::max(result.peak, 1.0e-12));
     return result;
@@ -108,7 +123,7 @@ std::vector<int> spreadKeys(int from, int to, int step)
 TEST(FastRender, MatchesThePlainPerSampleRender)
 {
     const std::vector<int> wholeBlocks{kBlock};
-    const std::vector<int> oddBlocks{1, 17, 64, 333, kBlock};
+    const std::vector<int> oddBlocks{1, 17, 64, 333, kBlock, 130, 127};
     const auto none = [](Channel&) {};
     const std::vector<Scenario> scenarios{
         {"looped, unfiltered", 16, true, none, spreadKeys(40, 90, 3), -1, wholeBlocks},
@@ -147,7 +162,7 @@ TEST(FastRender, MatchesThePlainPerSampleRender)
              ch.live.filterReson.store(0.4f);
              ch.live.filterType.store(1);
          },
-         spreadKeys(40, 90, 7), -1, wholeBlocks},
+         spreadKeys(40, 90, 7), -1, oddBlocks},
         {"resonant band-pass and notch under variation", 1, true,
          [](Channel& ch)
          {
@@ -155,8 +170,8 @@ TEST(FastRender, MatchesThePlainPerSampleRender)
              ch.live.filterType.store(2);
              ch.live.variationAmount.store(80);
          },
-         spreadKeys(40, 90, 9), -1, wholeBlocks},
-        {"notch", 0, true, [](Channel& ch) { ch.live.filterType.store(3); }, spreadKeys(50, 70, 10), -1, wholeBlocks},
+         spreadKeys(40, 90, 9), -1, oddBlocks},
+        {"notch", 0, true, [](Channel& ch) { ch.live.filterType.store(3); }, spreadKeys(50, 70, 10), -1, oddBlocks},
         {"modulated resonant filter", 1, true,
          [](Channel& ch)
          {
@@ -177,7 +192,7 @@ TEST(FastRender, MatchesThePlainPerSampleRender)
              ch.live.highPassHz.store(200.0f);
              ch.live.lowPassHz.store(3000.0f);
          },
-         spreadKeys(40, 90, 5), -1, wholeBlocks},
+         spreadKeys(40, 90, 5), -1, oddBlocks},
         {"glide, scoop, bend, pitch envelope and amplitude oscillator", 16, true,
          [](Channel& ch)
          {

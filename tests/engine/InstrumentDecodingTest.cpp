@@ -128,6 +128,7 @@ TEST(FullKitCache, KitsPlayAnOctaveDownAndUnusedOnesAreDroppedInKeyOrder)
     preset.addRegion(test::sinePcm(100.0, 44100.0, 64)).key(5);
     for (int program = 1; program <= 5; ++program)
         writePack(drums.getChildFile("126-0-" + juce::String(program) + "_Kit.prb"), kit);
+    writePack(drums.getChildFile("126-0-10_Kit.prb"), kit);
     FullKitMap map;
     map.scan(drums);
 
@@ -149,6 +150,12 @@ TEST(FullKitCache, KitsPlayAnOctaveDownAndUnusedOnesAreDroppedInKeyOrder)
     EXPECT_TRUE(unused[0].expired()) << "the lowest unused kit goes until three remain";
     EXPECT_FALSE(unused[1].expired());
     EXPECT_EQ(cache.getOrDecode(map, 126, 0, 1), first) << "a kit in use stays";
+
+    // The order is that of the keys as text: "126/0/10" goes before "126/0/4".
+    const std::weak_ptr<PresetVoice> ten = cache.getOrDecode(map, 126, 0, 10);
+    ASSERT_NE(cache.getOrDecode(map, 126, 0, 2), nullptr);
+    EXPECT_TRUE(ten.expired());
+    EXPECT_NE(cache.labelsFor(126, 0, 4), nullptr);
 }
 
 TEST(InstrumentDecoding, APresetNameThatIsNotUtf8ReadsWithReplacementCharacters)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace Corvi;
 using Corvi::test::PrbBuilder;
 
@@ -124,6 +126,22 @@ TEST_F(KitComposerTest, AMissingRoleComesFromKitZeroAndLowKeysBorrow)
 
     const auto snare = KitComposer::compose(registry, kitOf({{38, "000", kSnareRole}}), {});
     EXPECT_EQ(zonesOn(*snare.voice, 25).size(), 3u) << "keys 25..29 borrow every layer of the snare";
+}
+
+TEST_F(KitComposerTest, APackCutShortAfterTheScanComposesSilenceForWhatItLost)
+{
+    writeStandardKit();
+    // Layers long enough to span several pages, so that a read through a
+    // stale mapping would fault rather than find zeros.
+    write("snare/000_Standard.prb", test::drumKitPack({{38, kSnareRole}}, 3, 20000));
+    scan();
+    const auto snarePack = drums.getChildFile("snare/000_Standard.prb").getFullPathName().toStdString();
+    std::filesystem::resize_file(snarePack, PrbBuilder::kHeaderBytes);
+
+    const auto kit = KitComposer::compose(registry, kitOf({{36, "000", kKickRole}, {38, "000", kSnareRole}}), {});
+    for (const auto& zone : zonesOn(*kit.voice, 38))
+        FAIL() << "a snare zone from the cut pack, velocities " << zone.loVel << " to " << zone.hiVel;
+    ASSERT_EQ(zonesOn(*kit.voice, 36).size(), 1u) << "the kick's own pack is whole";
 }
 
 TEST_F(KitComposerTest, ClapAndKickMixLayers)

@@ -50,7 +50,8 @@ struct EngineRig
 
     double level(int channel = 0) { return rmsLevel(render().getReadPointer(channel), kBlock); }
 
-    /** The steady level of a held note: the attack is over after one block. */
+    /** The steady level of a held note: the attack, and the ramp of a gain
+        changed before, are over after one block. */
     double steadyLevel()
     {
         render();
@@ -82,6 +83,16 @@ TEST(SamplePlayerEngine, StyleAndSoloChannelsSoundButChannelsEightToFifteenDoNot
     }
 }
 
+namespace
+{
+// The left channel of a block after one more, when a changed gain has arrived.
+const float* settled(EngineRig& rig)
+{
+    rig.render();
+    return rig.render().getReadPointer(0);
+}
+} // namespace
+
 TEST(SamplePlayerEngine, GainsMultiplyWithUnityThresholds)
 {
     EngineRig rig;
@@ -102,37 +113,37 @@ TEST(SamplePlayerEngine, GainsMultiplyWithUnityThresholds)
     for (const auto& c : cases)
     {
         c.gain->store(c.value);
-        EXPECT_NEAR(rig.level() / unity, c.expectedRatio, 1e-3) << c.value;
+        EXPECT_NEAR(rig.steadyLevel() / unity, c.expectedRatio, 1e-3) << c.value;
         c.gain->store(1.0f);
     }
-    const float reference = rig.render().getReadPointer(0)[100];
+    const float reference = settled(rig)[100];
     const std::pair<float, bool> thresholds[] = {{1.0000005f, false}, {1.000002f, true}};
     for (const auto& [master, applied] : thresholds)
     {
         rig.engine.masterGain.store(master);
-        EXPECT_EQ(rig.render().getReadPointer(0)[100] != reference, applied) << master;
+        EXPECT_EQ(settled(rig)[100] != reference, applied) << master;
     }
     rig.engine.masterGain.store(1.0f);
     const std::pair<float, bool> busThresholds[] = {{1.00005f, false}, {1.0002f, true}};
     for (const auto& [bus, applied] : busThresholds)
     {
         rig.engine.styleBusGain.store(bus);
-        EXPECT_EQ(rig.render().getReadPointer(0)[100] != reference, applied) << bus;
+        EXPECT_EQ(settled(rig)[100] != reference, applied) << bus;
     }
     rig.engine.styleBusGain.store(1.0f);
 
     rig.engine.setChannelBaseDb(0, -6.0f);
-    EXPECT_NEAR(rig.level() / unity, std::pow(10.0, -0.3), 1e-3);
+    EXPECT_NEAR(rig.steadyLevel() / unity, std::pow(10.0, -0.3), 1e-3);
     rig.engine.setChannelBaseDb(0, -40.0f);
-    EXPECT_LT(rig.level(), 1e-9);
+    EXPECT_LT(rig.steadyLevel(), 1e-9);
     rig.engine.setChannelBaseDb(0, 0.0f);
     rig.engine.setChannelVolumeDerived(0, -1.0f);
-    EXPECT_LT(rig.level(), 1e-9);
+    EXPECT_LT(rig.steadyLevel(), 1e-9);
     rig.engine.setChannelVolumeDerived(0, std::numeric_limits<float>::quiet_NaN());
     EXPECT_FLOAT_EQ(rig.engine.channelVolumeDerived[0].load(), 0.0f);
     rig.engine.setChannelVolumeDerived(0, 0.5f);
     rig.engine.setChannelFaderGain(0, 0.5f);
-    EXPECT_NEAR(rig.level() / unity, 0.25, 1e-3);
+    EXPECT_NEAR(rig.steadyLevel() / unity, 0.25, 1e-3);
 }
 
 TEST(SamplePlayerEngine, OutputWidthsAndLongBlocks)

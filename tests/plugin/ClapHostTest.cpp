@@ -1,19 +1,29 @@
 // Drives the built CLAP module through its exported entry, as a CLAP host
-// does, and checks that it renders what the VST3 module renders.
+// does: it renders what the VST3 module renders, ends the notes that a
+// release or a choke names, and loads only a whole state.
 
 #include "plugin/clap/ClapAbi.h"
 #include "plugin/clap/ClapHostSide.h"
 #include "plugin/clap/ClapNotes.h"
-#include "tests/support/PrbBuilder.h"
+#include "tests/plugin/ModuleFiles.h"
+#include "tests/plugin/SetStateBytes.h"
+#include "tests/plugin/Vst3Loader.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <random>
 #include <vector>
+
+using Corvi::test::loadState;
+using Corvi::test::saveState;
+using Corvi::test::setState;
+using Corvi::test::stateOf;
+using Corvi::test::treeBytes;
 
 namespace
 {
@@ -21,6 +31,8 @@ constexpr double kSampleRate = 48000.0;
 constexpr uint32_t kBlock = 256;
 constexpr int kBlocks = 40;
 constexpr int kChannels = 2;
+using Corvi::test::ClapModule;
+using Corvi::test::SineRootFiles;
 
 // A performance: (block, frame, MIDI bytes).
 struct ScheduledMidi
@@ -35,67 +47,16 @@ const ScheduledMidi kPerformance[] = {
     {6, 5, {0xb0, 64, 127}},  {8, 200, {0x80, 64, 0}}, {10, 0, {0xb0, 64, 0}},
 };
 
-// A root of one looped sine that the rescan puts on every solo channel, so
-// that the modules have something to play. They share no code with this test:
-// the root and the locator that names it are written as files.
-struct SineRootFiles
-{
-    SineRootFiles()
-    {
-        const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-        const auto root = home.getChildFile("root");
-        for (const char* sub : {"styles", "sets", "favorites", "sounds_gm/drums"})
-            root.getChildFile(sub).createDirectory();
-        constexpr int kFrames = 48000;
-        const auto pack = Corvi::test::loopedSinePack("Sine", 441.0, kSampleRate, kFrames, 69);
-        written = pack.writeTo(root.getChildFile("sounds_gm/0000-Sine.prb"));
-        const auto locator = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-                                 .getChildFile("Pemro Team/Vesk Solvane/locator.xml");
-        juce::XmlElement xml("CorvinthalLocator");
-        xml.setAttribute("version", 1);
-        xml.setAttribute("rootFolder", root.getFullPathName());
-        written = written && locator.getParentDirectory().createDirectory() && xml.writeTo(locator);
-    }
-
-    bool written = false;
-};
-
-class ClapModule
-{
-public:
-    ClapModule()
-    {
-        handle = ::dlopen(VESK_BUILT_CLAP, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr)
-            return;
-        entry = static_cast<const ClapPluginEntry*>(::dlsym(handle, "clap_entry"));
-        if (entry != nullptr && entry->init(VESK_BUILT_CLAP))
-            factory = static_cast<const ClapPluginFactory*>(entry->getFactory(kClapPluginFactoryId));
-    }
-
-    ~ClapModule()
-    {
-        if (entry != nullptr)
-            entry->deinit();
-        if (handle != nullptr)
-            ::dlclose(handle);
-    }
-
-    void* handle = nullptr;
-    const ClapPluginEntry* entry = nullptr;
-    const ClapPluginFactory* factory = nullptr;
-};
-
 std::vector<float> renderWithClap(const ClapPlugin& plugin)
 {
     std::vector<float> out;
     Corvi::clap::StereoBlock io(kBlock);
     for (int block = 0; block < kBlocks; ++block)
     {
-        io.midi.events.clear();
+        io.events.clear();
         for (const auto& m : kPerformance)
             if (m.block == block)
-                io.midi.add(m.frame, m.bytes[0], m.bytes[1], m.bytes[2]);
+                io.events.add(m.frame, m.bytes[0], m.bytes[1], m.bytes[2]);
         io.process.steadyTime = block * (int64_t) kBlock;
         EXPECT_EQ(plugin.process(&plugin, &io.process), kClapProcessContinue);
         for (uint32_t i = 0; i < kBlock; ++i)
@@ -109,13 +70,7 @@ std::vector<float> renderWithClap(const ClapPlugin& plugin)
 
 std::vector<float> renderWithVst3()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, VESK_BUILT_VST3);
-    if (found.isEmpty())
-        return {};
-    juce::String error;
-    auto plugin = format.createInstanceFromDescription(*found[0], kSampleRate, (int) kBlock, error);
+    auto plugin = Corvi::test::loadBuiltVst3(kSampleRate, (int) kBlock);
     if (plugin == nullptr)
         return {};
     plugin->prepareToPlay(kSampleRate, (int) kBlock);
@@ -140,13 +95,60 @@ std::vector<float> renderWithVst3()
     return out;
 }
 
-struct ByteStream
+// One instance of the module, active and processing.
+struct ActiveClap
 {
-    std::vector<uint8_t> bytes;
-    size_t readAt = 0;
-    // Moves at most this many bytes per call, as hosts may.
-    static constexpr uint64_t kPiece = 7;
+    explicit ActiveClap(const ClapModule& module)
+    {
+        plugin = module.makePlugin(host);
+        if (plugin != nullptr &&
+            (! plugin->activate(plugin, kSampleRate, 1, kBlock) || ! plugin->startProcessing(plugin)))
+        {
+            plugin->destroy(plugin);
+            plugin = nullptr;
+        }
+    }
+    ~ActiveClap()
+    {
+        if (plugin == nullptr)
+            return;
+        plugin->stopProcessing(plugin);
+        plugin->deactivate(plugin);
+        plugin->destroy(plugin);
+    }
+
+    // Renders `blocks` blocks, `first` adding the events of the first one;
+    // the loudest side of each frame.
+    std::vector<float> render(int blocks, const std::function<void(Corvi::clap::EventList&)>& first = {})
+    {
+        std::vector<float> out;
+        for (int block = 0; block < blocks; ++block)
+        {
+            io.events.clear();
+            if (block == 0 && first)
+                first(io.events);
+            io.process.steadyTime = steadyTime;
+            steadyTime += kBlock;
+            EXPECT_EQ(plugin->process(plugin, &io.process), kClapProcessContinue);
+            for (uint32_t i = 0; i < kBlock; ++i)
+                out.push_back(std::max(std::fabs(io.left[i]), std::fabs(io.right[i])));
+        }
+        return out;
+    }
+
+    const ClapHost host = Corvi::clap::basicHost("test host");
+    const ClapPlugin* plugin = nullptr;
+    Corvi::clap::StereoBlock io{kBlock};
+    int64_t steadyTime = 0;
 };
+
+float peakFrom(const std::vector<float>& frames, size_t from)
+{
+    float peak = 0.0f;
+    for (size_t i = from; i < frames.size(); ++i)
+        peak = std::max(peak, frames[i]);
+    return peak;
+}
 } // namespace
 
 TEST(ClapModule, OffersOneInstrumentThroughItsEntry)
@@ -200,33 +202,13 @@ TEST(ClapModule, PortsStateAndAudioMatchTheVst3)
     const std::vector<float> clapAudio = renderWithClap(*plugin);
     plugin->stopProcessing(plugin);
 
-    auto* state = static_cast<const ClapPluginState*>(plugin->getExtension(plugin, kClapExtState));
-    ASSERT_NE(state, nullptr);
-    ByteStream saved;
-    ClapOutputStream out{&saved,
-                         [](const ClapOutputStream* s, const void* data, uint64_t size) -> int64_t
-                         {
-                             auto& stream = *static_cast<ByteStream*>(s->ctx);
-                             const uint64_t n = std::min(size, ByteStream::kPiece);
-                             const auto* bytes = static_cast<const uint8_t*>(data);
-                             stream.bytes.insert(stream.bytes.end(), bytes, bytes + n);
-                             return (int64_t) n;
-                         }};
-    EXPECT_TRUE(state->save(plugin, &out));
-    ClapInputStream in{&saved,
-                       [](const ClapInputStream* s, void* data, uint64_t size) -> int64_t
-                       {
-                           auto& stream = *static_cast<ByteStream*>(s->ctx);
-                           const uint64_t n = std::min({size, ByteStream::kPiece, stream.bytes.size() - stream.readAt});
-                           if (n > 0)
-                               std::memcpy(data, stream.bytes.data() + stream.readAt, n);
-                           stream.readAt += n;
-                           return (int64_t) n;
-                       }};
-    EXPECT_TRUE(state->load(plugin, &in));
-    EXPECT_EQ(saved.readAt, saved.bytes.size());
+    ASSERT_NE(stateOf(plugin), nullptr);
+    ASSERT_TRUE(loadState(plugin, setState("styles/Pop.pst")).first) << "a set to save";
+    const auto saved = saveState(plugin);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(loadState(plugin, *saved), std::make_pair(true, true));
     ClapInputStream broken{nullptr, [](const ClapInputStream*, void*, uint64_t) -> int64_t { return -1; }};
-    EXPECT_FALSE(state->load(plugin, &broken));
+    EXPECT_FALSE(stateOf(plugin)->load(plugin, &broken));
 
     plugin->deactivate(plugin);
     plugin->destroy(plugin);
@@ -263,4 +245,144 @@ TEST(ClapNotes, VelocitiesBecomeMidiVelocitiesAndANoteOnNeverZero)
         EXPECT_EQ(Corvi::clap::noteOnVelocity(c.velocity), c.noteOn) << c.velocity;
         EXPECT_EQ(Corvi::clap::midiVelocity(c.velocity), c.noteOff) << c.velocity;
     }
+}
+
+namespace
+{
+constexpr float kSilence = 1.0e-4f; // -80 dB
+constexpr size_t kFramesIn10Ms = static_cast<size_t>(kSampleRate / 100.0);
+constexpr int kReleaseBlocks = 150; // 0.8 s: past the release and the effects' tails
+
+using Corvi::clap::EventList;
+
+// Three held notes: two given as note events (channels 0 and 1, ids 11 and
+// 12), one as MIDI (channel 2).
+void holdThreeNotes(EventList& events)
+{
+    events.addNote(kClapEventNoteOn, 0, 60, 0, 11);
+    events.addNote(kClapEventNoteOn, 0, 64, 1, 12);
+    events.add(0, 0x92, 67, 100);
+}
+
+// A fresh instance holds the three notes, heard, then gets `ending`; what it
+// plays from then on.
+std::vector<float> afterThreeNotes(const ClapModule& module, const std::function<void(EventList&)>& ending)
+{
+    ActiveClap clap(module);
+    if (clap.plugin == nullptr)
+        return {};
+    EXPECT_GT(peakFrom(clap.render(10, holdThreeNotes), 0), 0.01f);
+    return clap.render(kReleaseBlocks, ending);
+}
+} // namespace
+
+// A release may leave its key, channel, note id and port open (-1): it ends
+// every held note that it names, whichever way the note was started.
+TEST(ClapNotes, WildcardReleasesEndEveryNoteTheyName)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(EventList&)> release;
+        bool silent;
+    };
+    const Case cases[] = {
+        {"any key, channel, id and port", [](EventList& e) { e.addNote(kClapEventNoteOff, 0, -1, -1, -1, -1); }, true},
+        {"each channel",
+         [](EventList& e)
+         {
+             for (int16_t ch = 0; ch < 3; ++ch)
+                 e.addNote(kClapEventNoteOff, 0, -1, ch);
+         },
+         true},
+        {"by note id, and by key on any channel",
+         [](EventList& e)
+         {
+             e.addNote(kClapEventNoteOff, 0, -1, -1, 11);
+             e.addNote(kClapEventNoteOff, 0, -1, -1, 12);
+             e.addNote(kClapEventNoteOff, 0, 67, -1);
+         },
+         true},
+        {"an id that no note has", [](EventList& e) { e.addNote(kClapEventNoteOff, 0, -1, -1, 99); }, false},
+    };
+    const SineRootFiles sounds;
+    ASSERT_TRUE(sounds.written);
+    const ClapModule module;
+    for (const auto& c : cases)
+    {
+        const auto after = afterThreeNotes(module, c.release);
+        ASSERT_FALSE(after.empty()) << c.name;
+        const float tail = peakFrom(after, after.size() - kBlock * 10);
+        if (c.silent)
+            EXPECT_LT(tail, kSilence) << c.name;
+        else
+            EXPECT_GT(tail, 0.01f) << c.name;
+    }
+}
+
+// A choke stops its notes at once: within 10 ms of its frame there is
+// silence, where a release would still ring.
+TEST(ClapNotes, AChokeIsSilentWithinTenMilliseconds)
+{
+    constexpr uint32_t kChokeFrame = 100;
+    struct Case
+    {
+        const char* name;
+        std::function<void(EventList&)> choke;
+    };
+    const Case cases[] = {
+        {"any key, channel, id and port",
+         [](EventList& e) { e.addNote(kClapEventNoteChoke, kChokeFrame, -1, -1, -1, -1); }},
+        {"each note by key and channel",
+         [](EventList& e)
+         {
+             e.addNote(kClapEventNoteChoke, kChokeFrame, 60, 0);
+             e.addNote(kClapEventNoteChoke, kChokeFrame, 64, 1, 12);
+             e.addNote(kClapEventNoteChoke, kChokeFrame, 67, 2);
+         }},
+    };
+    const SineRootFiles sounds;
+    ASSERT_TRUE(sounds.written);
+    const ClapModule module;
+    for (const auto& c : cases)
+    {
+        const auto after = afterThreeNotes(module, c.choke);
+        ASSERT_FALSE(after.empty()) << c.name;
+        EXPECT_LT(peakFrom(after, kChokeFrame + kFramesIn10Ms), kSilence) << c.name;
+    }
+}
+
+// Only a whole state is loaded. Anything else answers false and leaves the
+// instance as it was: its next save is the save before.
+TEST(ClapState, ALoadTakesOnlyAWholeState)
+{
+    const ClapModule module;
+    ActiveClap clap(module);
+    ASSERT_NE(clap.plugin, nullptr);
+    const auto valid = setState("styles/Pop.pst");
+    EXPECT_EQ(loadState(clap.plugin, valid), std::make_pair(true, true));
+    const auto before = saveState(clap.plugin);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(*before, valid);
+
+    std::mt19937 random(20);
+    std::vector<uint8_t> noise(3 * 1024 * 1024);
+    for (auto& b : noise)
+        b = static_cast<uint8_t>(random());
+    const std::vector<uint8_t> half(valid.begin(), valid.begin() + (long) valid.size() / 2);
+    std::vector<uint8_t> followed = setState("styles/Other.pst");
+    followed.push_back(0);
+    const juce::String xml = juce::ValueTree("CorviSet").toXmlString();
+    const std::vector<uint8_t> asXml(xml.toRawUTF8(), xml.toRawUTF8() + xml.getNumBytesAsUTF8());
+    const std::pair<const char*, std::vector<uint8_t>> refused[] = {
+        {"empty", {}},          {"random", noise},
+        {"half a state", half}, {"a state and more", followed},
+        {"XML", asXml},         {"another tree", treeBytes(juce::ValueTree("GlobalState"))},
+    };
+    for (const auto& [name, bytes] : refused)
+    {
+        EXPECT_FALSE(loadState(clap.plugin, bytes).first) << name;
+        EXPECT_EQ(saveState(clap.plugin), before) << name;
+    }
+    EXPECT_TRUE(loadState(clap.plugin, setState("styles/Other.pst")).first) << "a good state still loads";
 }

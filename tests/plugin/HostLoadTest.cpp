@@ -1,9 +1,21 @@
 // Loads the built VST3 module as a host would and renders through it.
 
+#include "tests/plugin/SetStateBytes.h"
+#include "tests/plugin/Vst3Loader.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+// The module's own interfaces, below the framework's hosting.
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -12,15 +24,43 @@ constexpr int kBlockSize = 512;
 
 std::unique_ptr<juce::AudioPluginInstance> loadBuiltModule()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, VESK_BUILT_VST3);
-    if (found.isEmpty())
-        return nullptr;
+    return Corvi::test::loadBuiltVst3(kSampleRate, kBlockSize);
+}
 
-    juce::String error;
-    auto instance = format.createInstanceFromDescription(*found[0], kSampleRate, kBlockSize, error);
-    return instance;
+using Corvi::test::setState;
+
+Steinberg::Vst::IComponent& componentOf(juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions(visitor);
+    return *visitor.component;
+}
+
+std::vector<uint8_t> stateOf(Steinberg::Vst::IComponent& component)
+{
+    Steinberg::MemoryStream stream;
+    if (component.getState(&stream) != Steinberg::kResultOk)
+        return {};
+    const auto* data = reinterpret_cast<const uint8_t*>(stream.getData());
+    return {data, data + stream.getSize()};
+}
+
+void restore(Steinberg::Vst::IComponent& component, const std::vector<uint8_t>& bytes)
+{
+    Steinberg::MemoryStream stream;
+    Steinberg::int32 written = 0;
+    stream.write(const_cast<uint8_t*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()), &written);
+    stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    component.setState(&stream);
+}
+
+bool contains(const std::vector<uint8_t>& haystack, const std::vector<uint8_t>& needle)
+{
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
 }
 } // namespace
 
@@ -56,4 +96,59 @@ TEST(HostLoad, RendersBlocksWithFiniteOutput)
                 ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i)));
     }
     plugin->releaseResources();
+}
+
+// Hosts list programs by name; the one program has the product's.
+TEST(HostLoad, ItsProgramHasAName)
+{
+    auto plugin = loadBuiltModule();
+    ASSERT_NE(plugin, nullptr);
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ(componentOf(*plugin).queryInterface(Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**>(&units)),
+              Steinberg::kResultOk);
+    ASSERT_EQ(units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list{};
+    ASSERT_EQ(units->getProgramListInfo(0, list), Steinberg::kResultOk);
+    ASSERT_EQ(list.programCount, 1);
+    Steinberg::Vst::String128 name{};
+    ASSERT_EQ(units->getProgramName(list.id, 0, name), Steinberg::kResultOk);
+    EXPECT_EQ(juce::String(juce::CharPointer_UTF16(reinterpret_cast<juce::CharPointer_UTF16::CharType*>(name))),
+              "Vesk Solvane");
+    units->release();
+}
+
+// The wrapper cannot pass a refusal on, so a restore of bytes that are not a
+// whole state must change nothing: the next save is the save before.
+TEST(HostLoad, ARestoreOfGarbageChangesNothing)
+{
+    auto plugin = loadBuiltModule();
+    ASSERT_NE(plugin, nullptr);
+    auto& component = componentOf(*plugin);
+    const auto valid = setState("styles/Pop.pst");
+    restore(component, valid);
+    // The module's own message thread applies it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (! contains(stateOf(component), valid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto before = stateOf(component);
+    ASSERT_TRUE(contains(before, valid));
+
+    std::mt19937 random(20);
+    std::vector<uint8_t> noise(3 * 1024 * 1024);
+    for (auto& b : noise)
+        b = static_cast<uint8_t>(random());
+    std::vector<uint8_t> followed = setState("styles/Other.pst");
+    followed.push_back(0);
+    const juce::String xml = juce::ValueTree("CorviSet").toXmlString();
+    const std::vector<std::vector<uint8_t>> garbage = {
+        {},
+        noise,
+        std::vector<uint8_t>(valid.begin(), valid.begin() + (long) valid.size() / 2),
+        followed,
+        std::vector<uint8_t>(xml.toRawUTF8(), xml.toRawUTF8() + xml.getNumBytesAsUTF8()),
+    };
+    for (const auto& bytes : garbage)
+        restore(component, bytes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(stateOf(component), before);
 }

@@ -269,3 +269,47 @@ TEST(BlobReader, FrameCountBeyond32BitsDecodesToTheDefault)
     EXPECT_EQ(decoded.numFrames, 0);
     EXPECT_TRUE(decoded.samples.empty());
 }
+
+TEST(BlobReader, APackCutShortWhileOpenGivesNoFramesForWhatItLost)
+{
+    // Copying a newer library over an open one cuts the file first. The regions
+    // span several pages, so that a read through a stale mapping would fault.
+    constexpr int kFrames = 20000;
+    PrbBuilder b(3);
+    auto& preset = b.addPreset("P");
+    preset.addRegion(sinePcm(440.0, 44100.0, kFrames));
+    preset.addRegion(sinePcm(660.0, 44100.0, kFrames));
+    const auto file = scratch("cut.prb");
+    ASSERT_TRUE(b.writeTo(file));
+    BlobReader reader;
+    ASSERT_TRUE(reader.open(file)) << reader.error;
+    const auto first = reader.presets[0].regions[0];
+    const auto second = reader.presets[0].regions[1];
+    const auto firstBefore = reader.getSampleDataFloat(first).samples;
+    ASSERT_EQ(firstBefore.size(), size_t(kFrames));
+
+    const auto path = file.getFullPathName().toStdString();
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - kFrames);
+    EXPECT_EQ(reader.getSampleDataFloat(first).samples, firstBefore) << "what is still there reads as before";
+    EXPECT_EQ(reader.getSampleDataFloat(second).numFrames, 0);
+
+    std::filesystem::resize_file(path, 0);
+    EXPECT_EQ(reader.getSampleDataFloat(first).numFrames, 0);
+    EXPECT_TRUE(reader.getSampleDataFloat(second).samples.empty());
+
+    // A newer pack moved in under the old one's name leaves the open one whole.
+    ASSERT_TRUE(b.writeTo(file));
+    ASSERT_TRUE(reader.open(file)) << reader.error;
+    const auto newer = scratch("newer.prb");
+    ASSERT_TRUE(writeBytes(newer, {1, 2, 3}));
+    ASSERT_TRUE(newer.moveFileTo(file));
+    EXPECT_EQ(reader.getSampleDataFloat(reader.presets[0].regions[1]).numFrames, kFrames);
+}
+
+TEST(BlobReader, RefusesWhatIsNoRegularFile)
+{
+    BlobReader reader;
+    EXPECT_FALSE(reader.open(juce::File("/dev/zero")));
+    EXPECT_EQ(reader.error, "Cannot memory-map: /dev/zero");
+    EXPECT_FALSE(reader.opened);
+}

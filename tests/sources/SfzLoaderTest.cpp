@@ -166,6 +166,23 @@ TEST_F(SfzLoaderTest, IncludesNestAtMostEightLevels)
     EXPECT_FALSE(SfzLoader::readWithIncludes(file("nothing.sfz"), lines, defines, 0));
 }
 
+TEST_F(SfzLoaderTest, AnIncludeNamesTheTextBetweenItsFirstAndLastQuote)
+{
+    sfz("abc", "<region> key=3");
+    const std::pair<const char*, bool> cases[] = {
+        {"#include \"abc\"", true}, {"#include \"abc", false}, {"#include abc\"", false}, {"#include abc", false}};
+    for (const auto& [line, included] : cases)
+    {
+        sfz("top.sfz", juce::String(line) + "\n<region> key=1");
+        juce::StringArray lines;
+        SfzLoader::Defines defines;
+        ASSERT_TRUE(SfzLoader::readWithIncludes(file("top.sfz"), lines, defines, 0)) << line;
+        EXPECT_EQ(lines, included ? juce::StringArray("<region> key=3", "<region> key=1")
+                                  : juce::StringArray("<region> key=1"))
+            << line;
+    }
+}
+
 TEST_F(SfzLoaderTest, RunawayExpansionFailsAsUnreadable)
 {
     // Each define doubles the line: forty of them would give four trillion bytes.
@@ -178,9 +195,10 @@ TEST_F(SfzLoaderTest, RunawayExpansionFailsAsUnreadable)
     sfz("bomb.sfz", defines + "<region> sample=$k00\n");
     EXPECT_EQ(load("bomb.sfz").message, "Could not read the .sfz (or its #include chain).");
 
-    // A file without end.
+    // A file without end is no regular file: the include is skipped as an
+    // unreadable one is, and the rest loads.
     sfz("endless.sfz", "<region> sample=a.wav\n#include \"/dev/zero\"");
-    EXPECT_EQ(load("endless.sfz").message, "Could not read the .sfz (or its #include chain).");
+    EXPECT_EQ(load("endless.sfz").message, "None of the .sfz's samples could be found on disk.");
 
     // A file that includes itself four times would expand to 4^9 copies.
     juce::String text = "// " + juce::String::repeatedString("x", 4000) + "\n<region> sample=a.wav\n";

@@ -196,12 +196,22 @@ TEST_F(StylePlayerTest, MegaVoicePartsRemapVelocityAndEffectKeys)
     EXPECT_TRUE(engine.logged("select 6 27")) << "MegaVoice table: LSB 0, program 3";
     play({});
 
+    // Fresh from the voice setup, then once the part is given back to the
+    // style's own voice (a set restore, RESTORE STYLE INSTRUMENT).
     const CasmEntry& rule = style.sections[0].casm[0];
-    const StyleEvent loud = noteOn(14, 60, 127), effect = noteOn(14, 100, 80);
-    play({entry(loud, &rule), entry(effect, &rule)}, kAMin);
-    ASSERT_EQ(engine.noteOns.size(), 2u);
-    EXPECT_EQ(engine.noteOns[0].velocity, 72);
-    EXPECT_EQ(engine.noteOns[1].key, 60) << "a chord tone (C) folded into the part's keys 60-70";
+    const StyleEvent loud = noteOn(14, 60, 127), effect = noteOn(14, 100, 80), loudOff = noteOff(14, 60),
+                     effectOff = noteOff(14, 100);
+    for (const bool backToStyle : {false, true})
+    {
+        if (backToStyle)
+            player.forgetAppliedProgram(6, true);
+        engine.noteOns.clear();
+        play({entry(loud, &rule), entry(effect, &rule)}, kAMin);
+        ASSERT_EQ(engine.noteOns.size(), 2u);
+        EXPECT_EQ(engine.noteOns[0].velocity, 72) << backToStyle;
+        EXPECT_EQ(engine.noteOns[1].key, 60) << "a chord tone (C) folded into the part's keys 60-70";
+        play({entry(loudOff, &rule), entry(effectOff, &rule)}, kAMin);
+    }
 }
 
 TEST_F(StylePlayerTest, FullNoteTableReleasesTheOldest)
@@ -245,7 +255,7 @@ TEST_F(StylePlayerTest, ForgottenProgramIsTakenAgain)
     player.forgetAppliedProgram(StylePlayer::kElements, true); // ignored
     play({});
     EXPECT_EQ(player.voices.appliedProgram[3], player.voices.setupProgram[3]);
-    EXPECT_EQ(player.voices.appliedMsb[3], -2);
+    EXPECT_EQ(player.voices.appliedMsb[3], player.voices.setupMsb[3]);
     EXPECT_EQ(player.voices.appliedLsb[3], -2);
 }
 } // namespace

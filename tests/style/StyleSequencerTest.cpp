@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace Corvi
 {
 namespace
@@ -398,5 +402,92 @@ TEST(StyleSequencer, ABarOfNoTicksOverASectionOfManySamplesStillPlays)
     EXPECT_EQ(band.notes.front().key, 60);
     EXPECT_TRUE(band.seq.isPlaying());
 }
+// At a real rate and tempo every style event lands on the sample of its beat,
+// and a fill, the change it leads to, an ending and the stop after it fall on
+// the same samples whatever the block lengths.
+TEST(StyleSequencer, EventsLandOnTheSampleOfTheirBeatAtEveryBlockLength)
+{
+    constexpr int kRealPpqn = 1920;
+    constexpr int kRealBar = 4 * kRealPpqn;
+    constexpr double kRealRate = 48000.0;
+    StyleFixture f(kRealPpqn);
+    f.section(kMainA, kRealBar).section(kMainB, kRealBar).section(kFillAA, kRealBar).section(kEndingA, kRealBar);
+    for (int s : {kMainA, kMainB, kFillAA, kEndingA})
+        for (int beat = 0; beat < 4; ++beat)
+            f.note(s, beat * kRealPpqn + (beat == 3 ? 77 : 0), 12, 40 + s + beat, 100, 100);
+    const StyleData& style = f.finish();
+
+    struct Played
+    {
+        std::vector<long long> notes;
+        long long stoppedAt = -1;
+    };
+    const auto play = [&style](double bpm, const std::function<int(int)>& nextBlock)
+    {
+        StyleSequencer seq;
+        seq.prepareToPlay(kRealRate);
+        seq.blockBpm = bpm;
+        seq.setStyle(&style);
+        std::vector<EmittedStyleEvent> out;
+        out.reserve(64);
+        Played played;
+        long long done = 0;
+        const double samplesPerBeat = kRealRate * 60.0 / bpm;
+        const auto commandAt = [samplesPerBeat](double beat) { return static_cast<long long>(beat * samplesPerBeat); };
+        for (int block = 0; played.stoppedAt < 0 && done < commandAt(30.0); ++block)
+        {
+            const int n = nextBlock(block);
+            if (block == 0)
+                seq.start();
+            if (done <= commandAt(5.5) && commandAt(5.5) < done + n)
+                seq.triggerFill();
+            if (done <= commandAt(9.5) && commandAt(9.5) < done + n)
+                seq.triggerEnding(0);
+            out.clear();
+            seq.renderBlock(n, out);
+            for (const auto& e : out)
+                if (e.event != nullptr && e.event->isNoteOn())
+                    played.notes.push_back(done + e.sampleOffset);
+            if (seq.stoppedAt >= 0)
+                played.stoppedAt = done + seq.stoppedAt;
+            done += n;
+        }
+        return played;
+    };
+    const auto fixedBlocks = [](int n) { return std::function<int(int)>([n](int) { return n; }); };
+    const std::function<int(int)> uneven = [](int block)
+    {
+        static constexpr int kLengths[] = {1, 301, 64, 17, 1023, 5, 480, 2048, 129, 77};
+        return kLengths[static_cast<size_t>(block) % std::size(kLengths)];
+    };
+
+    const Played reference = play(120.0, fixedBlocks(128));
+    ASSERT_GE(reference.notes.size(), 12u) << "main A twice, the fill, main A and the ending";
+    constexpr double kLateNote = 77 * 12.5; // 77 ticks after the fourth beat
+    for (const long long at : reference.notes)
+    {
+        const long long beat = at / 24000 * 24000;
+        EXPECT_TRUE(at == beat || std::abs(static_cast<double>(at - beat) - kLateNote) <= 1.0) << at;
+    }
+    EXPECT_EQ(reference.stoppedAt % 24000, 0) << "half a bar after the ending, on a beat";
+    EXPECT_GT(reference.stoppedAt, reference.notes.back());
+
+    for (const double bpm : {120.0, 97.3})
+    {
+        const Played at128 = bpm == 120.0 ? reference : play(bpm, fixedBlocks(128));
+        for (const auto& [name, blocks] :
+             std::vector<std::pair<const char*, std::function<int(int)>>>{{"1", fixedBlocks(1)},
+                                                                          {"17", fixedBlocks(17)},
+                                                                          {"1000", fixedBlocks(1000)},
+                                                                          {"4096", fixedBlocks(4096)},
+                                                                          {"uneven", uneven}})
+        {
+            const Played other = play(bpm, blocks);
+            EXPECT_EQ(other.notes, at128.notes) << bpm << " BPM, blocks of " << name;
+            EXPECT_EQ(other.stoppedAt, at128.stoppedAt) << bpm << " BPM, blocks of " << name;
+        }
+    }
+}
+
 } // namespace
 } // namespace Corvi

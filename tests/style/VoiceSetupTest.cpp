@@ -212,7 +212,7 @@ TEST(StyleBalance, VoiceSetupAndProgramChangesApplyTheTrims)
     player.dispatchBlock({}, Chord{0, 0}, 0, 240, true);
     EmittedStyleEvent e;
     e.event = &change;
-    player.dispatchBlock({e}, Chord{0, 0}, 0, 240, true);
+    player.dispatchBlock(std::vector{e}, Chord{0, 0}, 0, 240, true);
     EXPECT_NEAR(engine.balance[5], std::pow(10.0f, -6.0f / 20.0f), 1e-5) << "and so does a program change";
 }
 } // namespace

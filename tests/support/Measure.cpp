@@ -84,6 +84,53 @@ double toDb(double linear)
     return linear > 0.0 ? 20.0 * std::log10(linear) : kSilenceDb;
 }
 
+double largestStep(const float* samples, int count)
+{
+    double step = 0.0;
+    for (int i = 1; i < count; ++i)
+        step = std::max(step, static_cast<double>(std::fabs(samples[i] - samples[i - 1])));
+    return step;
+}
+
+std::vector<float> aboveEightKilohertz(const float* samples, int count, double sampleRate)
+{
+    constexpr double kCornerHz = 8000.0;
+    // The two sections of a fourth-order Butterworth.
+    constexpr double kQualities[] = {0.54119610, 1.30656296};
+    std::vector<float> out(samples, samples + std::max(count, 0));
+    const double w = 2.0 * 3.14159265358979323846 * kCornerHz / sampleRate;
+    for (const double q : kQualities)
+    {
+        const double alpha = std::sin(w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        const double b0 = (1.0 + std::cos(w)) / 2.0 / a0;
+        const double b1 = -(1.0 + std::cos(w)) / a0;
+        const double a1 = -2.0 * std::cos(w) / a0;
+        const double a2 = (1.0 - alpha) / a0;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (auto& v : out)
+        {
+            const double x = v;
+            const double y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            v = static_cast<float>(y);
+        }
+    }
+    return out;
+}
+
+double loudestWindow(const float* samples, int count, int window)
+{
+    double loudest = 0.0;
+    const int hop = std::max(window / 4, 1);
+    for (int start = 0; start + window <= count; start += hop)
+        loudest = std::max(loudest, rmsLevel(samples + start, window));
+    return loudest;
+}
+
 int firstIndexAbove(const float* samples, int count, float threshold)
 {
     for (int i = 0; i < count; ++i)

@@ -1,8 +1,9 @@
 #pragma once
 
-// Measurements of rendered audio for tests: pitch, level and the dB of levels.
+// Measurements of rendered audio for tests: pitch, level, clicks and the dB of levels.
 
 #include <cstddef>
+#include <vector>
 
 namespace Corvi::test
 {
@@ -16,6 +17,17 @@ double peakLevel(const float* samples, int count);
 
 // 20 log10 of a linear level; -240 for silence.
 double toDb(double linear);
+
+// The largest difference between neighbouring samples: how hard the signal
+// steps at its sharpest.
+double largestStep(const float* samples, int count);
+
+// What lies above 8 kHz (a fourth-order Butterworth high-pass), the top
+// octaves in which a click is heard.
+std::vector<float> aboveEightKilohertz(const float* samples, int count, double sampleRate);
+
+// The loudest RMS of `window` consecutive samples, windows a quarter apart.
+double loudestWindow(const float* samples, int count, int window);
 
 // The index of the first sample whose magnitude reaches threshold, or -1.
 int firstIndexAbove(const float* samples, int count, float threshold);

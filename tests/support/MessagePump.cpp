@@ -16,4 +16,12 @@ void pumpMessages(int milliseconds)
         if (! juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
 }
+
+void runMessageLoop(int milliseconds)
+{
+    bool done = false;
+    juce::Timer::callAfterDelay(milliseconds, [&done] { done = true; });
+    while (! done)
+        juce::dispatchNextMessageOnSystemQueue(false);
+}
 } // namespace Corvi::test

@@ -109,11 +109,11 @@ void renderClap(const ClapPlugin& plugin, Rendered& result)
     Corvi::clap::StereoBlock io(kBlock);
     for (int block = 0; block < kBlocks; ++block)
     {
-        io.midi.events.clear();
+        io.events.clear();
         if (block == 0)
-            io.midi.add(0, 0x90, kNote, kVelocity);
+            io.events.add(0, 0x90, kNote, kVelocity);
         if (block == kNoteOffBlock)
-            io.midi.add(0, 0x80, kNote, 0);
+            io.events.add(0, 0x80, kNote, 0);
         io.process.steadyTime = block * (int64_t) kBlock;
         if (plugin.process(&plugin, &io.process) == kClapProcessError)
         {

@@ -160,7 +160,7 @@ void InstrEditorWindow::Content::resized()
 
 InstrEditorWindow::DesignCanvas::DesignCanvas()
 {
-    editingLabel.setText("Currently editing: \xe2\x80\x94", juce::dontSendNotification);
+    editingLabel.setText(juce::String::fromUTF8("Currently editing: \xe2\x80\x94"), juce::dontSendNotification);
     editingLabel.setColour(juce::Label::textColourId, Corvi::editors::kLitColour);
     editingLabel.setFont(juce::Font(14.0f, juce::Font::bold));
     editingLabel.setJustificationType(juce::Justification::centredLeft);

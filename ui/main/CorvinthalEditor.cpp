@@ -1,11 +1,16 @@
 #include "ui/main/CorvinthalEditor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
 constexpr int kMaxWidth = 2 * ProportionalConstrainer::kDesignWidth;
 constexpr int kMaxHeight = 2 * ProportionalConstrainer::kDesignHeight;
+// Renderer names of drivers that rasterise on the processor (Mesa's, the
+// Windows and macOS fallbacks), lower case.
+const char* const kSoftwareRenderers[] = {"llvmpipe", "softpipe", "software", "gdi generic"};
 } // namespace
 
 std::optional<juce::Rectangle<int>> ProportionalConstrainer::primaryDisplayArea()
@@ -62,7 +67,7 @@ void CorvinthalEditor::resized()
 
 void CorvinthalEditor::attachOpenGLWhenReady()
 {
-    if (glAttached || ! isShowing() || getPeer() == nullptr)
+    if (glAttached || softwareDriver || ! isShowing() || getPeer() == nullptr)
         return;
     glAttached = true;
     glContext.setComponentPaintingEnabled(true);
@@ -70,6 +75,45 @@ void CorvinthalEditor::attachOpenGLWhenReady()
     glContext.attachTo(*this);
     startTimer(kStallCheckMs);
     lastTick = juce::Time::getMillisecondCounter();
+    checkDriver();
+}
+
+bool CorvinthalEditor::isSoftwareRenderer(const juce::String& rendererName)
+{
+    const auto name = rendererName.toLowerCase();
+    return std::any_of(std::begin(kSoftwareRenderers), std::end(kSoftwareRenderers),
+                       [&name](const char* software) { return name.contains(software); });
+}
+
+void CorvinthalEditor::checkDriver()
+{
+    // Runs on the render thread with the context current; the weak reference
+    // is made here and only read back on the message thread.
+    glContext.executeOnGLThread(
+        [safe = juce::Component::SafePointer<CorvinthalEditor>(this)](juce::OpenGLContext&) mutable
+        {
+            const auto* name = reinterpret_cast<const char*>(juce::gl::glGetString(juce::gl::GL_RENDERER));
+            if (name == nullptr || ! isSoftwareRenderer(juce::String::fromUTF8(name)))
+                return;
+            juce::MessageManager::callAsync(
+                [safe = std::move(safe)]
+                {
+                    if (safe != nullptr)
+                        safe->paintWithoutOpenGL();
+                });
+        },
+        false);
+}
+
+void CorvinthalEditor::paintWithoutOpenGL()
+{
+    softwareDriver = true;
+    if (! glAttached)
+        return;
+    stopTimer();
+    glContext.detach();
+    glAttached = false;
+    repaint();
 }
 
 void CorvinthalEditor::checkForStall(juce::uint32 now)

@@ -2,7 +2,11 @@
 
 // The plug-in's editor window as the host sees it: a thin shell around the
 // main window, held at the design aspect ratio and painted through OpenGL.
-// The context is attached again after the message thread stalled.
+// The context is attached again after the message thread stalled. A driver
+// that rasterises on the processor gets the framework's own renderer instead:
+// the context redraws and copies the whole window for every frame, which such
+// a driver pays for in full, where the framework's renderer redraws only what
+// changed.
 
 #include "core/CorvinthalProcessor.h"
 
@@ -38,8 +42,11 @@ public:
     explicit CorvinthalEditor(CorvinthalProcessor& processor);
     ~CorvinthalEditor() override;
 
-    // Attaches the OpenGL context once the editor is on screen with a peer.
+    // Attaches the OpenGL context once the editor is on screen with a peer,
+    // unless its driver was found to rasterise on the processor.
     void attachOpenGLWhenReady();
+    // True for the renderer name of a driver that rasterises on the processor.
+    static bool isSoftwareRenderer(const juce::String& rendererName);
     // One stall check with the millisecond counter `now` (the timer passes the clock).
     void checkForStall(juce::uint32 now);
 
@@ -53,6 +60,10 @@ public:
 
 private:
     void timerCallback() override { checkForStall(juce::Time::getMillisecondCounter()); }
+    // Asks the attached context for its driver; a software one hands the
+    // window to the framework's renderer (paintWithoutOpenGL).
+    void checkDriver();
+    void paintWithoutOpenGL();
 
     CorvinthalProcessor& processor;
     std::unique_ptr<juce::Component> mainComponent;
@@ -60,4 +71,5 @@ private:
     juce::OpenGLContext glContext;
     bool glAttached = false;
     juce::uint32 lastTick = 0;
+    bool softwareDriver = false;
 };

@@ -69,6 +69,7 @@ MainComponent::MainComponent(CorvinthalProcessor& p)
     setSize(Corvi::design::kWidth, Corvi::design::kHeight);
     if (sets != nullptr)
         sets->styles.startTimer(StylesTab::kAutoSelectMs);
+    processor.mainWindowReady();
 }
 
 MainComponent::~MainComponent()

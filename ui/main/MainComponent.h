@@ -134,9 +134,8 @@ public:
     const Corvi::StyleData* shownStyle = nullptr;
     juce::String shownChordText;
     // The mirror's memory of the style channels that play a drum kit: the kit
-    // program last seen on each and the kit name shown for it.
+    // program last seen on each (the SOUNDS page holds the kit name).
     std::array<int, MainTab::kElements> shownKitProgram;
-    std::array<juce::String, MainTab::kElements> shownKitName;
     CorvinthalProcessor& processor;
     juce::MidiKeyboardState* keyboardState;
     juce::Image background;

@@ -12,6 +12,7 @@ namespace
 constexpr int kFullKitBit = 1 << 24;
 constexpr int kByte = 0xFF;
 constexpr int kFirstRecommittedStyleSlot = 2;
+constexpr int kPercussionSlot = 1;
 
 // The label of a kit program as the engine publishes it: a full kit's label
 // from the full-kit map (empty when the map lacks it), else the kit family.
@@ -26,25 +27,53 @@ juce::String kitLabel(const SamplePlayerEngine& engine, int channel, int program
     return engine.drumFamilyFor(program, engine.channels[(size_t) channel].strictDrumKeys.load());
 }
 
-// A style channel that plays a drum kit: its kit name follows the kit programs
-// and names the engine publishes, on the part's MAIN button and mixer fader.
-void followStyleKit(MainComponent& w, int slot)
+// The SOUNDS page shows a style slot's new kit name when that slot is the one
+// on show: the drum slots redraw their kit cells, picture and open kit editor.
+void showStyleKit(SoundsTab& page, int slot, bool labelEmpty)
+{
+    if (page.soloMode || page.selectedSlot != slot)
+        return;
+    if (slot <= kPercussionSlot)
+    {
+        page.refreshInstrDisplay();
+        page.reloadInstrImage();
+        page.pushDrumEditorMode();
+    }
+    else if (labelEmpty)
+        return;
+    page.repaint();
+}
+
+// The slot's kit name takes `name` when that names another kit; the same kit
+// under another spelling ("008", "Room") keeps what the page stored.
+bool takeKitName(juce::String& kitName, const juce::String& name)
+{
+    if (name.isEmpty() || SoundsTab::displayNameForKit(name) == SoundsTab::displayNameForKit(kitName))
+        return false;
+    kitName = name;
+    return true;
+}
+
+// A style channel that plays a drum kit: the slot's kit name on the SOUNDS
+// page follows the kit programs and names the engine publishes, and names the
+// part on its MAIN button and mixer fader.
+void followStyleKit(MainComponent& w, SoundsTab& page, int slot)
 {
     const auto& engine = w.processor.engine;
-    auto& kitName = w.shownKitName[(size_t) slot];
+    auto& kitName = page.styleSlots[(size_t) slot].drumKit.lastLoadedKit;
     const int program = engine.channelDrumProgram[(size_t) slot].load();
     if (program >= 0 && program != w.shownKitProgram[(size_t) slot])
     {
         w.shownKitProgram[(size_t) slot] = program;
-        if (const auto label = kitLabel(engine, slot, program); label.isNotEmpty())
-            kitName = label;
+        const auto label = kitLabel(engine, slot, program);
+        if (takeKitName(kitName, label) || label.isEmpty())
+            showStyleKit(page, slot, label.isEmpty());
     }
     const auto published = engine.channels[(size_t) slot].getKitName();
+    if (takeKitName(kitName, published))
+        showStyleKit(page, slot, false);
     if (published.isNotEmpty())
-    {
-        kitName = published;
         showCaption(w.mainTab.styleElementButtons[(size_t) slot], SoundsTab::displayNameForKit(published));
-    }
     auto* mixer = w.mixerTab;
     if (const auto shown = SoundsTab::displayNameForKit(kitName);
         mixer != nullptr && shown.isNotEmpty() && mixer->styleFaders[(size_t) slot].caption != shown)
@@ -84,7 +113,7 @@ bool followStyleSlot(MainComponent& w, SoundsTab& page, int slot)
 {
     if (w.processor.engine.channels[(size_t) slot].drumKit.load())
     {
-        followStyleKit(w, slot);
+        followStyleKit(w, page, slot);
         return false;
     }
     showCaption(w.mainTab.styleElementButtons[(size_t) slot], page.instrumentNameForSlot(false, slot));

@@ -85,7 +85,7 @@ void SetTree::applyPayload(const juce::ValueTree& tree)
 
 void SetTree::applyStyleLevels(const juce::ValueTree& tree)
 {
-    StyleLevels::get().store(StyleLevels::valuesFromTree(tree, StyleLevels::Values{}));
+    processor.applyStyleLevelsState(tree);
     call(hooks.refreshSetEditor);
 }
 

@@ -112,6 +112,8 @@ void SoundsTab::buildControls()
         kitCells[(size_t) i].onClick = [this, i] { selectInstrument(i); };
     }
     addAndMakeVisible(spaceAnimation);
+    // The animation runs only while the page is shown (visibilityChanged).
+    spaceAnimation.stopTimer();
     addAndMakeVisible(instrImage);
 
     for (auto* b : {&editButton, &ignoreProgramChangeButton, &restoreStyleButton})
@@ -165,7 +167,7 @@ void SoundsTab::visibilityChanged()
 
 void SoundsTab::startAnimation()
 {
-    if (! spaceAnimation.isTimerRunning())
+    if (isVisible() && ! spaceAnimation.isTimerRunning())
         spaceAnimation.startTimerHz(kAnimationHz);
 }
 

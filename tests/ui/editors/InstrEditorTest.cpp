@@ -405,6 +405,9 @@ TEST(InstrEditorWindow, EveryEditHandsBackTheWholeRecordKeepingUneditedFields)
 
 TEST_F(Canvas, HeaderFollowsSoloSfzAndTabState)
 {
+    const auto fresh = canvas.editingLabel.getText();
+    EXPECT_EQ(fresh.length(), 20) << "one dash after the caption, no stray characters";
+    EXPECT_EQ(fresh.getLastCharacter(), (juce::juce_wchar) 0x2014);
     canvas.setSoloMode(false);
     canvas.setEditingText("Currently editing: BASS");
     EXPECT_FALSE(canvas.saveSettings.isVisible());

@@ -46,4 +46,18 @@ TEST(CorvinthalEditor, OpensAtTheDesignSizeAroundTheMainWindow)
     EXPECT_EQ(built->getBounds(),
               juce::Rectangle<int>(0, 0, constrainer->getMaximumWidth(), constrainer->getMaximumHeight()));
 }
+
+// Drivers that rasterise on the processor hand the window to the framework's
+// own renderer; a hardware driver keeps the context, whatever compiler its
+// name mentions.
+TEST(CorvinthalEditor, TellsSoftwareDriversFromHardwareOnes)
+{
+    for (const char* software : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer", "GDI Generic",
+                                 "Apple Software Renderer"})
+        EXPECT_TRUE(CorvinthalEditor::isSoftwareRenderer(software)) << software;
+    for (const char* hardware :
+         {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)",
+          "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce RTX 3060/PCIe/SSE2", "Apple M1", ""})
+        EXPECT_FALSE(CorvinthalEditor::isSoftwareRenderer(hardware)) << hardware;
+}
 } // namespace

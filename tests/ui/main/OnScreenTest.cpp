@@ -3,6 +3,7 @@
 
 #include "tests/support/Desktop.h"
 #include "tests/support/MessagePump.h"
+#include "tests/ui/main/IdleWindow.h"
 #include "ui/main/CorvinthalEditor.h"
 #include "ui/main/MainComponent.h"
 #include "ui/main/pages/TutorialTab.h"
@@ -10,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <cstdlib>
 
 namespace
 {
@@ -200,19 +201,12 @@ TEST(OnScreen, WalkThroughAtTheDesignAndTheSmallestSize)
     walkThrough(800, 426, "800");
 }
 
-// Share of one core that the process used while the window sat idle.
-double idleShare(int seconds)
-{
-    const auto cpuStart = std::clock();
-    const auto wallStart = juce::Time::getMillisecondCounterHiRes();
-    Corvi::test::pumpMessages(seconds * 1000);
-    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    return cpu / ((juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0);
-}
-
 // The mirror repaints only what changed: with the banner's animation paused
-// an idle window draws nothing. The animation itself repaints the banner at
-// 60 frames a second; through a software OpenGL that is most of the cost.
+// an idle window draws nothing, and the animating banner costs what its own
+// area costs. The software OpenGL driver runs one thread, so that the figure
+// is the same on any number of cores; the benchmark measures about 7 % of one
+// core animating and 2 % paused, where drawing the whole window through the
+// driver for every frame took 90 % (and more for each driver thread).
 TEST(OnScreen, IdleWindowCpuShare)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -221,14 +215,21 @@ TEST(OnScreen, IdleWindowCpuShare)
     // driver is unloaded, where no suppression can name them.
     GTEST_SKIP() << "a sanitized build's speed says nothing of the window's";
 #endif
+    // Read by the driver once, when the editor's context first starts it.
+    ::setenv("LP_NUM_THREADS", "1", 1);
     ASSERT_TRUE(Corvi::test::ensureDesktop());
     OnScreen s;
-    s.main().spaceBanner.stopTimer();
-    const double still = idleShare(kIdleSeconds / 2);
-    s.main().spaceBanner.startTimerHz(SpaceAnimationComponent::kFramesPerSecond);
-    const double animated = idleShare(kIdleSeconds);
-    std::printf("idle window: %.1f %% of one core, %.1f %% with the banner paused\n", 100.0 * animated, 100.0 * still);
-    EXPECT_LT(still, 0.1) << "an idle window repaints nothing but its banner";
-    EXPECT_LT(animated, 2.0) << "an idle window must not spin every core";
+    auto& banner = s.main().spaceBanner;
+    const auto animated = Corvi::test::idleFor(banner, kIdleSeconds);
+    banner.stopTimer();
+    const auto still = Corvi::test::idleFor(banner, kIdleSeconds / 2);
+    banner.startTimerHz(SpaceAnimationComponent::kFramesPerSecond);
+    std::printf("idle window: %.1f %% of one core at %.1f frames a second (%.1f %% at the full rate), "
+                "%.1f %% with the banner paused\n",
+                100.0 * animated.share, animated.framesPerSecond(), 100.0 * animated.atFullFrameRate(),
+                100.0 * still.share);
+    ASSERT_GE(animated.frames, SpaceAnimationComponent::kFramesPerSecond) << "the banner must animate";
+    EXPECT_LT(animated.atFullFrameRate(), 0.35) << "the banner costs what its own area costs";
+    EXPECT_LT(still.share, 0.1) << "an idle window repaints nothing but its banner";
 }
 } // namespace

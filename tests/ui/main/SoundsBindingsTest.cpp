@@ -317,6 +317,24 @@ TEST(SoundsBindings, AStyleDrumPartIsNamedAfterItsKit)
     EXPECT_EQ(window.mainTab.styleElementButtons[0].getButtonText(), SoundsTab::displayNameForKit("Jazz"));
 }
 
+TEST(SoundsBindings, AStyleKitReachesTheSoundsPageThatShowsItsSlot)
+{
+    SoundsRig rig;
+    auto& page = *rig.page;
+    auto& engine = rig.processor->engine;
+    page.setMode(false);
+    page.selectSlot(0);
+    ASSERT_TRUE(page.kitCells[0].selected) << "Standard before the style's kit";
+    engine.channels[0].drumKit = true;
+    engine.channelDrumProgram[0] = 8; // the style's kit change
+    rig.window->timerCallback();
+    EXPECT_EQ(page.instrumentNameForSlot(false, 0), "Room");
+    EXPECT_EQ(page.kitCells[1].getButtonText(), "Room");
+    EXPECT_TRUE(page.kitCells[1].selected) << "the page's kit cells follow the style";
+    EXPECT_FALSE(page.kitCells[0].selected);
+    EXPECT_TRUE(page.instrImage.image.isValid()) << "and its picture";
+}
+
 TEST(SoundsBindings, AStylePartsNoteRangeSpansAtLeastElevenSemitones)
 {
     struct Case
@@ -357,6 +375,21 @@ TEST(SoundsBindings, RestoreStyleInstrumentGivesThePartBackToTheStyle)
     EXPECT_EQ(page.instrumentColumn.selectedRow, SoundsRig::kPiano);
     page.onEditorNoteOn(3, false, SoundsRig::kRootKey, 100);
     EXPECT_NEAR(SoundsRig::pitchOf(rig.render(kHeld), kSettle), SoundsRig::kPianoHz, 2.0);
+}
+
+TEST(SoundsBindings, RestoreStyleInstrumentKeepsAMegaVoicePartsBank)
+{
+    SoundsRig rig;
+    auto& page = *rig.page;
+    auto& player = rig.processor->stylePlayer;
+    constexpr int kMegaVoiceBank = 8;
+    player.voices.setupMsb[3] = player.voices.appliedMsb[3] = kMegaVoiceBank;
+    page.setMode(false);
+    page.selectSlot(3);
+    page.selectInstrument(SoundsRig::kBright);
+    page.restoreStyleButton.onClick();
+    player.dispatchBlock({}, Corvi::Chord{}, 0, 240, true); // the next block takes the reset
+    EXPECT_EQ(player.voices.appliedMsb[3], kMegaVoiceBank) << "the velocity and effect-key mapping stay on";
 }
 } // namespace
 

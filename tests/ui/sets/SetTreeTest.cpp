@@ -169,3 +169,23 @@ TEST_F(SetTreeFixture, AStyleLinkLoadsItsStyleOnceAndAnUnresolvedOneIsShown)
     EXPECT_EQ(styles.notice, "SET LINKS A STYLE THAT NO LONGER RESOLVES");
     EXPECT_EQ(processor.currentStyle.load(), loaded);
 }
+
+TEST_F(SetTreeFixture, TheSetsStyleBoostIsHeardAtOnceWithoutAStyleLoad)
+{
+    // The style bus factor is 10^(0.24 x boost / 20); a set that keeps the
+    // loaded style must still bring its own boost to the engine.
+    const std::pair<juce::var, float> cases[] = {{0.0, 1.0f}, {50.0, 3.9810717f}, {{}, 9.1201084f}};
+    for (const auto& [boost, factor] : cases)
+    {
+        processor.engine.styleBoostGain.store(123.0f);
+        juce::ValueTree set("CorviSet");
+        if (! boost.isVoid())
+        {
+            juce::ValueTree levels("StyleLevels");
+            levels.setProperty("boost", boost, nullptr);
+            set.appendChild(levels, nullptr);
+        }
+        tree.applyPayload(set);
+        EXPECT_NEAR(processor.engine.styleBoostGain.load(), factor, 1.0e-4f) << boost.toString();
+    }
+}

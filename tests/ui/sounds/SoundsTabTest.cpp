@@ -334,6 +334,24 @@ TEST(SoundsTabLayout, ThePicturePanelGivesWayOnANarrowPage)
     EXPECT_TRUE(page.picturePanel.isEmpty());
 }
 
+// The picture panel's star field animates only while the page is shown: a
+// hidden page laid out again (the window resized) stays still.
+TEST(SoundsTabLayout, TheAnimationRunsOnlyWhileThePageShows)
+{
+    SoundsTab page; // built hidden, as the main window builds its pages
+    page.setSize(900, 500);
+    EXPECT_FALSE(page.spaceAnimation.isTimerRunning());
+    page.setVisible(true);
+    EXPECT_TRUE(page.spaceAnimation.isTimerRunning());
+    page.setVisible(false);
+    page.setSize(1000, 560);
+    page.setMode(false);
+    EXPECT_FALSE(page.spaceAnimation.isTimerRunning());
+    page.setVisible(true);
+    page.setSize(900, 500);
+    EXPECT_TRUE(page.spaceAnimation.isTimerRunning());
+}
+
 TEST(SoundsTabLayout, SlotCaptionsFollowTheBank)
 {
     SoundsTab page;

@@ -27,7 +27,7 @@ void releaseStylePart(CorvinthalProcessor& p, int slot)
     auto& player = p.stylePlayer;
     player.overridePreset[(size_t) slot] = -1;
     player.slotOverridden[(size_t) slot] = false;
-    player.forgetAppliedProgram(slot, false);
+    player.forgetAppliedProgram(slot, true);
     if (const int own = player.stylePreset[(size_t) slot].load(); own >= 0)
         p.engine.selectChannelPreset(slot, own);
 }

@@ -1,0 +1,148 @@
+#include "core/remote/RemoteMap.h"
+#include "tests/support/HostEar.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/StyleFileBuilder.h"
+#include "tests/support/TempRoot.h"
+#include "ui/main/MainComponent.h"
+#include "ui/main/bindings/SetsWorkflow.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+// The host hears, once and on the message thread, of every change that its
+// next save would store, and never of what a restore sets: a DAW marks its
+// project modified from this and asks before closing it.
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 480;
+// Long enough for the processor's watch to have looked a few times.
+constexpr int kSettleMs = 1000;
+constexpr int kWaitMs = 5000;
+
+struct HostDirty : ::testing::Test
+{
+    HostDirty()
+    {
+        root.makeProcessRoot();
+        processor.folderManager.rootFolder = root.folder();
+        for (const char* name : {"A", "B"})
+            EXPECT_TRUE(Corvi::test::writeBytes(root.file(juce::String("styles/") + name + ".pst"),
+                                                Corvi::test::simplePst(name, 100.0f)));
+        processor.rescanFromFolderManager();
+        processor.mainWindowFactory = [](CorvinthalProcessor& p) { return std::make_unique<MainComponent>(p); };
+        processor.prepareToPlay(kRate, kBlock);
+        processor.addListener(&ear);
+    }
+
+    ~HostDirty() override { processor.removeListener(&ear); }
+
+    void open()
+    {
+        window = std::make_unique<MainComponent>(processor);
+        window->setSize(1600, 853);
+    }
+
+    void loadStyle(const juce::String& key)
+    {
+        auto& styles = window->sets->styles;
+        const int index = styles.keys.indexOf(key);
+        ASSERT_GE(index, 0) << key;
+        styles.onPageButtonClicked(index / StylesTab::kCellsPerPage);
+        styles.cells[(size_t) (index % StylesTab::kCellsPerPage)].onClick();
+    }
+
+    int newMarks(int expected) { return ear.newMarks(expected, kWaitMs, kSettleMs); }
+
+    void playOnAnotherThread(const juce::MidiMessage& message)
+    {
+        std::thread audio(
+            [&]
+            {
+                juce::MidiBuffer midi;
+                midi.addEvent(message, 0);
+                juce::AudioBuffer<float> out(2, kBlock);
+                processor.processBlock(out, midi);
+            });
+        audio.join();
+    }
+
+    Corvi::test::TempRoot root;
+    CorvinthalProcessor processor;
+    Corvi::test::HostEar ear{[](int ms) { Corvi::test::pumpMessages(ms); }};
+    std::unique_ptr<MainComponent> window;
+};
+
+TEST_F(HostDirty, EachChangeASaveWouldStoreReachesTheHostOnceOnTheMessageThread)
+{
+    open();
+    EXPECT_EQ(newMarks(0), 0) << "opening the editor changes nothing";
+
+    loadStyle("A");
+    EXPECT_EQ(newMarks(1), 1) << "a style choice";
+
+    window->tempoKnob.onValueChange(131.0);
+    EXPECT_EQ(newMarks(1), 1) << "a change in the editor";
+
+    const juce::File set = root.file("sets/Evening.cset");
+    ASSERT_TRUE(window->sets->commands.writeSetToFile(set));
+    window->transposeKnob.onValueChange(4.0);
+    EXPECT_EQ(newMarks(1), 1);
+    window->sets->commands.applySetFromFile(set);
+    EXPECT_EQ(newMarks(1), 1) << "a set load";
+
+    // A controller learned to TRANSPOSE moves it from the audio thread.
+    Corvi::RemoteMap::get().assign(Corvi::RemoteId::transpose, Corvi::RemoteMap::controller, 20, 2);
+    playOnAnotherThread(juce::MidiMessage::controllerEvent(1, 20, 127));
+    ASSERT_EQ(processor.globalTranspose.load(), 11);
+    EXPECT_EQ(newMarks(1), 1) << "a learned control";
+
+    // A host also takes the state for undo steps and copies: a save is no
+    // sign that the project was saved, so the change is still told.
+    window->tempoKnob.onValueChange(90.0);
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    EXPECT_EQ(newMarks(1), 1) << "a change taken by a save before the watch looked";
+
+    // Closing the editor keeps what it showed: nothing new for the host.
+    window.reset();
+    EXPECT_EQ(newMarks(0), 0);
+    EXPECT_EQ(ear.threads(), std::set<std::thread::id>{std::this_thread::get_id()}) << "the message thread";
+}
+
+TEST_F(HostDirty, ARestoreIsNoChangeWithTheEditorOpenOrClosed)
+{
+    open();
+    loadStyle("A");
+    window->transposeKnob.onValueChange(-5.0);
+    juce::MemoryBlock first;
+    processor.getStateInformation(first);
+    loadStyle("B");
+    window->tempoKnob.onValueChange(77.0);
+    juce::MemoryBlock second;
+    processor.getStateInformation(second);
+    newMarks(2);
+
+    processor.setStateInformation(first.getData(), (int) first.getSize());
+    ASSERT_EQ(processor.currentStylePath, "A");
+    EXPECT_EQ(newMarks(0), 0) << "a restore into the open editor";
+
+    window.reset();
+    processor.setStateInformation(second.getData(), (int) second.getSize());
+    ASSERT_EQ(processor.currentStylePath, "B");
+    EXPECT_EQ(newMarks(0), 0) << "a restore without an editor";
+
+    // A restore that the host sends from another thread is posted.
+    std::thread host([&] { processor.setStateInformation(first.getData(), (int) first.getSize()); });
+    host.join();
+    EXPECT_EQ(newMarks(0), 0) << "a posted restore";
+    ASSERT_EQ(processor.currentStylePath, "A");
+
+    open();
+    EXPECT_EQ(newMarks(0), 0) << "the editor opened on the restored state";
+    window->transposeKnob.onValueChange(2.0);
+    EXPECT_EQ(newMarks(1), 1) << "and a change after it is heard";
+}
+} // namespace
