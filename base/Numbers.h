@@ -47,6 +47,15 @@ inline int32_t saturatingInt(double value) noexcept
     return static_cast<int32_t>(std::clamp(std::trunc(value), kLowest, kHighest));
 }
 
+// The number at the start of a text, read as the framework reads one (leading
+// spaces, an optional sign, the longest number that follows, 0 when none) but
+// without its decoder, whose exponent overflows an int on a long one. A number
+// beyond a double's range gives NaN.
+double numberIn(const juce::String& text);
+
+// The number that v holds; a text as numberIn reads it.
+double numberOf(const juce::var& v);
+
 // Reads the number that v holds (a text as the framework reads it, so that a
 // text that is no number gives 0) into out when it is finite and fits out's
 // type; otherwise out keeps its value. An int is truncated and saturates.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #if JUCE_WINDOWS
 #ifndef WIN32_LEAN_AND_MEAN
@@ -287,8 +288,16 @@ WholeFileRead readWholeTextFile(const juce::File& file, size_t limitBytes, juce:
     const WholeFileRead result =
         readWholeFile(file, std::min<size_t>(limitBytes, size_t(std::numeric_limits<int>::max())), bytes);
     if (result == WholeFileRead::ok)
-        text = juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize()));
+        text = textFromBytes(std::move(bytes));
     return result;
+}
+
+juce::String textFromBytes(juce::MemoryBlock bytes)
+{
+    const auto size = static_cast<int>(std::min<size_t>(bytes.getSize(), size_t(std::numeric_limits<int>::max())));
+    constexpr char kTerminator = 0;
+    bytes.append(&kTerminator, 1);
+    return juce::String::createStringFromData(bytes.getData(), size);
 }
 
 std::unique_ptr<juce::InputStream> openRegularFileStream(const juce::File& file)

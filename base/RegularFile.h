@@ -100,6 +100,11 @@ WholeFileRead readWholeFile(const juce::File& file, size_t limitBytes, juce::Mem
 // The same for text, decoded as UTF-8 (a leading byte-order mark is dropped).
 WholeFileRead readWholeTextFile(const juce::File& file, size_t limitBytes, juce::String& text);
 
+// Bytes read from a file as text, as readWholeTextFile decodes them. The
+// framework's decoder reads one byte past an empty rest (a file that holds
+// only a byte-order mark), so the bytes are given a terminating zero first.
+juce::String textFromBytes(juce::MemoryBlock bytes);
+
 // A stream over a regular file for readers that take a stream; its length is
 // the file's size at opening. Nullptr when the file is no readable regular
 // file.

@@ -1,6 +1,7 @@
 #include "sources/SfzLoader.h"
 
 #include "base/Names.h"
+#include "base/Numbers.h"
 #include "base/RegularFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace Corvi
 {
@@ -60,8 +62,8 @@ int integerValue(const juce::String& text)
 
 float floatValue(const juce::String& text)
 {
-    const float value = text.getFloatValue();
-    return std::isfinite(value) ? value : 0.0f;
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return static_cast<float>(limitOr(numberIn(text), -kLargest, kLargest, 0.0));
 }
 
 int noteInRange(int64_t note)
@@ -133,7 +135,7 @@ Expansion expand(const juce::File& file, juce::StringArray& lines, SfzLoader::De
     bytesLeft -= static_cast<int64_t>(text.getSize());
 
     juce::StringArray own;
-    own.addLines(juce::String::createStringFromData(text.getData(), static_cast<int>(text.getSize())));
+    own.addLines(textFromBytes(std::move(text)));
     for (const auto& line : own)
     {
         const juce::String t = line.trim();

@@ -21,7 +21,7 @@ std::optional<double> finiteNumber(const juce::ValueTree& tree, const juce::Iden
     const juce::var* value = tree.getPropertyPointer(id);
     if (value == nullptr)
         return std::nullopt;
-    const double number = static_cast<double>(*value);
+    const double number = numberOf(*value);
     if (! std::isfinite(number))
         return std::nullopt;
     return number;

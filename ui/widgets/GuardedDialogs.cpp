@@ -1,5 +1,7 @@
 #include "ui/widgets/GuardedDialogs.h"
 
+#include "base/Numbers.h"
+
 #include <cmath>
 
 namespace Corvi::dialogs
@@ -40,7 +42,7 @@ void askOkCancel(juce::Component* owner, juce::MessageBoxIconType icon, const ju
 
 double parseNumber(const juce::String& text)
 {
-    const double v = text.trim().getDoubleValue();
+    const double v = Corvi::numberIn(text);
     return std::isfinite(v) ? v : 0.0;
 }
 
