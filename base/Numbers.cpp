@@ -42,4 +42,21 @@ void readFinite(const juce::var& v, int& out)
     if (std::isfinite(number))
         out = saturatingInt(number);
 }
+
+std::optional<double> finiteProperty(const juce::ValueTree& tree, const juce::Identifier& id)
+{
+    const juce::var* value = tree.getPropertyPointer(id);
+    if (value == nullptr)
+        return std::nullopt;
+    const double number = numberOf(*value);
+    if (! std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+int intProperty(const juce::ValueTree& tree, const juce::Identifier& id, int fallback)
+{
+    const auto number = finiteProperty(tree, id);
+    return number.has_value() ? saturatingInt(*number) : fallback;
+}
 } // namespace Corvi

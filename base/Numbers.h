@@ -5,6 +5,7 @@
 // lets NaN through; each of these tests finiteness first.
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <algorithm>
 #include <cmath>
@@ -61,4 +62,12 @@ double numberOf(const juce::var& v);
 // type; otherwise out keeps its value. An int is truncated and saturates.
 void readFinite(const juce::var& v, float& out);
 void readFinite(const juce::var& v, int& out);
+
+// The property as a finite number, read as numberOf reads it; nothing when it
+// is missing or not finite.
+std::optional<double> finiteProperty(const juce::ValueTree& tree, const juce::Identifier& id);
+
+// The property as an int, truncated and saturating; fallback when it is
+// missing or not finite.
+int intProperty(const juce::ValueTree& tree, const juce::Identifier& id, int fallback);
 } // namespace Corvi

@@ -96,16 +96,6 @@ void fromVar(const juce::var& v, uint8_t& out)
     out = static_cast<uint8_t>(number & kLowByte);
 }
 
-// An attribute outside the tables read as an int: fallback when it is
-// missing or not a finite number.
-int readInt(const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
-{
-    int value = fallback;
-    if (const juce::var* read = tree.getPropertyPointer(name))
-        fromVar(*read, value);
-    return value;
-}
-
 template <typename T>
 bool sameValue(const T& a, const T& b, double)
 {
@@ -458,7 +448,7 @@ void readOlderMonoMode(const juce::ValueTree& slot, SlotParams& params)
 {
     if (slot.hasProperty(kMonoRetrigNew) || ! slot.hasProperty(kMonoSubMode))
         return;
-    const int subMode = readInt(slot, kMonoSubMode, 0);
+    const int subMode = intProperty(slot, kMonoSubMode, 0);
     params.monoHoldStolen = true;
     params.monoRetrigNew = subMode == kMonoSubModeRetrigNew;
     params.monoRetrigStolen = subMode == kMonoSubModeRetrigStolen;
@@ -479,7 +469,7 @@ void readKey(const juce::ValueTree& child, DrumElementParams& key)
     DrumElementParams read;
     read.velCurve = key.velCurve;
     read.kickMixEnabled = true;
-    read.roundRobinAmt = readInt(child, kRoundRobinMode, 0);
+    read.roundRobinAmt = intProperty(child, kRoundRobinMode, 0);
     readFields(child, keyFields(), read);
     key = read;
 }
@@ -515,7 +505,7 @@ void readKit(const juce::ValueTree& tree, DrumKitParams& kit)
     kit.lastLoadedKit = tree.getProperty(kLastLoadedKit, juce::String()).toString();
     for (const auto& child : tree.getChildWithName(kKeysType))
     {
-        const int note = readInt(child, kMidi, -1);
+        const int note = intProperty(child, kMidi, -1);
         if (! DrumKitParams::isValidKey(note))
             continue;
         readKey(child, kit.keys[static_cast<size_t>(note)]);

@@ -12,22 +12,6 @@
 
 namespace Corvi::settings
 {
-namespace
-{
-// The property as a number, or nothing when absent or not finite. Booleans
-// read as 0 and 1; text as the framework reads it.
-std::optional<double> finiteNumber(const juce::ValueTree& tree, const juce::Identifier& id)
-{
-    const juce::var* value = tree.getPropertyPointer(id);
-    if (value == nullptr)
-        return std::nullopt;
-    const double number = numberOf(*value);
-    if (! std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
-} // namespace
-
 juce::File rootFile(const juce::String& name)
 {
     return VeskPaths::rootFile(name);
@@ -65,21 +49,18 @@ bool readBool(const juce::ValueTree& tree, const juce::Identifier& id, bool fall
     const juce::var* value = tree.getPropertyPointer(id);
     if (value == nullptr)
         return fallback;
-    if ((value->isString() || value->isDouble()) && ! std::isfinite(static_cast<double>(*value)))
+    if ((value->isString() || value->isDouble()) && ! std::isfinite(numberOf(*value)))
         return fallback;
     return static_cast<bool>(*value);
 }
 
 int readInt(const juce::ValueTree& tree, const juce::Identifier& id, int fallback)
 {
-    const auto number = finiteNumber(tree, id);
-    if (! number.has_value())
-        return fallback;
-    return saturatingInt(*number);
+    return intProperty(tree, id, fallback);
 }
 
 double readDouble(const juce::ValueTree& tree, const juce::Identifier& id, double fallback)
 {
-    return finiteNumber(tree, id).value_or(fallback);
+    return finiteProperty(tree, id).value_or(fallback);
 }
 } // namespace Corvi::settings

@@ -16,7 +16,6 @@ namespace Corvi
 {
 namespace
 {
-using state::finiteNumber;
 using state::indexedId;
 using state::Rule;
 using state::storedNumber;
@@ -121,7 +120,7 @@ void GlobalState::apply(const juce::ValueTree& tree)
     p.play.activeSoloSlot.exchange(std::clamp(readInteger(tree, kActiveSoloSlot, p.play.activeSoloSlot), 0, kMaxSlot));
     p.comments = tree.getProperty(kComments, p.comments).toString();
     state::applyFields<PlayState>(tree, p.play, kZoneFields);
-    if (const auto slot = finiteNumber(tree, kBassZoneSlot))
+    if (const auto slot = finiteProperty(tree, kBassZoneSlot))
         setBassZoneSlot(state::detail::toInteger(*slot));
     applyEnergy(tree);
     applyStyle(tree);
@@ -157,9 +156,9 @@ void GlobalState::setBypassInstrumentChain(bool on)
 
 void GlobalState::applyEnergy(const juce::ValueTree& tree)
 {
-    if (const auto energy = finiteNumber(tree, kEnergy))
+    if (const auto energy = finiteProperty(tree, kEnergy))
         p.remote.setStyleEnergy(std::clamp(state::detail::toInteger(*energy), 0, kMaxEnergy));
-    else if (const auto older = finiteNumber(tree, kOldEnergy))
+    else if (const auto older = finiteProperty(tree, kOldEnergy))
         p.remote.setStyleEnergy(std::clamp(state::detail::toInteger(2.0 * *older), 0, kMaxEnergy));
 }
 
@@ -211,12 +210,12 @@ void GlobalState::applyReferenceVoices(const juce::ValueTree& tree)
 
 void GlobalState::applyTempo(const juce::ValueTree& tree)
 {
-    if (const auto delta = finiteNumber(tree, kBpmDelta))
+    if (const auto delta = finiteProperty(tree, kBpmDelta))
         p.remote.setBpmDelta(static_cast<float>(*delta));
-    else if (const auto manual = finiteNumber(tree, kManualBpm))
+    else if (const auto manual = finiteProperty(tree, kManualBpm))
         p.remote.setManualBpm(static_cast<float>(*manual));
     // A speed factor of 0 or less would stop the clock: it counts as missing.
-    if (const auto speed = finiteNumber(tree, kSpeed); speed.has_value() && *speed > 0.0)
+    if (const auto speed = finiteProperty(tree, kSpeed); speed.has_value() && *speed > 0.0)
         p.play.tempoSpeedMult.exchange(static_cast<float>(*speed));
 }
 
@@ -248,7 +247,7 @@ void GlobalState::applyScales(const juce::ValueTree& tree)
         for (int i = 0; i < kPitchClasses; ++i)
             p.engine.setScaleTuneCents(channel, i, 0.0f);
         for (int i = 0; i < kPitchClasses; ++i)
-            if (const auto cents = finiteNumber(tree, scaleId(v, i)))
+            if (const auto cents = finiteProperty(tree, scaleId(v, i)))
                 p.engine.setScaleTuneCents(channel, i, static_cast<float>(*cents));
     }
 }

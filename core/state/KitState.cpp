@@ -37,7 +37,7 @@ void KitUnityState::apply(const juce::ValueTree& tree)
         if (! id.toString().startsWith(kKitPrefix))
             continue;
         const int kit = id.toString().substring(kKitPrefix.length()).getIntValue();
-        const auto db = state::finiteNumber(tree, id);
+        const auto db = finiteProperty(tree, id);
         if (kit < 0 || ! db.has_value())
             continue;
         map[kit] = std::clamp(static_cast<float>(*db), -kRangeDb, kRangeDb);

@@ -16,7 +16,6 @@ namespace Corvi
 {
 namespace
 {
-using state::finiteNumber;
 using state::indexedId;
 using state::storedNumber;
 using Band = StyleDucker::Band;
@@ -136,32 +135,32 @@ void MixerState::apply(const juce::ValueTree& tree)
 void MixerState::applyChannels(const juce::ValueTree& tree)
 {
     for (int i = 0; i < kSlots; ++i)
-        if (const auto gain = finiteNumber(tree, indexedId(kStyleGain, i)))
+        if (const auto gain = finiteProperty(tree, indexedId(kStyleGain, i)))
             mix.setChannelFader(i, setGain(*gain));
     for (int i = 0; i < kSlots; ++i)
-        if (const auto gain = finiteNumber(tree, indexedId(kSoloGain, i)))
+        if (const auto gain = finiteProperty(tree, indexedId(kSoloGain, i)))
             mix.setChannelFader(kFirstSolo + i, setGain(*gain));
     for (int i = 0; i < kSlots; ++i)
-        if (const auto db = finiteNumber(tree, indexedId(kStyleBaseDb, i)))
+        if (const auto db = finiteProperty(tree, indexedId(kStyleBaseDb, i)))
             engine.setChannelBaseDb(i, std::clamp(static_cast<float>(*db), -kBaseLevelRangeDb, kBaseLevelRangeDb));
 }
 
 void MixerState::applyBusesAndMaster(const juce::ValueTree& tree)
 {
-    if (const auto gain = finiteNumber(tree, kStyleBusGain))
+    if (const auto gain = finiteProperty(tree, kStyleBusGain))
         mix.setStyleBusGain(setGain(*gain));
     const float unityDb = std::clamp(static_cast<float>(settings::readDouble(tree, kStyleBaseUnityDb, 0.0)),
                                      -kStyleBaseUnityRangeDb, kStyleBaseUnityRangeDb);
     play.styleBaseUnityDb.exchange(unityDb);
     engine.setStyleBaseUnityGain(baseUnityFactor(unityDb));
-    if (const auto gain = finiteNumber(tree, kSoloBusGain))
+    if (const auto gain = finiteProperty(tree, kSoloBusGain))
         mix.setSoloBusGain(setGain(*gain));
-    if (const auto boost = finiteNumber(tree, kMasterBoostDb))
+    if (const auto boost = finiteProperty(tree, kMasterBoostDb))
     {
         play.masterBoostDb.exchange(static_cast<float>(std::min(*boost, kLargestBoostDb)));
         remote.pushMasterGain();
     }
-    if (const auto gain = finiteNumber(tree, kMasterGain))
+    if (const auto gain = finiteProperty(tree, kMasterGain))
     {
         play.masterGain.exchange(setGain(*gain));
         remote.pushMasterGain();
@@ -190,11 +189,11 @@ void MixerState::applyDucker(const juce::ValueTree& tree)
 void MixerState::applyFinisher(const juce::ValueTree& tree)
 {
     finisher.enabled.exchange(settings::readBool(tree, kFinEnabled, finisher.enabled.load()));
-    if (const auto amount = finiteNumber(tree, kFinAmount))
+    if (const auto amount = finiteProperty(tree, kFinAmount))
         finisher.amount.exchange(std::clamp(static_cast<float>(*amount), 0.0f, Finisher::kMaxAmount));
     for (int i = 0; i < Finisher::kStages; ++i)
     {
-        const auto value = finiteNumber(tree, indexedId(kFinStage, i));
+        const auto value = finiteProperty(tree, indexedId(kFinStage, i));
         if (! value.has_value())
             continue;
         const auto& range = Finisher::kStageRanges[static_cast<size_t>(i)];

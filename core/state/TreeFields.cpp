@@ -13,15 +13,6 @@ juce::Identifier indexedId(const juce::String& stem, int index)
     return juce::Identifier(stem + juce::String(index));
 }
 
-std::optional<double> finiteNumber(const juce::ValueTree& tree, const juce::Identifier& id)
-{
-    constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
-    const double value = settings::readDouble(tree, id, kMissing);
-    if (! std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 double passRule(double value, Rule rule, double low, double high)
 {
     switch (rule)

@@ -6,6 +6,8 @@
 // converted from the stored floats and integers as ints; apply keeps a field's
 // current value when the property is missing or not a finite number.
 
+#include "base/Numbers.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <atomic>
@@ -44,9 +46,6 @@ struct Field
 
 // The stem followed by the index in decimal digits ("subFlag" 3 is "subFlag3").
 juce::Identifier indexedId(const juce::String& stem, int index);
-
-// The property as a finite number; nothing when it is missing or not finite.
-std::optional<double> finiteNumber(const juce::ValueTree& tree, const juce::Identifier& id);
 
 // The value after the rule.
 double passRule(double value, Rule rule, double low, double high);
@@ -108,7 +107,7 @@ void applyFields(const juce::ValueTree& tree, Owner& owner, std::span<const Fiel
                 }
                 else
                 {
-                    const auto read = finiteNumber(tree, id);
+                    const auto read = finiteProperty(tree, id);
                     if (! read.has_value())
                         return;
                     const double value = passRule(*read, field.rule, field.low, field.high);
