@@ -60,21 +60,12 @@ bool BlobReader::open(const juce::File& path)
     if (! path.existsAsFile())
         return fail("File not found: " + path.getFullPathName());
 
-    // Only a regular file is mapped, as checked on the open file. It is held
-    // open only while the tables are read, so that a library of many kits
-    // holds no descriptors; the mapping keeps the pack's bytes after that.
-    if (! tables.open(path) || ! mapping.map(tables))
-    {
-        tables.close();
+    // Only a regular file is mapped, as checked on the open file.
+    if (! pack.open(path))
         return fail("Cannot memory-map: " + path.getFullPathName());
-    }
-    packPath = path;
-    identity = tables.identity();
-    size = mapping.size();
-
-    const bool parsed = size >= BlobFormat::kHeaderBytes ? parseTables() : fail("File too small to be a valid .prb");
-    tables.close();
-    if (! parsed)
+    if (pack.size() < BlobFormat::kHeaderBytes)
+        return fail("File too small to be a valid .prb");
+    if (! parseTables())
         return false;
 
     opened = true;
@@ -83,11 +74,7 @@ bool BlobReader::open(const juce::File& path)
 
 void BlobReader::close()
 {
-    tables.close();
-    mapping.unmap();
-    packPath = juce::File();
-    identity = {};
-    size = 0;
+    pack.close();
     header = {};
     toc.clear();
     presets.clear();
@@ -103,7 +90,7 @@ bool BlobReader::fail(const juce::String& reason)
 
 bool BlobReader::readExactly(uint64_t offset, void* dest, size_t count) const
 {
-    return BoundedReader::rangeInside(offset, count, size) && tables.readAt(offset, dest, count) == count;
+    return pack.copy(offset, dest, count);
 }
 
 bool BlobReader::parseTables()
@@ -126,7 +113,7 @@ bool BlobReader::parseTables()
         return fail("Unsupported .prb version");
 
     const uint64_t tocBytes = uint64_t(BlobFormat::kTocEntryBytes) * header.presetCount;
-    if (! BoundedReader::rangeInside(header.tocOffset, tocBytes, size))
+    if (! BoundedReader::rangeInside(header.tocOffset, tocBytes, pack.size()))
         return fail("TOC extends past end of file");
 
     toc.resize(header.presetCount);
@@ -155,7 +142,7 @@ bool BlobReader::parsePreset(size_t index, std::vector<uint8_t>& scratch)
     const uint32_t regionCount = fields.u32le();
     uint64_t cursor = fields.u64le();
 
-    if (! BoundedReader::rangeInside(cursor, uint64_t(BlobFormat::kRegionBytes) * regionCount, size))
+    if (! BoundedReader::rangeInside(cursor, uint64_t(BlobFormat::kRegionBytes) * regionCount, pack.size()))
         return fail("Region data truncated");
 
     preset.regions.resize(regionCount);
@@ -204,7 +191,7 @@ DecodedSample BlobReader::getSampleDataFloat(const BlobFormat::Region& region) c
     if (region.sampleOffset > std::numeric_limits<uint64_t>::max() - header.sampleDataOffset)
         return result;
     const uint64_t start = header.sampleDataOffset + region.sampleOffset;
-    if (! BoundedReader::rangeInside(start, region.sampleBytes, size))
+    if (! BoundedReader::rangeInside(start, region.sampleBytes, pack.size()))
         return result;
 
     const uint64_t values = region.sampleBytes / 2;
@@ -212,27 +199,16 @@ DecodedSample BlobReader::getSampleDataFloat(const BlobFormat::Region& region) c
     if (frames > uint64_t(std::numeric_limits<int32_t>::max()))
         return result;
 
+    // Where the PCM has to be copied out of the mapping it lands in the upper
+    // half of the float buffer, which is widened from the front: float i ends
+    // at byte 4i + 4, before any 16-bit value not yet widened. What the file
+    // no longer holds gives no frames.
     const auto count = static_cast<size_t>(values);
     result.samples.resize(count);
     auto* bytes = reinterpret_cast<uint8_t*>(result.samples.data());
-    const uint8_t* pcm = nullptr;
-    Corvi::RegularFile current;
-    if (current.open(packPath) && current.identity() == identity)
-    {
-        // The pack is still under its name and may have been cut shorter
-        // since it was mapped (as copying a newer library over it does): what
-        // is gone reads short and gives no frames. The PCM lands in the upper
-        // half of the float buffer and is widened from the front; float i
-        // ends at byte 4i + 4, before any 16-bit value not yet widened.
-        pcm = bytes + 2 * count;
-        if (current.readAt(start, bytes + 2 * count, 2 * count) != 2 * count)
-            return DecodedSample();
-    }
-    else
-    {
-        // The name leads elsewhere now: nothing can cut the mapped file any more.
-        pcm = mapping.data() + start;
-    }
+    const uint8_t* pcm = pack.view(start, 2 * count, bytes + 2 * count);
+    if (pcm == nullptr)
+        return DecodedSample();
     for (size_t i = 0; i < count; ++i)
     {
         const auto word = static_cast<uint16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8));

@@ -76,14 +76,15 @@ TEST(RegularFile, ReadsFollowTheFileAsItIsNow)
     Corvi::RegularFile regular;
     ASSERT_TRUE(regular.open(file));
     char got[8] = {};
-    EXPECT_EQ(regular.readAt(2, got, 4), 4u);
+    EXPECT_EQ(regular.readAt(2, got, 4).bytes, 4u);
     EXPECT_EQ(juce::String(got, 4), "cdef");
-    EXPECT_EQ(regular.readAt(6, got, 8), 2u) << "short at the end";
-    EXPECT_EQ(regular.readAt(100, got, 8), 0u);
+    EXPECT_EQ(regular.readAt(6, got, 8).bytes, 2u) << "short at the end";
+    EXPECT_EQ(regular.readAt(100, got, 8).bytes, 0u);
+    EXPECT_FALSE(regular.readAt(100, got, 8).failed()) << "the end is no error";
 
     std::filesystem::resize_file(file.getFullPathName().toStdString(), 3);
     EXPECT_EQ(regular.currentSize(), 3);
-    EXPECT_EQ(regular.readAt(2, got, 4), 1u) << "a file cut short reads short";
+    EXPECT_EQ(regular.readAt(2, got, 4).bytes, 1u) << "a file cut short reads short";
 
     ASSERT_TRUE(file.replaceWithText("abcdefgh"));
     auto stream = Corvi::openRegularFileStream(file);
