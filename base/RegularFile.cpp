@@ -417,7 +417,7 @@ const uint8_t* CheckedMapping::view(uint64_t offset, size_t count, uint8_t* spar
     if (mapping.data() == nullptr || ! BoundedReader::rangeInside(offset, count, mapping.size()))
         return nullptr;
     const auto at = static_cast<size_t>(offset);
-    if (! kMappedFilesCanShrink)
+    if (! kMappedFilesCanShrink || count == 0)
         return mapping.data() + at;
     if (file.isOpen())
     {
