@@ -197,7 +197,8 @@ bool ReadOnlyMapping::copyOut(size_t offset, void* dest, size_t count) const
 {
     if (address == nullptr || ! BoundedReader::rangeInside(offset, count, length))
         return false;
-    std::memcpy(dest, address + offset, count);
+    if (count > 0)
+        std::memcpy(dest, address + offset, count);
     return true;
 }
 
@@ -412,28 +413,33 @@ int CheckedMapping::descriptorsHeld()
     return descriptorsKept.load();
 }
 
-const uint8_t* CheckedMapping::view(uint64_t offset, size_t count, uint8_t* spare) const
+bool CheckedMapping::viewsInPlace() const
 {
-    if (mapping.data() == nullptr || ! BoundedReader::rangeInside(offset, count, mapping.size()))
+    return mapping.data() != nullptr && (! kMappedFilesCanShrink || file.isOpen());
+}
+
+const uint8_t* CheckedMapping::view(uint64_t offset, size_t count) const
+{
+    if (! viewsInPlace() || ! BoundedReader::rangeInside(offset, count, mapping.size()))
         return nullptr;
-    const auto at = static_cast<size_t>(offset);
-    if (! kMappedFilesCanShrink || count == 0)
-        return mapping.data() + at;
-    if (file.isOpen())
+    if (kMappedFilesCanShrink)
     {
-        // One size query: the bytes are read straight from the mapping.
         const int64_t now = file.currentSize();
-        return now >= 0 && uint64_t(now) >= offset + count ? mapping.data() + at : nullptr;
+        if (now < 0 || uint64_t(now) < offset + count)
+            return nullptr;
     }
-    return mapping.copyOut(at, spare, count) ? spare : nullptr;
+    return mapping.data() + static_cast<size_t>(offset);
 }
 
 bool CheckedMapping::copy(uint64_t offset, void* dest, size_t count) const
 {
-    const uint8_t* bytes = view(offset, count, static_cast<uint8_t*>(dest));
+    if (! viewsInPlace())
+        return BoundedReader::rangeInside(offset, count, mapping.size()) &&
+               mapping.copyOut(static_cast<size_t>(offset), dest, count);
+    const uint8_t* bytes = view(offset, count);
     if (bytes == nullptr)
         return false;
-    if (bytes != dest)
+    if (count > 0)
         std::memcpy(dest, bytes, count);
     return true;
 }

@@ -115,13 +115,21 @@ public:
     // The size of the file as mapped; 0 when closed.
     size_t size() const { return mapping.size(); }
 
-    // The count bytes at offset, or nullptr when they lie outside the mapping
-    // or the file no longer holds them all. The pointer leads into the mapping
-    // when the file is known to hold them; otherwise they are copied into
-    // spare, which has room for count bytes and may be overwritten either way.
-    const uint8_t* view(uint64_t offset, size_t count, uint8_t* spare) const;
+    // Whether view can tell if the file still holds a range: a mapping that
+    // holds its descriptor, or any on a platform that cannot cut a mapped
+    // file. Other mappings are read through copy.
+    bool viewsInPlace() const;
 
-    // Copies the count bytes at offset into dest; false as view gives nullptr.
+    // The count bytes at offset, straight from the mapping, when the file is
+    // known to hold them all (one size query); nullptr when they lie outside
+    // the mapping, when the file no longer holds them, or when the mapping
+    // cannot view in place. A cut that lands while the caller reads the bytes
+    // is not seen by the query.
+    const uint8_t* view(uint64_t offset, size_t count) const;
+
+    // Copies the count bytes at offset into dest: from the view where there is
+    // one, else through the kernel. False when they lie outside the mapping or
+    // the file no longer holds them.
     bool copy(uint64_t offset, void* dest, size_t count) const;
 
     // Whether this mapping holds a descriptor, and how many the mappings of

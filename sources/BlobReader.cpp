@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 using Corvi::BoundedReader;
@@ -18,6 +19,71 @@ template <size_t N>
 void readInto(BoundedReader& in, std::array<uint8_t, N>& out)
 {
     in.bytes(out.data(), N);
+}
+
+float pcmValue(const uint8_t* at)
+{
+    const auto word = static_cast<uint16_t>(at[0] | (at[1] << 8));
+    return static_cast<float>(static_cast<int16_t>(word)) * kPcmScale;
+}
+
+// The floats of 16-bit PCM, so that a vector is built from them without
+// first being cleared.
+class Widening
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = float;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const float*;
+    using reference = float;
+
+    Widening() = default;
+    explicit Widening(const uint8_t* at) : at(at) {}
+    float operator*() const { return pcmValue(at); }
+    Widening& operator++()
+    {
+        at += 2;
+        return *this;
+    }
+    Widening operator++(int)
+    {
+        const Widening before = *this;
+        at += 2;
+        return before;
+    }
+    bool operator==(const Widening& other) const = default;
+
+private:
+    const uint8_t* at = nullptr;
+};
+
+void widen(const uint8_t* __restrict pcm, float* __restrict out, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        out[i] = pcmValue(pcm + 2 * i);
+}
+
+// Widens the count values that fill the upper half of bytes into the floats
+// of the whole. Floats [i, i + k) end at byte 4(i + k), which is no later
+// than where the values not yet widened start (2 count + 2i) while k is at
+// most half of what is left; so the rest is widened in ever smaller blocks
+// that never overlap their source, and the last value through a local.
+void widenInPlace(uint8_t* bytes, size_t count)
+{
+    const uint8_t* pcm = bytes + 2 * count;
+    auto* out = reinterpret_cast<float*>(bytes);
+    size_t done = 0;
+    for (size_t block = count / 2; block > 0; block = (count - done) / 2)
+    {
+        widen(pcm + 2 * done, out + done, block);
+        done += block;
+    }
+    for (; done < count; ++done)
+    {
+        const float value = pcmValue(pcm + 2 * done);
+        out[done] = value;
+    }
 }
 
 // The name field holds at most 127 characters and a NUL, whatever the entry says.
@@ -199,21 +265,23 @@ DecodedSample BlobReader::getSampleDataFloat(const BlobFormat::Region& region) c
     if (frames > uint64_t(std::numeric_limits<int32_t>::max()))
         return result;
 
-    // Where the PCM has to be copied out of the mapping it lands in the upper
-    // half of the float buffer, which is widened from the front: float i ends
-    // at byte 4i + 4, before any 16-bit value not yet widened. What the file
-    // no longer holds gives no frames.
+    // What the file no longer holds gives no frames. PCM that has to be
+    // copied out of the mapping lands in the upper half of the float buffer.
     const auto count = static_cast<size_t>(values);
-    result.samples.resize(count);
-    auto* bytes = reinterpret_cast<uint8_t*>(result.samples.data());
-    const uint8_t* pcm = pack.view(start, 2 * count, bytes + 2 * count);
-    if (pcm == nullptr)
-        return DecodedSample();
-    for (size_t i = 0; i < count; ++i)
+    if (pack.viewsInPlace())
     {
-        const auto word = static_cast<uint16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8));
-        const float value = static_cast<float>(static_cast<int16_t>(word)) * kPcmScale;
-        std::memcpy(bytes + 4 * i, &value, sizeof(value));
+        const uint8_t* pcm = pack.view(start, 2 * count);
+        if (pcm == nullptr)
+            return result;
+        result.samples.assign(Widening(pcm), Widening(pcm + 2 * count));
+    }
+    else
+    {
+        result.samples.resize(count);
+        auto* bytes = reinterpret_cast<uint8_t*>(result.samples.data());
+        if (! pack.copy(start, bytes + 2 * count, 2 * count))
+            return DecodedSample();
+        widenInPlace(bytes, count);
     }
     result.sampleRate = region.sampleRate;
     result.numChannels = region.channels;
