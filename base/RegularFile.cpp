@@ -280,8 +280,7 @@ RegularFile::Read RegularFile::readAt(uint64_t offset, void* dest, size_t count)
     while (result.bytes < count && offset <= kLastOffset - result.bytes)
     {
         const size_t step = std::min(count - result.bytes, kReadChunk);
-        const ssize_t got =
-            ::pread(descriptor, out + result.bytes, step, static_cast<off_t>(offset + result.bytes));
+        const ssize_t got = ::pread(descriptor, out + result.bytes, step, static_cast<off_t>(offset + result.bytes));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -47,7 +47,8 @@ struct Pack
 // The region's PCM as a pack is laid out, or false when it lies outside.
 bool pcmRange(const BlobReader& reader, const BlobFormat::Region& region, uint64_t size, uint64_t& start)
 {
-    if (region.sampleBytes == 0 || region.sampleOffset > std::numeric_limits<uint64_t>::max() - reader.header.sampleDataOffset)
+    if (region.sampleBytes == 0 ||
+        region.sampleOffset > std::numeric_limits<uint64_t>::max() - reader.header.sampleDataOffset)
         return false;
     start = reader.header.sampleDataOffset + region.sampleOffset;
     return Corvi::BoundedReader::rangeInside(start, region.sampleBytes, size);
@@ -137,7 +138,8 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile(argc > 1 ? argv[1] : kDefaultFolder);
+    const juce::File folder =
+        juce::File::getCurrentWorkingDirectory().getChildFile(argc > 1 ? argv[1] : kDefaultFolder);
     const auto files = folder.findChildFiles(juce::File::findFiles, true, "*.prb");
     if (files.isEmpty())
     {

@@ -107,8 +107,8 @@ TEST(RegularFile, ReadsFollowTheFileAsItIsNow)
 TEST(RegularFile, AReadThatFailsIsAnErrorNotTheEnd)
 {
     const long page = ::sysconf(_SC_PAGESIZE);
-    auto* pages = static_cast<char*>(::mmap(nullptr, 2 * size_t(page), PROT_READ | PROT_WRITE,
-                                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    auto* pages = static_cast<char*>(
+        ::mmap(nullptr, 2 * size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(pages, MAP_FAILED);
     std::memset(pages, 'x', size_t(page));
     ASSERT_EQ(::munmap(pages + page, size_t(page)), 0);
