@@ -129,6 +129,18 @@ double pass(const std::vector<Pack>& packs, const Decode& decode, int64_t& frame
     return threadNs() - begin;
 }
 
+// Regions whose floats differ between the two ways of decoding them.
+int differences(const std::vector<Pack>& packs, const std::vector<Pack>& others, const Decode& a, const Decode& b)
+{
+    int differing = 0;
+    for (size_t p = 0; p < packs.size() && p < others.size(); ++p)
+        for (size_t i = 0; i < packs[p].reader->presets.size(); ++i)
+            for (size_t r = 0; r < packs[p].reader->presets[i].regions.size(); ++r)
+                differing += a(packs[p], packs[p].reader->presets[i].regions[r]).samples !=
+                             b(others[p], others[p].reader->presets[i].regions[r]).samples;
+    return differing;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -186,9 +198,12 @@ int main(int argc, char** argv)
         for (auto& method : methods)
             method.ns.push_back(pass(*method.packs, method.decode, method.frames));
 
-    std::printf("%zu packs, %zu regions below %s; median of %d passes, thread CPU time; descriptors held %d of %d\n\n",
+    std::printf("%zu packs, %zu regions below %s; median of %d passes, thread CPU time; descriptors held %d of %d\n",
                 withDescriptors.size(), regions, folder.getFullPathName().toRawUTF8(), kRounds,
                 Corvi::CheckedMapping::descriptorsHeld(), Corvi::CheckedMapping::descriptorBudget());
+    std::printf("regions whose floats differ from straight from the mapping: %d\n\n",
+                differences(withDescriptors, withDescriptors, straightFromTheMapping, now) +
+                    differences(withDescriptors, withoutDescriptors, straightFromTheMapping, now));
     std::printf("| decoding | per region | x straight from the mapping | frames |\n|---|---|---|---|\n");
     const double reference = median(methods[0].ns);
     for (const auto& method : methods)
