@@ -86,9 +86,10 @@ private:
 };
 
 // A mapping of a regular file that stays safe to read while the file is cut
-// shorter under it (as copying a newer file over it does). Each read first
-// learns whether its bytes are still in the file: through the descriptor that
-// made the mapping (one size query), or, for a mapping that holds no
+// shorter under it (as copying a newer file over it does). Each read learns
+// whether its bytes are still in the file: through the descriptor that made
+// the mapping, by one size query before the bytes are read (a cut that lands
+// while they are being read is not seen), or, for a mapping that holds no
 // descriptor, by having the kernel copy them. No read opens, closes or looks
 // up a file by name, so reads may run on the audio thread.
 //
@@ -123,8 +124,7 @@ public:
     // The count bytes at offset, straight from the mapping, when the file is
     // known to hold them all (one size query); nullptr when they lie outside
     // the mapping, when the file no longer holds them, or when the mapping
-    // cannot view in place. A cut that lands while the caller reads the bytes
-    // is not seen by the query.
+    // cannot view in place.
     const uint8_t* view(uint64_t offset, size_t count) const;
 
     // Copies the count bytes at offset into dest: from the view where there is
@@ -132,13 +132,14 @@ public:
     // the file no longer holds them.
     bool copy(uint64_t offset, void* dest, size_t count) const;
 
-    // Whether this mapping holds a descriptor, and how many the mappings of
-    // the process hold and may hold at most now.
-    bool holdsDescriptor() const;
+    // How many descriptors the mappings of the process hold, and may hold at
+    // most now.
     static int descriptorsHeld();
     static int descriptorBudget();
 
 private:
+    bool holdsDescriptor() const;
+
     RegularFile file; // open only while the budget allows
     ReadOnlyMapping mapping;
 };
