@@ -319,6 +319,32 @@ TEST(StyleSequencer, AQueuedCommandLandsOnTheSectionEndBetweenGridPoints)
     EXPECT_EQ(band.notes[0].at, 2500);
 }
 
+// A section that begins on the first sample of a block begins in that block:
+// its marker and its counters come together, at offset 0.
+TEST(StyleSequencer, ASectionThatStartsWithABlockComesWithItsCounters)
+{
+    StyleFixture f = standardStyle();
+    Band band(f.finish());
+    band.seq.triggerIntro(0);
+    band.seq.start();
+    band.runTo(2 * kBar); // the intro's last sample ends the block
+    EXPECT_EQ(band.seq.getCurrentSection(), kIntroA);
+    EXPECT_EQ(band.seq.landingCount.exchange(0), 0);
+    EXPECT_EQ(band.markers.size(), 1u);
+    band.block();
+    EXPECT_EQ(band.seq.getCurrentSection(), kMainA);
+    EXPECT_EQ(band.seq.landingCount.exchange(0), 1);
+    EXPECT_EQ(band.seq.mainEntryCount.exchange(0), 1);
+    ASSERT_EQ(band.markers.size(), 2u);
+    EXPECT_EQ(band.markers.back(), 2 * kBar);
+
+    band.runTo(3 * kBar);
+    EXPECT_EQ(band.seq.mainLoopCount.exchange(0), 0);
+    band.block();
+    EXPECT_EQ(band.seq.mainLoopCount.exchange(0), 1) << "a repeat, too";
+    EXPECT_EQ(band.markers.back(), 3 * kBar);
+}
+
 // Random commands, block sizes and odd section shapes: the band never leaves the style's sections,
 // never lists an event outside its block and never runs away.
 TEST(StyleSequencer, SurvivesRandomCommandsOnOddStyles)
