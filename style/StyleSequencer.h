@@ -135,8 +135,7 @@ private:
     int64_t nextBoundary(int length) const;
     void playSections(Walk& walk, std::vector<EmittedStyleEvent>& out);
     bool passBoundary(Walk& walk, int64_t boundary, int length);
-    void emitEvents(const StyleSectionData& sec, const Walk& walk, int64_t before,
-                    std::vector<EmittedStyleEvent>& out);
+    void emitEvents(const StyleSectionData& sec, const Walk& walk, int64_t before, std::vector<EmittedStyleEvent>& out);
     void emitMarker(const Walk& walk, std::vector<EmittedStyleEvent>& out);
     void runTail(const Walk& walk);
     void stopHere(const Walk& walk);

@@ -285,12 +285,13 @@ TEST(BlockLength, ANewSectionsCrashComesOnItsFirstSample)
         bool onTransition;
         int everyN; // 0: no crash on repeats
     };
-    constexpr Case kCases[] = {{"the landing", 1, true, 0}, {"every repeat", 2, false, 1}, {"every second", 3, false, 2}};
+    constexpr Case kCases[] = {
+        {"the landing", 1, true, 0}, {"every repeat", 2, false, 1}, {"every second", 3, false, 2}};
     for (const int block : {480, 512, 1001, 1024})
     {
         const int startAt = (block - kBarSamples % block) % block;
-        const std::vector<TimedEvent> band{{startAt, on(15)}, {startAt, on(31)}, {startAt + 1, off(15)},
-                                           {startAt + 1, off(31)}};
+        const std::vector<TimedEvent> band{
+            {startAt, on(15)}, {startAt, on(31)}, {startAt + 1, off(15)}, {startAt + 1, off(31)}};
         constexpr int kHeard = 2000;
         const auto without = render(setup, band, startAt + 3 * kBarSamples + kHeard, fixed(block));
         for (const Case& c : kCases)

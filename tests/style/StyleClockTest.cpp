@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // An hour of the band against the exact time line: every event and every
@@ -177,14 +178,13 @@ TEST(StyleClock, EveryEventOfAnHourFallsWithinASampleOfItsTick)
             for (const int quant : {0, 1, 2})
             {
                 const int fixed = kFixed[static_cast<size_t>(run++) % std::size(kFixed)];
-                for (const auto& [name, blocks] : {std::pair<int, std::function<int(int)>>{fixed, [fixed](int)
-                                                                                             { return fixed; }},
-                                                   std::pair<int, std::function<int(int)>>{0, uneven}})
+                const std::pair<juce::String, std::function<int(int)>> blockings[] = {
+                    {juce::String(fixed), [fixed](int) { return fixed; }}, {"uneven", uneven}};
+                for (const auto& [name, blocks] : blockings)
                 {
                     const Deviation d = playAnHour(style, rate, bpm, quant, blocks);
                     const auto where = ::testing::Message()
-                                       << rate << " Hz, " << bpm << " BPM, quantum " << quant << ", blocks "
-                                       << (name == 0 ? juce::String("uneven") : juce::String(name));
+                                       << rate << " Hz, " << bpm << " BPM, quantum " << quant << ", blocks " << name;
                     EXPECT_GT(d.compared, 5000u) << where;
                     EXPECT_EQ(d.mismatched, 0u) << where;
                     EXPECT_GT(d.earliest, -kSlack) << where;
