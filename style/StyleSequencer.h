@@ -53,7 +53,10 @@ public:
     void triggerBreak();
     void clearPendingSections();
 
-    // Plays one block, appending its events to `out`. Audio thread.
+    // Plays one block, appending its events to `out`. Each event and each
+    // section start falls on the first sample at or after its tick, counted
+    // from the band's start by one clock; a section starts, with its marker
+    // and counters, in the block that holds its first sample. Audio thread.
     void renderBlock(int numSamples, std::vector<EmittedStyleEvent>& out);
 
     // Queries. Any thread.
