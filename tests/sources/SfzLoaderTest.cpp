@@ -409,7 +409,8 @@ TEST_F(SfzLoaderTest, ReadsAiffFlacAndOggSamples)
 TEST_F(SfzLoaderTest, ASampleWhoseChunksClaimMoreThanItsFileLoadsWhatItHolds)
 {
     auto samples = Corvi::test::craftedSamples();
-    samples.push_back({"with-metadata.wav", Corvi::test::wavWithMetadata(100), 100});
+    for (auto& wellFormed : Corvi::test::wellFormedSamples())
+        samples.push_back(std::move(wellFormed));
     std::chrono::milliseconds slowest{0};
     for (const auto& sample : samples)
     {

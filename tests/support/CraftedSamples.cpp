@@ -1,5 +1,6 @@
 #include "tests/support/CraftedSamples.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Corvi::test
@@ -191,6 +192,32 @@ std::vector<CraftedSample> craftedSamples()
         {"wide-frame.aiff",
          aiff({{"COMM", aiffCommon(kManyChannels, kWideBits, 2)}, {"SSND", soundData(pcm(2, kManyChannels * kWideBits / 8))}}),
          0},
+    };
+}
+
+std::vector<CraftedSample> wellFormedSamples()
+{
+    constexpr int kFrames = 100;
+    const Bytes audio = pcm(kFrames);
+    Bytes rf64 = wav({{"ds64", Bytes(28, 0)}, {"fmt ", wavFormat()}, {"data", audio, kUnknownSize}});
+    std::copy_n("RF64", 4, rf64.begin());
+    for (size_t i = 4; i < 8; ++i)
+        rf64[i] = 0xFF;
+    // ds64: the container's size after its first 8 bytes, then the data size.
+    const auto put64 = [&rf64](size_t at, uint64_t v)
+    {
+        for (size_t i = 0; i < 8; ++i)
+            rf64[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put64(20, rf64.size() - 8);
+    put64(28, audio.size());
+    return {
+        {"metadata.wav", wavWithMetadata(kFrames), kFrames},
+        {"rf64.wav", rf64, kFrames},
+        {"offset.aiff",
+         aiff({{"NAME", Bytes{'o', 'd', 'd'}}, {"COMM", aiffCommon(1, kBits, kFrames)},
+               {"SSND", soundData(withPrefix("skip", audio), 4)}, {"ANNO", Bytes{'x'}}}),
+         kFrames},
     };
 }
 

@@ -27,4 +27,9 @@ std::vector<CraftedSample> craftedSamples();
 // A well-formed 16-bit mono WAV of `frames` frames with the metadata chunks
 // ("smpl", "cue ", "LIST" adtl) that sample editors write.
 Bytes wavWithMetadata(int frames);
+
+// Well-formed files laid out in the ways the formats allow beyond the plain
+// one: metadata around the sound, an odd-sized chunk and its pad byte, sound
+// data after an offset, an RF64 file.
+std::vector<CraftedSample> wellFormedSamples();
 } // namespace Corvi::test
