@@ -2,7 +2,6 @@
 // given to each reader the loader has under the name that picks it; what
 // loads is played.
 #include "fuzz/support/FuzzSupport.h"
-#include "sources/SfzLoader.h"
 
 namespace
 {
@@ -16,8 +15,7 @@ juce::String instrumentText()
     int lokey = 0;
     for (const char* name : kSampleNames)
     {
-        text << "<region> sample=" << name << " lokey=" << lokey << " hikey=" << (lokey + kKeysPerSample - 1)
-             << "\n";
+        text << "<region> sample=" << name << " lokey=" << lokey << " hikey=" << (lokey + kKeysPerSample - 1) << "\n";
         lokey += kKeysPerSample;
     }
     return text;
@@ -36,14 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     for (const char* name : kSampleNames)
         Corvi::fuzz::writeInput(data, size, juce::String("samples/") + name);
-    auto voice = std::make_shared<Corvi::PresetVoice>();
-    const auto result = Corvi::SfzLoader::load(instrument, *voice);
-    if (! result.ok)
-    {
-        if (result.message.isEmpty())
-            Corvi::fuzz::fail("an instrument that failed to load gave no message");
-        return 0;
-    }
-    Corvi::fuzz::playInstrument(voice);
+    Corvi::fuzz::playSfz(instrument);
     return 0;
 }

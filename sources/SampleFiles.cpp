@@ -102,8 +102,9 @@ struct OpenFile
     BoundedReader read(int64_t offset, int64_t count, std::vector<uint8_t>& bytes) const
     {
         bytes.assign(size_t(std::max<int64_t>(count, 0)), 0);
-        if (offset < 0 || count < 0 || ! BoundedReader::rangeInside(uint64_t(offset), uint64_t(count), uint64_t(size))
-            || file.readAt(uint64_t(offset), bytes.data(), bytes.size()) != bytes.size())
+        if (offset < 0 || count < 0 ||
+            ! BoundedReader::rangeInside(uint64_t(offset), uint64_t(count), uint64_t(size)) ||
+            file.readAt(uint64_t(offset), bytes.data(), bytes.size()) != bytes.size())
             return {};
         return BoundedReader(bytes.data(), bytes.size());
     }
@@ -124,8 +125,7 @@ struct SoundChunks
 // The first chunk of each id in a container, each cut to what the file holds.
 // Chunks sit on even offsets; a chunk that claims more than the file holds is
 // the last one looked at. Every step moves forward by a header at least.
-SoundChunks findSoundChunks(const OpenFile& in, Order order, const char* formatId, const char* audioId,
-                            bool wideSizes)
+SoundChunks findSoundChunks(const OpenFile& in, Order order, const char* formatId, const char* audioId, bool wideSizes)
 {
     SoundChunks found;
     std::optional<uint64_t> wideAudioLength;
@@ -197,8 +197,8 @@ std::optional<Layout> wavLayout(const OpenFile& in, bool rf64)
     const int64_t formatLength = std::min(format.length, kLargestFormatBytes);
     const int64_t audioLength = std::min(audio.length, kLargestAudioBytes);
     Layout view;
-    view.add("RIFF" + sizeField(4 + chunkSpan(formatLength) + chunkSpan(audioLength), Order::little) + "WAVE"
-             + "fmt " + sizeField(formatLength, Order::little));
+    view.add("RIFF" + sizeField(4 + chunkSpan(formatLength) + chunkSpan(audioLength), Order::little) + "WAVE" + "fmt " +
+             sizeField(formatLength, Order::little));
     view.addFile(format.body, formatLength);
     view.padAfter(formatLength);
     view.add("data" + sizeField(audioLength, Order::little));
@@ -212,8 +212,7 @@ std::optional<Layout> wavLayout(const OpenFile& in, bool rf64)
 std::optional<Layout> aiffLayout(const OpenFile& in, const std::string& formType)
 {
     const auto [common, sound] = findSoundChunks(in, Order::big, "COMM", "SSND", false);
-    if (! common.found() || ! sound.found() || common.length < kAiffCommonBytes
-        || sound.length < kSoundDataFieldsBytes)
+    if (! common.found() || ! sound.found() || common.length < kAiffCommonBytes || sound.length < kSoundDataFieldsBytes)
         return std::nullopt;
     std::vector<uint8_t> bytes;
     BoundedReader fields = in.read(common.body, kAiffCommonBytes, bytes);
@@ -230,8 +229,8 @@ std::optional<Layout> aiffLayout(const OpenFile& in, const std::string& formType
     const int64_t audioLength = std::min(sound.length - kSoundDataFieldsBytes - offset, kLargestAudioBytes);
     const int64_t soundLength = kSoundDataFieldsBytes + audioLength;
     Layout view;
-    view.add("FORM" + sizeField(4 + chunkSpan(commonLength) + chunkSpan(soundLength), Order::big) + formType
-             + "COMM" + sizeField(commonLength, Order::big));
+    view.add("FORM" + sizeField(4 + chunkSpan(commonLength) + chunkSpan(soundLength), Order::big) + formType + "COMM" +
+             sizeField(commonLength, Order::big));
     view.addFile(common.body, commonLength);
     view.padAfter(commonLength);
     view.add("SSND" + sizeField(soundLength, Order::big) + std::string(size_t(kSoundDataFieldsBytes), '\0'));

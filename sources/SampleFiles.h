@@ -27,8 +27,7 @@ void registerSampleFormats(juce::AudioFormatManager& formats);
 // A reader of the first of `formats` that takes the file by its name and
 // reads its checked view; nullptr when the file is no readable regular file,
 // its view is refused, or no such format reads it.
-std::unique_ptr<juce::AudioFormatReader> openSampleReader(juce::AudioFormatManager& formats,
-                                                          const juce::File& file);
+std::unique_ptr<juce::AudioFormatReader> openSampleReader(juce::AudioFormatManager& formats, const juce::File& file);
 
 // The checked view of a sample file; nullptr when the file is no readable
 // regular file or a WAV or AIFF file holds no sound that a reader can step

@@ -86,18 +86,18 @@ TEST(Vst3SampleFiles, ARestoreOfSamplesThatClaimTooMuchLoadsWhatTheyHoldAndTheMo
     const auto bytes = Corvi::test::treeBytes(set);
 
     std::set<int> loaded;
-    const auto restored = Corvi::test::endsWithin(
-        kRestoreBound, "restoring the set",
-        [&]
-        {
-            Corvi::test::restoreComponent(component, bytes);
-            const auto deadline = std::chrono::steady_clock::now() + kRestoreWait;
-            while (loaded != playable && std::chrono::steady_clock::now() < deadline)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                loaded = sfzChannels(Corvi::test::componentState(component));
-            }
-        });
+    const auto restored =
+        Corvi::test::endsWithin(kRestoreBound, "restoring the set",
+                                [&]
+                                {
+                                    Corvi::test::restoreComponent(component, bytes);
+                                    const auto deadline = std::chrono::steady_clock::now() + kRestoreWait;
+                                    while (loaded != playable && std::chrono::steady_clock::now() < deadline)
+                                    {
+                                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                        loaded = sfzChannels(Corvi::test::componentState(component));
+                                    }
+                                });
     EXPECT_EQ(loaded, playable) << "the channels whose samples hold sound play them";
 
     const auto closed = Corvi::test::endsWithin(kCloseBound, "closing the module",

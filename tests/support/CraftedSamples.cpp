@@ -16,18 +16,6 @@ constexpr uint32_t kHugeCount = 0x7FFFFFFF;
 // 2000 channels of 24 bits: a frame wider than the readers' step.
 constexpr uint16_t kManyChannels = 2000, kWideBits = 24;
 
-void appendU16be(Bytes& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-
-void appendU32be(Bytes& out, uint32_t v)
-{
-    appendU16be(out, v >> 16);
-    appendU16be(out, v & 0xFFFF);
-}
-
 void append(Bytes& out, const std::string& text)
 {
     out.insert(out.end(), text.begin(), text.end());
@@ -56,7 +44,8 @@ Bytes container(const char* id, const char* form, const std::vector<Chunk>& chun
     }
     Bytes out;
     append(out, id);
-    bigEndian ? appendU32be(out, static_cast<uint32_t>(body.size())) : appendU32le(out, static_cast<uint32_t>(body.size()));
+    bigEndian ? appendU32be(out, static_cast<uint32_t>(body.size()))
+              : appendU32le(out, static_cast<uint32_t>(body.size()));
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }
@@ -163,19 +152,23 @@ std::vector<CraftedSample> craftedSamples()
         // 76 bytes: the adtl list claims 100000 bytes and ends after one label header.
         {"list-adtl.wav", wav({{"fmt ", wavFormat()}, {"data", pcm(6)}, {"LIST", adtlLabel, kPastTheEnd}}), 6},
         {"label-past-list.wav",
-         wav({{"fmt ", wavFormat()}, {"data", audio}, {"LIST", withPrefix("adtl", tagged("labl", kPastTheEnd, Bytes(4)))}}),
+         wav({{"fmt ", wavFormat()},
+              {"data", audio},
+              {"LIST", withPrefix("adtl", tagged("labl", kPastTheEnd, Bytes(4)))}}),
          kFrames},
         {"list-info.wav",
-         wav({{"fmt ", wavFormat()}, {"data", audio}, {"LIST", withPrefix("INFO", tagged("INAM", kPastTheEnd)), kPastTheEnd}}),
+         wav({{"fmt ", wavFormat()},
+              {"data", audio},
+              {"LIST", withPrefix("INFO", tagged("INAM", kPastTheEnd)), kPastTheEnd}}),
          kFrames},
         {"fmt-past-end.wav", wav({{"fmt ", wavFormat(), kPastTheEnd}}), 0},
         {"data-then-fmt-past-end.wav", wav({{"data", audio}, {"fmt ", wavFormat(), kPastTheEnd}}), kFrames},
         {"data-past-end.wav", wav({{"fmt ", wavFormat()}, {"data", audio, kPastTheEnd}}), kFrames},
         {"data-size-unknown.wav", wav({{"fmt ", wavFormat()}, {"data", audio, kUnknownSize}}), kFrames},
-        {"smpl-past-end.wav", wav({{"fmt ", wavFormat()}, {"data", audio}, {"smpl", samplerHeader(kHugeCount), kPastTheEnd}}),
-         kFrames},
-        {"cue-past-end.wav", wav({{"fmt ", wavFormat()}, {"data", audio}, {"cue ", cueHeader(kHugeCount), kPastTheEnd}}),
-         kFrames},
+        {"smpl-past-end.wav",
+         wav({{"fmt ", wavFormat()}, {"data", audio}, {"smpl", samplerHeader(kHugeCount), kPastTheEnd}}), kFrames},
+        {"cue-past-end.wav",
+         wav({{"fmt ", wavFormat()}, {"data", audio}, {"cue ", cueHeader(kHugeCount), kPastTheEnd}}), kFrames},
         {"wide-frame.wav",
          wav({{"fmt ", wavFormat(kManyChannels, kWideBits)}, {"data", pcm(2, kManyChannels * kWideBits / 8)}}), 0},
         {"comm-past-end.aiff", aiff({{"COMM", aiffCommon(1, kBits, kFrames), kPastTheEnd}}), 0},
@@ -184,13 +177,18 @@ std::vector<CraftedSample> craftedSamples()
         {"ssnd-offset-past-end.aiff",
          aiff({{"COMM", aiffCommon(1, kBits, kFrames)}, {"SSND", soundData(audio, kPastTheEnd)}}), 0},
         {"mark-past-end.aiff",
-         aiff({{"COMM", aiffCommon(1, kBits, kFrames)}, {"SSND", soundData(audio)}, {"MARK", markers(0xFFFF), kPastTheEnd}}),
+         aiff({{"COMM", aiffCommon(1, kBits, kFrames)},
+               {"SSND", soundData(audio)},
+               {"MARK", markers(0xFFFF), kPastTheEnd}}),
          kFrames},
         {"comt-past-end.aiff",
-         aiff({{"COMM", aiffCommon(1, kBits, kFrames)}, {"SSND", soundData(audio)}, {"COMT", markers(0xFFFF), kPastTheEnd}}),
+         aiff({{"COMM", aiffCommon(1, kBits, kFrames)},
+               {"SSND", soundData(audio)},
+               {"COMT", markers(0xFFFF), kPastTheEnd}}),
          kFrames},
         {"wide-frame.aiff",
-         aiff({{"COMM", aiffCommon(kManyChannels, kWideBits, 2)}, {"SSND", soundData(pcm(2, kManyChannels * kWideBits / 8))}}),
+         aiff({{"COMM", aiffCommon(kManyChannels, kWideBits, 2)},
+               {"SSND", soundData(pcm(2, kManyChannels * kWideBits / 8))}}),
          0},
     };
 }
@@ -215,8 +213,10 @@ std::vector<CraftedSample> wellFormedSamples()
         {"metadata.wav", wavWithMetadata(kFrames), kFrames},
         {"rf64.wav", rf64, kFrames},
         {"offset.aiff",
-         aiff({{"NAME", Bytes{'o', 'd', 'd'}}, {"COMM", aiffCommon(1, kBits, kFrames)},
-               {"SSND", soundData(withPrefix("skip", audio), 4)}, {"ANNO", Bytes{'x'}}}),
+         aiff({{"NAME", Bytes{'o', 'd', 'd'}},
+               {"COMM", aiffCommon(1, kBits, kFrames)},
+               {"SSND", soundData(withPrefix("skip", audio), 4)},
+               {"ANNO", Bytes{'x'}}}),
          kFrames},
     };
 }
@@ -228,7 +228,10 @@ Bytes wavWithMetadata(int frames)
     Bytes cue = cueHeader(1);
     cue.resize(cue.size() + 24, 0);
     Bytes label = tagged("labl", 6, Bytes{1, 0, 0, 0, 'a', 0});
-    return wav({{"fmt ", wavFormat()}, {"data", pcm(frames)}, {"smpl", sampler}, {"cue ", cue},
+    return wav({{"fmt ", wavFormat()},
+                {"data", pcm(frames)},
+                {"smpl", sampler},
+                {"cue ", cue},
                 {"LIST", withPrefix("adtl", label)}});
 }
 } // namespace Corvi::test
