@@ -81,7 +81,7 @@ windows: demo-root
 # libFuzzer on every reader, FUZZ_SECONDS each, FUZZ_PARALLEL targets at a time.
 FUZZ_SECONDS ?= 300
 FUZZ_PARALLEL ?= 2
-FUZZ_TARGETS := prb pst rawstyle sfz preset set hoststate song balance settings
+FUZZ_TARGETS := prb pst rawstyle sfz sample preset set hoststate song balance settings
 
 fuzz: deps
 	@tools/deps.sh fuzz
