@@ -92,6 +92,12 @@ int64_t chunkSpan(int64_t length)
     return kChunkHeaderBytes + length + (length & 1);
 }
 
+// A read that failed, or ended before `count` bytes, ends what reads the file.
+bool readsWhole(const RegularFile::Read& read, size_t count)
+{
+    return ! read.failed() && read.bytes == count;
+}
+
 // The open file with its size when it was opened; reads of it are checked.
 struct OpenFile
 {
@@ -104,7 +110,7 @@ struct OpenFile
         bytes.assign(size_t(std::max<int64_t>(count, 0)), 0);
         if (offset < 0 || count < 0 ||
             ! BoundedReader::rangeInside(uint64_t(offset), uint64_t(count), uint64_t(size)) ||
-            file.readAt(uint64_t(offset), bytes.data(), bytes.size()) != bytes.size())
+            ! readsWhole(file.readAt(uint64_t(offset), bytes.data(), bytes.size()), bytes.size()))
             return {};
         return BoundedReader(bytes.data(), bytes.size());
     }
@@ -302,11 +308,11 @@ public:
             }
             else
             {
-                const size_t got = regular.readAt(uint64_t(piece.fileOffset + within), out + done, size_t(count));
-                if (got != size_t(count))
+                const auto got = regular.readAt(uint64_t(piece.fileOffset + within), out + done, size_t(count));
+                if (! readsWhole(got, size_t(count)))
                 {
                     position = layout.total;
-                    return static_cast<int>(done + int64_t(got));
+                    return static_cast<int>(done + int64_t(got.bytes));
                 }
             }
             done += count;
