@@ -15,6 +15,7 @@ constexpr int kSoloChannel = PerformanceEngine::kFirstSoloChannel;
 constexpr int kHarmonyChannel = PerformanceEngine::kHarmonyChannel;
 constexpr int kSevenBits = 0x7F;
 constexpr uint8_t kRightHandMask = 0x7F;
+constexpr uint8_t kEverySoloSlot = 0xFF;
 constexpr int kPercent = 100;
 constexpr int kMaxVelocity = 127;
 constexpr float kWheelScale = 8192.0f;
@@ -269,10 +270,13 @@ void KeyboardRouter::noteOff(int note, bool choke)
             endNotes(held, note, choke);
         heldChannels[n] = 0;
     }
+    else if (choke)
+        // A choke silences a key that still sounds, on whichever slot played it.
+        endNotes(kEverySoloSlot, note, true);
     else if (! blockPiano && note < zone.splitPoint.load())
         zone.noteOff(note);
     else
-        endNotes(rightHandBits(), note, choke);
+        endNotes(rightHandBits(), note, false);
 
     if (pedalHolds)
         sustainedHarmony[n] = true;

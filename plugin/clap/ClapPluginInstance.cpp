@@ -5,6 +5,9 @@
 #include "plugin/clap/ClapNotes.h"
 #include "plugin/clap/ClapSupport.h"
 
+#include <cstring>
+#include <utility>
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace Corvi::clap
@@ -138,8 +141,9 @@ void ClapPluginInstance::collectEvents(const ClapInputEvents* events, uint32_t f
     }
 }
 
-// A release or a choke ends every held note it matches; its key, channel and
-// note id may each be -1, for any. The port is not looked at: there is one.
+// A release ends every held note it matches, a choke every note it matches
+// that may still sound; its key, channel and note id may each be -1, for any.
+// The port is not looked at: there is one.
 void ClapPluginInstance::noteEvent(uint16_t type, const ClapEventNote& note, int time)
 {
     if (note.key > kMaxKey)
@@ -153,19 +157,24 @@ void ClapPluginInstance::noteEvent(uint16_t type, const ClapEventNote& note, int
         midi.addEvent(juce::MidiMessage::noteOn(channel, note.key, noteOnVelocity(note.velocity)), time);
         return;
     }
-    const bool choke = type == kClapEventNoteChoke;
-    const uint8_t velocity = midiVelocity(note.velocity);
-    heldNotes.endMatching(note.channel, note.key, note.noteId,
-                          [&](int channel, int key)
-                          {
-                              if (choke)
+    if (type == kClapEventNoteChoke)
+    {
+        // The processor chokes a key on every channel: once per key is enough.
+        int lastKey = -1;
+        heldNotes.endMatching(note.channel, note.key, note.noteId, HeldNoteTable::Ending::choke,
+                              [&](int, int key)
                               {
+                                  if (std::exchange(lastKey, key) == key)
+                                      return;
                                   const NoteChokeMessage message = noteChokeMessage(key);
                                   midi.addEvent(message.data(), kNoteChokeBytes, time);
-                              }
-                              else
-                                  midi.addEvent(juce::MidiMessage::noteOff(channel + 1, key, velocity), time);
-                          });
+                              });
+        return;
+    }
+    const uint8_t velocity = midiVelocity(note.velocity);
+    heldNotes.endMatching(note.channel, note.key, note.noteId, HeldNoteTable::Ending::release,
+                          [&](int channel, int key)
+                          { midi.addEvent(juce::MidiMessage::noteOff(channel + 1, key, velocity), time); });
 }
 
 void ClapPluginInstance::midiEvent(const ClapEventMidi& message, int time)
