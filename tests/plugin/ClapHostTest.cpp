@@ -432,6 +432,43 @@ TEST(ClapNotes, AWildcardChokeReachesReleaseTailsAndPedalHeldNotes)
     }
 }
 
+// A fresh instance saves a state of its own, which loads back into a fresh
+// instance as the project reopens; the bytes of that state alone are it.
+TEST(ClapState, AFreshInstanceSavesAStateThatLoadsBackFresh)
+{
+    const ClapModule module;
+    ActiveClap saved(module);
+    ActiveClap reopened(module);
+    ASSERT_NE(saved.plugin, nullptr);
+    ASSERT_NE(reopened.plugin, nullptr);
+    const auto fresh = saveState(saved.plugin);
+    ASSERT_TRUE(fresh.has_value());
+    ASSERT_FALSE(fresh->empty()) << "a host takes an empty state for a failed one";
+
+    EXPECT_EQ(loadState(reopened.plugin, *fresh), std::make_pair(true, true));
+    EXPECT_EQ(saveState(reopened.plugin), fresh) << "still fresh";
+    EXPECT_EQ(loadState(saved.plugin, *fresh), std::make_pair(true, true)) << "into the instance that saved it";
+
+    std::vector<uint8_t> longer = *fresh;
+    longer.push_back(0);
+    const std::pair<const char*, std::vector<uint8_t>> refused[] = {
+        {"empty", {}},
+        {"truncated", std::vector<uint8_t>(fresh->begin(), fresh->end() - 1)},
+        {"followed by a byte", longer},
+    };
+    for (const auto& [name, bytes] : refused)
+    {
+        EXPECT_FALSE(loadState(reopened.plugin, bytes).first) << name;
+        EXPECT_EQ(saveState(reopened.plugin), fresh) << name;
+    }
+
+    // An instance that holds a set cannot be made fresh: it refuses and keeps its set.
+    const auto set = setState("styles/Pop.pst");
+    ASSERT_TRUE(loadState(reopened.plugin, set).first);
+    EXPECT_FALSE(loadState(reopened.plugin, *fresh).first);
+    EXPECT_EQ(saveState(reopened.plugin), set);
+}
+
 // Only a whole state is loaded. Anything else answers false and leaves the
 // instance as it was: its next save is the save before.
 TEST(ClapState, ALoadTakesOnlyAWholeState)
