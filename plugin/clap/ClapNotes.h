@@ -68,20 +68,19 @@ public:
 
     // Calls end(channel, key) for every note that the event names and that
     // it reaches, key by key: a release the held ones, a choke the released
-    // ones too.
-    // The processor plays keys whatever their channel, so a choke passes over
-    // a released note whose key another channel holds, and nothing ends a
-    // key held under another id than the one named. A given key that the
-    // table holds nowhere is ended once all the same (on the given channel,
-    // else channel 0): the host may hold a note that this table no longer
-    // knows.
+    // ones too. The processor plays keys whatever their channel, so a choke
+    // passes over a released note whose key another channel holds, and
+    // nothing ends a key held under another id than the one named. A given
+    // key that the table holds nowhere is ended once all the same (on the
+    // given channel, else channel 0): the host may hold a note that this
+    // table no longer knows.
     template <typename End>
     void endMatching(int channel, int key, int32_t noteId, Ending ending, End&& end)
     {
         if (key >= kKeys)
             return;
-        const Range channels = channel < 0 ? Range{0, kChannels - 1} : Range{std::min(channel, kChannels - 1)};
-        const Range keys = key < 0 ? Range{0, kKeys - 1} : Range{key};
+        const Range channels = channel < 0 ? kEveryChannel : Range::only(std::min(channel, kChannels - 1));
+        const Range keys = key < 0 ? Range{0, kKeys - 1} : Range::only(key);
         bool any = false;
         for (int k = keys.first; k <= keys.last; ++k)
             for (int ch = channels.first; ch <= channels.last; ++ch)
@@ -92,7 +91,7 @@ public:
                 any = true;
                 end(ch, k);
             }
-        if (! any && key >= 0 && ! heldAnywhere(key))
+        if (! any && key >= 0 && ! heldOutside(key, kNoChannel))
             end(channels.first, key);
     }
 
@@ -105,36 +104,30 @@ private:
     };
     struct Range
     {
-        explicit Range(int only) : first(only), last(only) {}
-        Range(int from, int to) : first(from), last(to) {}
-        bool contains(int value) const { return value >= first && value <= last; }
+        static constexpr Range only(int value) { return {value, value}; }
+        constexpr bool contains(int value) const { return value >= first && value <= last; }
         int first, last;
     };
+    static constexpr Range kEveryChannel{0, kChannels - 1};
+    static constexpr Range kNoChannel{0, -1};
     template <typename T>
     using Grid = std::array<std::array<T, kKeys>, kChannels>;
 
     bool reaches(int channel, int key, int32_t noteId, Ending ending, const Range& channels)
     {
-        const State state = at(states, channel, key);
         if (noteId >= 0 && at(ids, channel, key) != noteId)
             return false;
+        const State state = at(states, channel, key);
         if (state == State::held)
             return true;
         return state == State::released && ending == Ending::choke && ! heldOutside(key, channels);
     }
 
+    // Whether a channel outside `channels` holds `key`.
     bool heldOutside(int key, const Range& channels)
     {
         for (int ch = 0; ch < kChannels; ++ch)
             if (! channels.contains(ch) && at(states, ch, key) == State::held)
-                return true;
-        return false;
-    }
-
-    bool heldAnywhere(int key)
-    {
-        for (int ch = 0; ch < kChannels; ++ch)
-            if (at(states, ch, key) == State::held)
                 return true;
         return false;
     }
