@@ -1,13 +1,15 @@
-// What an editor on screen keeps awake: the animations and polls of what
-// shows, and the main window's mirror of the audio thread, which runs
-// whatever shows. A page or a window that is hidden runs none of its own.
+// What a main window on screen keeps awake: the animations and polls of what
+// shows, and the window's mirror of the audio thread, which runs whatever
+// shows. A page or a window that is hidden runs none of its own. (The
+// editor's shell is left out: its OpenGL context leaves the software
+// driver's allocations to a leak checker.)
 
 #include "tests/support/Desktop.h"
 #include "tests/support/MessagePump.h"
-#include "tests/ui/main/EditorOnDesktop.h"
 #include "tests/ui/main/SoundsRig.h"
 #include "ui/editors/InstrEditorWindow.h"
 #include "ui/editors/MixerTab.h"
+#include "ui/main/MainComponent.h"
 #include "ui/sounds/SoundsTab.h"
 
 #include <gtest/gtest.h>
@@ -19,24 +21,29 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 constexpr int kSettleMs = 300;
+constexpr int kWidth = 1600;
+constexpr int kHeight = 853;
 // Several of the mirror's ticks.
 constexpr int kMirrorTicksMs = 200;
 
-struct EditorOnScreen
+struct WindowOnScreen
 {
     CorvinthalProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<MainComponent> window;
 
-    EditorOnScreen()
+    WindowOnScreen()
     {
         processor.prepareToPlay(kRate, kBlock);
-        editor = Corvi::test::editorOnDesktop(processor);
+        window = std::make_unique<MainComponent>(processor);
+        window->setSize(kWidth, kHeight);
+        window->addToDesktop(0);
+        window->setVisible(true);
         Corvi::test::pumpMessages(kSettleMs);
     }
 
-    ~EditorOnScreen() { editor->removeFromDesktop(); }
+    ~WindowOnScreen() { window->removeFromDesktop(); }
 
-    MainComponent& main() { return Corvi::test::mainOf(*editor); }
+    MainComponent& main() { return *window; }
 
     // The names of the timers that run now, in a fixed order.
     std::string running()
@@ -63,7 +70,7 @@ struct EditorOnScreen
 TEST(IdleTimers, APageAnimatesAndPollsOnlyWhileItShows)
 {
     ASSERT_TRUE(Corvi::test::ensureDesktop());
-    EditorOnScreen s;
+    WindowOnScreen s;
     auto& m = s.main();
     ASSERT_NE(m.mixerTab, nullptr);
     const std::pair<int, const char*> pages[] = {
@@ -78,15 +85,15 @@ TEST(IdleTimers, APageAnimatesAndPollsOnlyWhileItShows)
         EXPECT_EQ(s.running(), expected) << MainComponent::kTabNames[static_cast<size_t>(page)];
     }
 
-    // A host hides the editor's window without closing it.
+    // A host hides the window without closing it.
     m.selectTab(MainComponent::soundsPage);
-    s.editor->setVisible(false);
+    m.setVisible(false);
     EXPECT_EQ(s.running(), "");
     s.processor.chordTracker.chord = static_cast<uint16_t>(2 | (10 << 8));
     Corvi::test::pumpMessages(kMirrorTicksMs);
     EXPECT_EQ(m.chordLabel.text, "Dm7") << "the mirror keeps the window in line";
 
-    s.editor->setVisible(true);
+    m.setVisible(true);
     EXPECT_EQ(s.running(), "banner, link box, picture, stars, tooltips");
 }
 
@@ -95,7 +102,7 @@ TEST(IdleTimers, APageAnimatesAndPollsOnlyWhileItShows)
 TEST(IdleTimers, AShownPageIsCurrentAtOnce)
 {
     ASSERT_TRUE(Corvi::test::ensureDesktop());
-    EditorOnScreen s;
+    WindowOnScreen s;
     auto& m = s.main();
     ASSERT_NE(m.mixerTab, nullptr);
     auto& fader = m.mixerTab->styleFaders[2];
