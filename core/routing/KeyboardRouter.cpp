@@ -270,13 +270,17 @@ void KeyboardRouter::noteOff(int note, bool choke)
             endNotes(held, note, choke);
         heldChannels[n] = 0;
     }
-    else if (choke)
-        // A choke silences a key that still sounds, on whichever slot played it.
-        endNotes(kEverySoloSlot, note, true);
-    else if (! blockPiano && note < zone.splitPoint.load())
-        zone.noteOff(note);
     else
-        endNotes(rightHandBits(), note, false);
+    {
+        const bool chordZone = ! blockPiano && note < zone.splitPoint.load();
+        if (chordZone)
+            zone.noteOff(note);
+        // A choke silences a key that still sounds, on whichever slot played it.
+        if (choke)
+            endNotes(kEverySoloSlot, note, true);
+        else if (! chordZone)
+            endNotes(rightHandBits(), note, false);
+    }
 
     if (pedalHolds)
         sustainedHarmony[n] = true;
