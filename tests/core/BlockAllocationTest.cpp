@@ -1,5 +1,5 @@
 #include "core/CorvinthalProcessor.h"
-#include "tests/core/PerformanceStyle.h"
+#include "tests/support/PerformanceStyle.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/SineRoot.h"

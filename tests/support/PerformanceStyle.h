@@ -19,7 +19,7 @@ inline void writePerformanceStyle(const juce::File& file, bool programs = false)
     RawStyleBuilder raw(kPpqn);
     raw.tempo(0, 120.0).marker(0, "SFF2");
     if (programs)
-        raw.program(0, 9, 0).program(0, 10, 32).program(0, 11, 0).program(0, 12, 48);
+        raw.controller(0, 9, 0, 127).program(0, 9, 0).program(0, 10, 32).program(0, 11, 0).program(0, 12, 48);
     const char* sections[] = {"Intro A", "Main A", "Main B", "Fill In AA", "Fill In BB", "Fill In BA", "Ending A"};
     uint32_t bar = 1;
     for (const char* section : sections)

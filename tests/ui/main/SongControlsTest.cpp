@@ -62,7 +62,8 @@ TEST(SongRecording, RecArmsDisarmsAndArmsAgainWithTheLampFollowing)
     EXPECT_EQ(m.recordLed.getTimerInterval(), SongRecordLED::kBlinkMs);
     m.recordLed.timerCallback();
     EXPECT_FALSE(m.recordLed.lit) << "dark 450 ms after it lit";
-    EXPECT_EQ(recorder.events.size(), 1u) << "drained by the mirror";
+    Corvi::test::pumpMessages(120);
+    EXPECT_EQ(recorder.events.size(), 1u) << "drained by the processor";
 }
 
 TEST(SongRecording, TheSetupIsTakenFromTheWindowAndTheProcessor)
