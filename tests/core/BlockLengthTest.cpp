@@ -1,9 +1,9 @@
 #include "core/CorvinthalProcessor.h"
 #include "core/remote/RemoteMap.h"
 #include "core/settings/CorviFolderManager.h"
-#include "tests/support/PerformanceRoot.h"
 #include "tests/support/EveryEffect.h"
 #include "tests/support/Measure.h"
+#include "tests/support/PerformanceRoot.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/TempRoot.h"
 

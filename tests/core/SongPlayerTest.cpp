@@ -322,9 +322,11 @@ TEST(SongPlayer, PlayingFromTheTopHandsOverTheBandAndAStopEndsWhatTheSongStarted
     setup.band.known = true;
     setup.band.variation = 1;
     VeskSongPlayer player;
-    player.load(setup, {{0.0, 1, 16, 127}, {0.5, 0x90, 60, 100}, {2.0, 1, 18, 0}, {3.0, 1, 40, 127}, {9.0, 0x80, 60, 0}});
+    player.load(setup,
+                {{0.0, 1, 16, 127}, {0.5, 0x90, 60, 100}, {2.0, 1, 18, 0}, {3.0, 1, 40, 127}, {9.0, 0x80, 60, 0}});
     juce::MidiBuffer midi;
-    const auto block = [&] {
+    const auto block = [&]
+    {
         midi.clear();
         player.renderBlock(midi, kBlock, kRate, kBpm);
     };

@@ -366,8 +366,8 @@ TEST(SongRecorder, ASongWithoutItsBandLoadsWithNoneAndOddBandValuesAreLimited)
     ASSERT_TRUE(old.ok);
     EXPECT_FALSE(old.setup.band.known) << "a song saved before the band was kept";
 
-    const auto odd = load(writeSong(root, eventsBlock(0, {}),
-                                    {{"bandSection", 99}, {"bandVariation", -4}, {"bandChord", 0x7F0F}}));
+    const auto odd =
+        load(writeSong(root, eventsBlock(0, {}), {{"bandSection", 99}, {"bandVariation", -4}, {"bandChord", 0x7F0F}}));
     ASSERT_TRUE(odd.ok);
     EXPECT_TRUE(odd.setup.band.known);
     EXPECT_EQ(odd.setup.band.section, 14);

@@ -24,9 +24,9 @@ constexpr double kRate = 48000.0;
 constexpr int kLongestBlock = 4096;
 constexpr double kMatchDb = -80.0;
 constexpr double kSilentDb = -80.0;
-constexpr double kTakeBeats = 34.0;  // the performance, its ending rung out
-constexpr double kHeardBeats = 33.0; // compared from the first event
-constexpr double kStopBeat = 13.0;   // where a playback is stopped or played again
+constexpr double kTakeBeats = 34.0;   // the performance, its ending rung out
+constexpr double kHeardBeats = 33.0;  // compared from the first event
+constexpr double kStopBeat = 13.0;    // where a playback is stopped or played again
 constexpr double kReleaseBeats = 1.0; // notes that a new PLAY ends have died away
 
 using Blocks = std::function<int(int)>;
@@ -121,7 +121,8 @@ struct Rig
                 presses[nextPress].press();
             buffer.clear();
             for (; nextMidi < midi.size() && origin + samplesAt(midi[nextMidi].beat) < clock + n; ++nextMidi)
-                buffer.addEvent(midi[nextMidi].message, static_cast<int>(origin + samplesAt(midi[nextMidi].beat) - clock));
+                buffer.addEvent(midi[nextMidi].message,
+                                static_cast<int>(origin + samplesAt(midi[nextMidi].beat) - clock));
             juce::AudioBuffer<float> view(out.getArrayOfWritePointers(), 2, n);
             view.clear();
             processor->processBlock(view, buffer);
@@ -220,8 +221,8 @@ TEST(SongPlayback, APerformancePlaysBackAsItWasPlayedHoweverTheBandStarted)
         const int64_t origin = takeFrom + 777;
         const auto live = rig.render(rig.samplesAt(kTakeBeats), c.recorded, origin, performance(c.start), presses);
         EXPECT_FALSE(rig.processor->sequencer.isPlaying()) << "the ending stopped the band";
-        const auto first = static_cast<size_t>(
-            std::llround(rig.processor->songRecorder.startBeat * kRate * 60.0 / c.bpm) - takeFrom);
+        const auto first =
+            static_cast<size_t>(std::llround(rig.processor->songRecorder.startBeat * kRate * 60.0 / c.bpm) - takeFrom);
         const auto heard = static_cast<size_t>(rig.samplesAt(kHeardBeats));
         ASSERT_LE(first + heard, live.size());
         ASSERT_GT(Corvi::test::rmsLevel(live.data() + first, static_cast<int>(heard)), 0.01);
@@ -236,6 +237,8 @@ TEST(SongPlayback, APerformancePlaysBackAsItWasPlayedHoweverTheBandStarted)
         rig.click(window->loadButton);
         ASSERT_TRUE(Corvi::test::answerFileDialog("Take.vsksong", "Open"));
         EXPECT_EQ(window->tempoSlider.getValue(), c.bpm) << "the tempo played";
+        window->timerCallback();
+        Corvi::test::savePng(Corvi::test::snapshot(*window), "song_window_tempo_" + juce::String(c.bpm));
 
         const auto playFromTheTop = [&](size_t skip)
         {
