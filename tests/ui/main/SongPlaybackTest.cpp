@@ -132,7 +132,8 @@ struct Rig
         return heard;
     }
 
-    Corvi::test::PerformanceRoot root{kRate};
+    // The drums play the kit, as a set expects of the style's drum part.
+    Corvi::test::PerformanceRoot root{kRate, true};
     double bpm;
     std::unique_ptr<CorvinthalProcessor> processor;
     std::unique_ptr<MainComponent> main;
