@@ -310,19 +310,17 @@ void CorvinthalProcessor::setStateInformation(const void* data, int sizeInBytes)
     restoreHostState(data, sizeInBytes);
 }
 
-// The block, in order: the recorder's command, the on-screen keyboard, the
-// tempo and host follow, the recorder and the song player; then the block in
-// spans that start at each event (the host's, the song's and its commands),
-// each routed at its own sample before the style plays the span; then the
-// loudness measurement and the finisher.
+// The block, in order: the recorder's commands, the on-screen keyboard, the
+// tempo and host follow, the recorder and the song player; then the band a
+// song sets up, and the block in spans that start at each event (the host's,
+// the song's and its commands), each routed at its own sample before the
+// style plays the span; then the loudness measurement and the finisher.
 void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const Corvi::AudioThread::BlockScope inBlock;
     engine.beginBlock();
     const int n = buffer.getNumSamples();
-    const int command = pendingPerformCode.exchange(-1);
-    if (command >= 0 && command <= kMaxKey)
-        songRecorder.pushCommand(songClockBeats, command);
+    recordCommands();
 
     const juce::ScopedNoDenormals noDenormals;
     // The events are merged in a buffer of the processor's own, so that adding
@@ -350,7 +348,10 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     if (! buffer.hasBeenCleared())
         buffer.clear();
     engine.beginRender(buffer, n, bpm);
+    const bool bandWasRunning = sequencer.isPlaying();
+    placeSongBand();
     playSpans(n);
+    followSongBand(bandWasRunning);
     engine.endRender();
     measureLoudness(buffer, n);
     finisher.process(buffer);
@@ -370,7 +371,7 @@ void CorvinthalProcessor::playSpans(int numSamples)
         // A played-back song performs its recorded section commands, once
         // each; they are not recorded again.
         for (; nextCommand < commands.size() && commands[nextCommand].offset <= start; ++nextCommand)
-            remote.performSection(commands[nextCommand].command);
+            remote.performRecorded(commands[nextCommand].command, commands[nextCommand].value);
         for (; event != lastEvent && (*event).samplePosition <= start; ++event)
             routeEvent(*event);
         int end = numSamples;
@@ -423,6 +424,45 @@ void CorvinthalProcessor::followHost(const juce::Optional<juce::AudioPlayHead::P
     if (hostWasPlaying && sequencer.isPlaying())
         sequencer.stop();
     hostWasPlaying = false;
+}
+
+// What the player asked since the last block goes into a recording at the
+// block's start, where it takes effect: the band first as it stood, then the
+// section command, then the band's run and synchronised start.
+void CorvinthalProcessor::recordCommands()
+{
+    songRecorder.noteBand(remote.band());
+    const int command = pendingPerformCode.exchange(-1);
+    if (command >= 0 && command <= kMaxKey)
+        songRecorder.pushCommand(songClockBeats, command);
+    if (const int run = pendingBandRun.exchange(-1); run >= 0)
+        songRecorder.pushBandCommand(songClockBeats, VeskSongRecorder::kBandRunCommand, run > 0);
+    if (const int sync = pendingSyncStart.exchange(-1); sync >= 0)
+        songRecorder.pushBandCommand(songClockBeats, VeskSongRecorder::kSyncStartCommand, sync > 0);
+}
+
+// Before the block's first event: a stopped song ends the band that it
+// started, and a song played from its beginning puts the band as it found it.
+void CorvinthalProcessor::placeSongBand()
+{
+    if (songPlayer.blockEnded() && bandFromSong)
+        remote.performRecorded(VeskSongRecorder::kBandRunCommand, 0);
+    if (songPlayer.blockEnded())
+        bandFromSong = false;
+    if (const auto* band = songPlayer.blockBand())
+    {
+        remote.putBand(*band);
+        bandFromSong = band->running;
+    }
+}
+
+// A band that starts while a song plays is the song's to stop.
+void CorvinthalProcessor::followSongBand(bool wasRunning)
+{
+    if (! sequencer.isPlaying())
+        bandFromSong = false;
+    else if (! wasRunning && songPlayer.blockPlayed())
+        bandFromSong = true;
 }
 
 void CorvinthalProcessor::recordBlock(const juce::MidiBuffer& midi, double beatsPerSample)

@@ -128,6 +128,8 @@ public:
 
     // Performance operations: message thread, or the audio thread through learned input.
     void performVariation(int command) { remote.performVariation(command); }
+    void setBandRunning(bool run) { remote.setBandRunning(run); }
+    void setSyncStart(bool armed) { remote.setSyncStart(armed); }
     void togglePlayStop() { remote.togglePlayStop(); }
     void toggleSyncPlay() { remote.toggleSyncPlay(); }
     void toggleHold() { remote.toggleHold(); }
@@ -235,6 +237,7 @@ public:
     juce::File loadedSongFile; // the file loadSongFile last loaded
     VeskSongPlayer songPlayer;
     double songClockBeats = 0.0; // audio
+    bool bandFromSong = false;   // audio: the band runs because a song started it
     bool wasRunning = false;     // audio
     bool hostWasPlaying = false; // audio
     juce::String comments;
@@ -249,7 +252,10 @@ private:
     void selectFirstSoloInstrument();
     double tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void followHost(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
+    void recordCommands();
     void recordBlock(const juce::MidiBuffer& midi, double beatsPerSample);
+    void placeSongBand();
+    void followSongBand(bool wasRunning);
     void takeRestart();
     void playSpans(int numSamples);
     void routeEvent(const juce::MidiMessageMetadata& meta);
@@ -274,6 +280,10 @@ private:
     // store, so that the host hears of each once (its project is then modified).
     static constexpr int kStateWatchMs = 250;
     Corvi::PeriodicTask stateWatch{kStateWatchMs, [this] { hostState.watchForChange(); }};
+    // Takes what the block callback recorded, whether a window is open or
+    // not, so that the recorder's queue keeps room.
+    static constexpr int kSongDrainMs = 50;
+    Corvi::PeriodicTask songDrain{kSongDrainMs, [this] { songRecorder.serviceFifo(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvinthalProcessor)
 };

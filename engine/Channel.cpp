@@ -25,7 +25,6 @@ constexpr float kMaxDamping = 0.99f;
 constexpr int kStyleFilterChannels = 3; // channels 0..2 and
 constexpr int kFirstSilentStyleChannel = 8;
 constexpr int kLastSilentStyleChannel = 15; // ..8..15 use the resonant filter
-constexpr int kKickKeys[] = {33, 35, 36};
 // Keys that a drum kit with strict keys never moves up by octaves.
 constexpr bool isStrictDrumKey(int key)
 {
@@ -34,7 +33,7 @@ constexpr bool isStrictDrumKey(int key)
 
 bool isKickKey(int key)
 {
-    return std::find(std::begin(kKickKeys), std::end(kKickKeys), key) != std::end(kKickKeys);
+    return DrumKitParams::isKickKey(key);
 }
 
 bool zonePlayable(const PresetVoice& inst, int zone)

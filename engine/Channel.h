@@ -206,6 +206,8 @@ public:
     void clearDrumKitPool();
     /** Message thread: the drum kit editor's writes. */
     void setDrumKeyParams(int key, const DrumElementParams& p);
+    // Only the kick mix of the key; its sound settings stay as they are.
+    void setDrumKeyKickMix(int key, const DrumElementParams& p);
     void setDrumKeyFxSend(int key, float value);
     void applyDrumKitFx(const DrumKitFxParams& fx);
     /** Message or audio thread: a decoded full kit becomes the instrument. */

@@ -150,6 +150,14 @@ void Channel::setDrumKeyParams(int key, const DrumElementParams& p)
     to.roundRobinAmt.exchange(settings.roundRobinAmt);
     to.oneShot.exchange(true);
     to.fxSend.exchange(settings.fxSend);
+    setDrumKeyKickMix(key, p);
+}
+
+void Channel::setDrumKeyKickMix(int key, const DrumElementParams& p)
+{
+    if (! DrumKitParams::isValidKey(key))
+        return;
+    auto& to = drumKeys[static_cast<size_t>(key)];
     to.kickMixEnabled.exchange(p.kickMixEnabled);
     to.kickMixAmount.exchange(clampValue(p.kickMixAmount, 0.0f, 100.0f));
     to.kickMixVariant.exchange(p.kickMixVariant > 0 ? 1 : 0);

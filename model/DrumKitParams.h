@@ -84,6 +84,13 @@ struct DrumKitParams
     std::array<DrumElementParams, kNumKeys> keys{};
     DrumKitFxParams fx;
 
+    // The keys that carry a kick mix.
+    static constexpr std::array<int, 3> kKickKeys{33, 35, 36};
+
     static bool isValidKey(int note) { return note >= 0 && note < kNumKeys; }
+    static constexpr bool isKickKey(int note)
+    {
+        return note == kKickKeys[0] || note == kKickKeys[1] || note == kKickKeys[2];
+    }
 };
 } // namespace Corvi

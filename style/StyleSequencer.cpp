@@ -83,6 +83,16 @@ void StyleSequencer::clearPendingSections()
     fillOnChange = false;
 }
 
+void StyleSequencer::standBy(StyleVariation v)
+{
+    takeStyleHandover();
+    startRequested = false;
+    stopRequested = false;
+    tailTicks = 0.0;
+    state = kStopped;
+    selectVariation(v, false);
+}
+
 void StyleSequencer::selectVariation(StyleVariation v, bool withFill)
 {
     fillOnChange = withFill;
@@ -232,23 +242,11 @@ void StyleSequencer::processPendingCommands()
         if (! isPlaying())
         {
             startTimeLine();
-            const int ending = pendingEnding.exchange(-1);
-            const int intro = pendingIntro.exchange(-1);
-            const bool breakQueued = breakRequested.exchange(false);
-            const bool fillQueued = fillRequested.exchange(false);
-            const int v = variation;
-            if (ending >= 0 && ending <= 2)
-                enterSection(kFirstEnding + ending, kStopAfter);
-            else if (intro >= 0 && intro <= 2)
-                enterSection(kFirstIntro + intro, jumpDestFor(kFirstIntro + intro));
-            else if (breakQueued)
-                enterSection(kBreak, jumpDestFor(kBreak));
-            else if (fillQueued)
-                enterSection(fillSectionFor(v), mainSectionFor(v));
-            else
-                enterSection(mainSectionFor(v), kRepeat);
-            pendingVariation = -1;
-            fillOnChange = false;
+            const int s = sectionAtStart();
+            // A fill queued at the start lands on its own variation.
+            const int after = isVariationFill(s) ? mainSectionFor(variation) : afterFor(s);
+            clearPendingSections();
+            enterSection(s, after);
             state = kPlaying;
         }
     }
@@ -599,6 +597,19 @@ void StyleSequencer::renderBlock(int numSamples, std::vector<EmittedStyleEvent>&
         return;
     }
     playSections(walk, out);
+}
+
+int StyleSequencer::sectionAtStart() const
+{
+    const int ending = pendingEnding;
+    if (ending >= 0 && ending <= 2)
+        return kFirstEnding + ending;
+    const int intro = pendingIntro;
+    if (intro >= 0 && intro <= 2)
+        return kFirstIntro + intro;
+    if (breakRequested)
+        return kBreak;
+    return fillRequested ? fillSectionFor(variation) : mainSectionFor(variation);
 }
 
 int StyleSequencer::getQueuedOrCurrentSection() const

@@ -52,6 +52,9 @@ public:
     void triggerFill();
     void triggerBreak();
     void clearPendingSections();
+    // Stopped at once on the main section of `v`, with nothing queued: the
+    // band as a song found it. Audio thread, between blocks of the sequencer.
+    void standBy(StyleVariation v);
 
     // Plays one block, appending its events to `out`. Each event and each
     // section start falls on the first sample at or after its tick, counted
@@ -63,6 +66,8 @@ public:
     int getCurrentSection() const { return section.load(); }
     int getCurrentVariation() const { return variation.load(); }
     int getQueuedOrCurrentSection() const;
+    // The section a start would enter now, while the band is stopped.
+    int sectionAtStart() const;
     bool isPlaying() const { return state.load() == kPlaying; }
     int jumpDestFor(int s) const;
     int afterFor(int s) const;

@@ -36,6 +36,26 @@ bool inRange(int value, RemoteId first, RemoteId last)
     return value >= id(first) && value <= id(last);
 }
 
+static_assert(VeskSongRecorder::kBandRunCommand == id(RemoteId::playStop) &&
+                  VeskSongRecorder::kSyncStartCommand == id(RemoteId::syncPlay),
+              "a song names the band's commands by their remote actions");
+
+// The section command that enters a section of the sequencer's numbering:
+// mains 0-3, fills 4-7, the break 8, intros 9-11, endings 12-14.
+int commandOfSection(int section)
+{
+    constexpr int kFirstFillSection = 4, kBreakSection = 8, kFirstIntroSection = 9, kFirstEndingSection = 12;
+    if (section < kFirstFillSection)
+        return kFirstVariation + section;
+    if (section < kBreakSection)
+        return kFirstFill + section - kFirstFillSection;
+    if (section == kBreakSection)
+        return kBreak;
+    if (section < kFirstEndingSection)
+        return section - kFirstIntroSection;
+    return kFirstEnding + section - kFirstEndingSection;
+}
+
 float dbToGain(float db)
 {
     return std::pow(10.0f, db / 20.0f);
@@ -77,19 +97,73 @@ void RemoteDispatcher::performSection(int command)
         sequencer.triggerEnding(command - kFirstEnding);
 }
 
+void RemoteDispatcher::performRecorded(int command, int value)
+{
+    const bool on = value >= kPressValue;
+    if (command == VeskSongRecorder::kBandRunCommand)
+        runBand(on);
+    else if (command == VeskSongRecorder::kSyncStartCommand)
+        tracker.syncStartArmed = on;
+    else
+        performSection(command);
+}
+
+void RemoteDispatcher::runBand(bool run)
+{
+    if (! run)
+        sequencer.stop();
+    else if (styleLoaded() && ! sequencer.isPlaying())
+        sequencer.start();
+}
+
+void RemoteDispatcher::setBandRunning(bool run)
+{
+    if (run && ! styleLoaded())
+    {
+        play.noStyleNotice = true;
+        return;
+    }
+    play.pendingBandRun = run ? 1 : 0;
+    runBand(run);
+}
+
+void RemoteDispatcher::setSyncStart(bool armed)
+{
+    play.pendingSyncStart = armed ? 1 : 0;
+    tracker.syncStartArmed = armed;
+}
+
 void RemoteDispatcher::togglePlayStop()
 {
-    if (sequencer.isPlaying())
-        sequencer.stop();
-    else if (styleLoaded())
-        sequencer.start();
-    else
-        play.noStyleNotice = true;
+    setBandRunning(! sequencer.isPlaying());
 }
 
 void RemoteDispatcher::toggleSyncPlay()
 {
-    tracker.syncStartArmed = ! tracker.syncStartArmed.load();
+    setSyncStart(! tracker.syncStartArmed.load());
+}
+
+VeskSongRecorder::Band RemoteDispatcher::band() const
+{
+    VeskSongRecorder::Band now;
+    now.known = true;
+    now.running = sequencer.isPlaying();
+    now.section = now.running ? sequencer.getCurrentSection() : sequencer.sectionAtStart();
+    now.variation = sequencer.getCurrentVariation();
+    now.syncStart = tracker.syncStartArmed.load();
+    now.chord = tracker.chord.load();
+    return now;
+}
+
+void RemoteDispatcher::putBand(const VeskSongRecorder::Band& band)
+{
+    sequencer.standBy(band.variation);
+    if (band.section != StyleSequencer::mainSectionFor(band.variation))
+        performSection(commandOfSection(band.section));
+    tracker.syncStartArmed = band.syncStart;
+    tracker.chord = band.chord;
+    if (band.running)
+        runBand(true);
 }
 
 void RemoteDispatcher::toggleHold()

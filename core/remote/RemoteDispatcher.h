@@ -10,6 +10,7 @@
 #include "core/play/PerformanceEngine.h"
 #include "core/play/PlayState.h"
 #include "core/remote/RemoteMap.h"
+#include "core/songs/VeskSongRecorder.h"
 
 #include <array>
 #include <atomic>
@@ -42,10 +43,24 @@ public:
 
     // Message thread or audio thread.
     void performVariation(int command);
-    // The section command without the recorder's copy (song playback). Either thread.
+    // The section command without the recorder's copy. Either thread.
     void performSection(int command);
+    // A recorded command, without the recorder's copy (song playback): a
+    // section command, or the band's run or synchronised start set on for a
+    // value of 64 and above. Audio thread.
+    void performRecorded(int command, int value);
+    // The band started or stopped, and its synchronised start armed or not,
+    // with a copy for the song recorder. Starting needs a style; without one
+    // `noStyleNotice` is raised. Either thread.
+    void setBandRunning(bool run);
+    void setSyncStart(bool armed);
     void togglePlayStop();
     void toggleSyncPlay();
+    // The band as a song keeps it, and put back as a song found it: stopped
+    // at once, then set up and started as it was. Audio thread, between blocks
+    // of the sequencer.
+    VeskSongRecorder::Band band() const;
+    void putBand(const VeskSongRecorder::Band& band);
     void toggleHold();
     void toggleStyleElement(int element);
     void setSoloEnableMask(uint8_t mask);
@@ -90,6 +105,7 @@ public:
 
 private:
     bool styleLoaded() const { return style.load() != nullptr; }
+    void runBand(bool run);
     bool performToggle(RemoteId id);
     void performPress(RemoteId id, float x);
     void performValue(RemoteId id, float x);

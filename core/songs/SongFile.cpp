@@ -8,7 +8,9 @@
 #include "base/FileSave.h"
 #include "base/RegularFile.h"
 #include "core/settings/SettingsFile.h"
+#include "style/Chord.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -30,6 +32,12 @@ const juce::Identifier kStylePatch("stylePatch");
 const juce::Identifier kJumpsDest("jumpsDest");
 const juce::Identifier kCcNumber("ccNumber");
 const juce::Identifier kEvents("events");
+// The band when the recording began; songs saved before it was kept have none.
+const juce::Identifier kBandSection("bandSection");
+const juce::Identifier kBandVariation("bandVariation");
+const juce::Identifier kBandRunning("bandRunning");
+const juce::Identifier kSyncStart("syncStart");
+const juce::Identifier kBandChord("bandChord");
 
 constexpr int kFormatVersion = 2;
 constexpr size_t kEventBytes = 11;
@@ -97,6 +105,44 @@ juce::String packArray(const std::array<int32_t, N>& values)
     return VeskSongRecorder::packInts(values.data(), static_cast<int>(N));
 }
 
+void writeBand(juce::ValueTree& song, const VeskSongRecorder::Band& band)
+{
+    if (! band.known)
+        return;
+    song.setProperty(kBandSection, band.section, nullptr);
+    song.setProperty(kBandVariation, band.variation, nullptr);
+    song.setProperty(kBandRunning, band.running, nullptr);
+    song.setProperty(kSyncStart, band.syncStart, nullptr);
+    song.setProperty(kBandChord, static_cast<int>(band.chord), nullptr);
+}
+
+// A chord word that names no pitch class or chord type reads as no chord.
+uint16_t readChordWord(const juce::ValueTree& song)
+{
+    constexpr int kPitchClasses = 12;
+    const int word = Corvi::settings::readInt(song, kBandChord, 0);
+    const Corvi::Chord chord = Corvi::unpackChord(static_cast<uint16_t>(word));
+    const bool valid = word >= 0 && word <= 0xFFFF && chord.root < kPitchClasses &&
+                       (chord.isChord() || chord.type == Corvi::kNoChordType);
+    return valid ? static_cast<uint16_t>(word) : Corvi::packChord({0, Corvi::kNoChordType});
+}
+
+VeskSongRecorder::Band readBand(const juce::ValueTree& song)
+{
+    namespace settings = Corvi::settings;
+    using Band = VeskSongRecorder::Band;
+    Band band;
+    if (! song.hasProperty(kBandSection))
+        return band;
+    band.known = true;
+    band.section = std::clamp(settings::readInt(song, kBandSection, 0), 0, Band::kLastSection);
+    band.variation = std::clamp(settings::readInt(song, kBandVariation, 0), 0, Band::kLastVariation);
+    band.running = settings::readBool(song, kBandRunning, false);
+    band.syncStart = settings::readBool(song, kSyncStart, false);
+    band.chord = readChordWord(song);
+    return band;
+}
+
 juce::ValueTree readSongTree(const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -153,6 +199,7 @@ bool VeskSongRecorder::saveToFile(const juce::File& file) const
     song.setProperty(kJumpsDest, packArray(setup.jumpsDest), nullptr);
     song.setProperty(kCcNumber, packArray(setup.ccNumber), nullptr);
     song.setProperty(kEvents, encodeEvents(events), nullptr);
+    writeBand(song, setup.band);
 
     juce::MemoryOutputStream encoded;
     song.writeToStream(encoded);
@@ -180,6 +227,7 @@ bool VeskSongRecorder::loadFromFile(const juce::File& file, Setup& setupOut, std
     unpackProperty(song, kStylePatch, loaded.stylePatch);
     unpackProperty(song, kJumpsDest, loaded.jumpsDest);
     unpackProperty(song, kCcNumber, loaded.ccNumber);
+    loaded.band = readBand(song);
 
     std::vector<Event> read;
     if (const auto* block = song[kEvents].getBinaryData())

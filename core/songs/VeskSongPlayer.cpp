@@ -49,12 +49,16 @@ void VeskSongPlayer::requestStop()
 {
     state.store(stopped);
     paused.store(false);
+    endRequested.store(true);
     stopRequested.store(true);
 }
 
 void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double sampleRate, double bpm)
 {
     commandCount = 0;
+    bandDue = false;
+    played = false;
+    ended = endRequested.exchange(false);
     if (stopRequested.exchange(false))
         allNotesOff(midi);
 
@@ -75,6 +79,13 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
         return;
     if (seekRequested.exchange(false))
         seek(midi, *loaded);
+    played = true;
+    if (atBeginning)
+    {
+        atBeginning = false;
+        startBand = loaded->setup.band;
+        bandDue = startBand.known;
+    }
 
     // Every event lands on the first sample at or after its beat, however
     // the blocks divide the time.
@@ -106,6 +117,7 @@ void VeskSongPlayer::moveTo(double beats)
 {
     positionBeats = beats;
     clock.setPosition(playedSamples, beats);
+    atBeginning = beats <= 0.0;
 }
 
 void VeskSongPlayer::rewind()
@@ -141,8 +153,8 @@ void VeskSongPlayer::emit(juce::MidiBuffer& midi, const Event& event, int offset
         return;
     if (event.status == VeskSongRecorder::kCommandStatus)
     {
-        if (! alreadyPerformed(event) && event.data1 < kCommands && commandCount < kMaxBlockCommands)
-            commands[commandCount++] = {offset, event.data1};
+        if (isPerformed(event) && commandCount < kMaxBlockCommands)
+            commands[commandCount++] = {offset, event.data1, event.data2};
         return;
     }
     const uint8_t bytes[3] = {event.status, event.data1, event.data2};
@@ -177,6 +189,15 @@ void VeskSongPlayer::notePerformingPress(const Event& event)
         return;
     pressPending.set((size_t) action);
     pressBeat[(size_t) action] = event.beat;
+}
+
+// Band commands hold a state, so one that a replayed learned note has
+// performed already does nothing again.
+bool VeskSongPlayer::isPerformed(const Event& event)
+{
+    if (event.data1 == VeskSongRecorder::kBandRunCommand || event.data1 == VeskSongRecorder::kSyncStartCommand)
+        return true;
+    return event.data1 < kCommands && ! alreadyPerformed(event);
 }
 
 bool VeskSongPlayer::alreadyPerformed(const Event& event)

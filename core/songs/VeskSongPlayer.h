@@ -16,14 +16,17 @@
 
 // Plays a loaded song back by merging its events into the block's MIDI, so
 // that they take the same road as live input, and hands the block callback
-// the recorded performance commands to perform. It follows the block's
-// tempo, not the song's. Notes it started are released when playback stops, pauses,
-// seeks, a new song is loaded or their channel is muted, so none hangs.
+// the recorded performance commands to perform, the band the song began with
+// when playback starts from its beginning, and the end of a stopped playback.
+// It follows the block's tempo, not the song's. Notes it started are released
+// when playback stops, pauses, seeks, a new song is loaded or their channel is
+// muted, so none hangs.
 class VeskSongPlayer
 {
 public:
     using Event = VeskSongRecorder::Event;
     using Setup = VeskSongRecorder::Setup;
+    using Band = VeskSongRecorder::Band;
 
     struct Song
     {
@@ -46,7 +49,7 @@ public:
     // Message thread: the song last loaded.
     std::shared_ptr<const Song> song() const { return current.load(); }
     // Message thread: stopped with the pause cleared; the next block releases
-    // every note that is sounding.
+    // every note that is sounding and ends what the song started.
     void requestStop();
 
     // Audio thread: adds the events that fall into this block.
@@ -55,17 +58,29 @@ public:
     struct BlockCommand
     {
         int offset;  // sample position in the block
-        int command; // performance command 0..15
+        int command; // a section command 0..15, or a band command
+        int value;   // the recorded data2: on or off for a band command
     };
     // Audio thread: the recorded commands of the last rendered block, in
-    // order. Each is performed once: not when the learned note or controller
-    // replayed just before it has performed it already, and not when seeking.
+    // order. Each is performed once: a section command not when the learned
+    // note or controller replayed just before it has performed it already,
+    // and none when seeking.
     std::span<const BlockCommand> blockCommands() const { return {commands.data(), commandCount}; }
+    // Audio thread: the band to put in place at the start of the last
+    // rendered block, when it played the song from its beginning and the
+    // song knows its band; before any of the block's events.
+    const Band* blockBand() const { return bandDue ? &startBand : nullptr; }
+    // Audio thread: the last rendered block took a stop (not a pause), which
+    // ends what the song started.
+    bool blockEnded() const { return ended; }
+    // Audio thread: the last rendered block played song time.
+    bool blockPlayed() const { return played; }
 
     // Control values, set by the song window; stop and seek are taken at the
     // next block, the mute mask is changed with atomic bit operations.
     std::atomic<bool> paused{false};
-    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> stopRequested{false}; // every note off: a stop, a pause
+    std::atomic<bool> endRequested{false};  // a stop
     std::atomic<bool> seekRequested{false};
     std::atomic<double> seekBeat{0.0};
     // Bit c mutes the channel messages of MIDI channel c + 1.
@@ -80,6 +95,7 @@ public:
     // Audio thread.
     double positionBeats = 0.0;
     int nextIndex = 0;
+    bool atBeginning = true; // nothing played since the song's first beat
 
     static constexpr int kChannels = 16;
     static constexpr size_t kMaxBlockCommands = 64;
@@ -93,6 +109,7 @@ private:
     void seek(juce::MidiBuffer& midi, const Song& loaded);
     void emit(juce::MidiBuffer& midi, const Event& event, int offset);
     void notePerformingPress(const Event& event);
+    bool isPerformed(const Event& event);
     bool alreadyPerformed(const Event& event);
     void releaseSounding(juce::MidiBuffer& midi);
     void releaseMutedChannels(juce::MidiBuffer& midi);
@@ -110,9 +127,13 @@ private:
     int64_t playedSamples = 0;
     uint64_t playedSerial = 0;
     std::array<std::bitset<128>, kChannels> sounding;
-    static constexpr int kCommands = 16;
+    static constexpr int kCommands = VeskSongRecorder::kSectionCommands;
     std::array<double, kCommands> pressBeat{};
     std::bitset<kCommands> pressPending;
     std::array<BlockCommand, kMaxBlockCommands> commands{};
     size_t commandCount = 0;
+    Band startBand;
+    bool bandDue = false;
+    bool ended = false;
+    bool played = false;
 };

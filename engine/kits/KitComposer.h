@@ -16,7 +16,7 @@ class DrumKitRegistry;
 namespace KitComposer
 {
 /** The kick keys, the hi-hat keys and the first and last low-zone key. */
-inline constexpr int kKickKeys[] = {33, 35, 36};
+inline constexpr const auto& kKickKeys = DrumKitParams::kKickKeys;
 inline constexpr int kHiHatKeys[] = {42, 44, 46};
 inline constexpr int kClapKey = 39;
 inline constexpr int kFirstLowKey = 25;

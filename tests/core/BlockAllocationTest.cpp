@@ -1,6 +1,6 @@
 #include "core/CorvinthalProcessor.h"
-#include "tests/core/PerformanceStyle.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/PerformanceStyle.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/SineRoot.h"
 #include "tests/support/StyleFileBuilder.h"

@@ -1,9 +1,9 @@
 #include "core/CorvinthalProcessor.h"
 #include "core/remote/RemoteMap.h"
 #include "core/settings/CorviFolderManager.h"
-#include "tests/core/PerformanceStyle.h"
 #include "tests/support/EveryEffect.h"
 #include "tests/support/Measure.h"
+#include "tests/support/PerformanceRoot.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/TempRoot.h"
 
@@ -31,27 +31,9 @@ struct TimedEvent
 };
 
 // A root with tones for the band and the right hand, a drum kit and the style.
-struct PerformanceRoot
+struct PerformanceRoot : Corvi::test::PerformanceRoot
 {
-    PerformanceRoot()
-    {
-        for (int number : {0, 32, 48})
-        {
-            const auto pack = Corvi::test::loopedSinePack("Tone", 110.0 * (1 + number % 5), kRate, 48000, 45);
-            EXPECT_TRUE(pack.writeTo(root.file("sounds_gm/" + juce::String(number).paddedLeft('0', 4) + "-Tone.prb")));
-        }
-        const auto kick = root.file("sounds_gm/drums/kick/000_Standard.prb");
-        EXPECT_TRUE(kick.getParentDirectory().createDirectory());
-        EXPECT_TRUE(Corvi::test::drumKitPack({{36, 2}, {38, 4}, {42, 8}, {49, 15}}).writeTo(kick));
-        Corvi::test::writePerformanceStyle(style, true);
-        CorviFolderManager locator;
-        locator.rootFolder = root.folder();
-        EXPECT_TRUE(locator.saveLocator());
-        Corvi::RemoteMap::get().seedFactoryDefaults();
-    }
-
-    Corvi::test::TempRoot root;
-    juce::File style = root.file("styles/Pop/Show.sty");
+    PerformanceRoot() : Corvi::test::PerformanceRoot(kRate) {}
 };
 
 // Renders `events` for `length` samples in blocks of the lengths `nextBlock`
@@ -90,15 +72,7 @@ std::vector<float> render(const PerformanceRoot& setup, const std::vector<TimedE
 
 double differenceDb(const std::vector<float>& a, const std::vector<float>& reference)
 {
-    double difference = 0.0;
-    double signal = 0.0;
-    for (size_t i = 0; i < reference.size(); ++i)
-    {
-        const double d = static_cast<double>(a[i]) - reference[i];
-        difference += d * d;
-        signal += static_cast<double>(reference[i]) * reference[i];
-    }
-    return 10.0 * std::log10(std::max(difference, 1.0e-30) / std::max(signal, 1.0e-30));
+    return Corvi::test::differenceDb(a.data(), reference.data(), reference.size());
 }
 
 int firstSounding(const std::vector<float>& samples, int from = 0)

@@ -4,6 +4,7 @@
 #include "core/settings/MasterSettings.h"
 
 #include <cmath>
+#include <functional>
 
 using Corvi::RemoteId;
 using Corvi::RemoteMap;
@@ -45,6 +46,79 @@ TEST_F(RemoteTest, PlayStopInPushModeActsWhileHeldAndInToggleModePerPress)
     RemoteMap::get().assign(RemoteId::playStop, RemoteMap::note, 40, RemoteMap::toggle);
     remote.performRemote(RemoteId::playStop, 0);
     EXPECT_FALSE(sequencer.stopRequested.load());
+}
+
+TEST_F(RemoteTest, EveryStartStopAndSynchronisedStartIsCopiedForTheRecorderButNotTheirPlayback)
+{
+    loadStyle();
+    struct Case
+    {
+        const char* what;
+        bool playing;
+        std::function<void()> act;
+        int run, sync;
+    };
+    const Case cases[] = {
+        {"START", false, [&] { remote.setBandRunning(true); }, 1, -1},
+        {"STOP", true, [&] { remote.setBandRunning(false); }, 0, -1},
+        {"a toggle", false, [&] { remote.togglePlayStop(); }, 1, -1},
+        {"a learned press", true, [&] { remote.performRemote(RemoteId::playStop, 127); }, 0, -1},
+        {"SYNC", false, [&] { remote.setSyncStart(true); }, -1, 1},
+        {"a sync toggle", false, [&] { remote.toggleSyncPlay(); }, -1, 0},
+        {"a learned sync press", false, [&] { remote.performRemote(RemoteId::syncPlay, 127); }, -1, 1},
+        {"a song's start", false, [&] { remote.performRecorded(16, 127); }, -1, -1},
+        {"a song's sync", false, [&] { remote.performRecorded(18, 0); }, -1, -1},
+    };
+    for (const auto& c : cases)
+    {
+        play.pendingBandRun = -1;
+        play.pendingSyncStart = -1;
+        sequencer.state = c.playing ? Corvi::StyleSequencer::kPlaying : Corvi::StyleSequencer::kStopped;
+        c.act();
+        EXPECT_EQ(play.pendingBandRun.load(), c.run) << c.what;
+        EXPECT_EQ(play.pendingSyncStart.load(), c.sync) << c.what;
+    }
+    EXPECT_FALSE(tracker.syncStartArmed.load()) << "the song's sync set it off";
+    EXPECT_TRUE(sequencer.startRequested.load()) << "the song's start";
+}
+
+TEST_F(RemoteTest, TheBandIsPutBackAsASongFoundIt)
+{
+    loadStyle();
+    sequencer.selectVariation(2, false);
+    sequencer.triggerIntro(1);
+    tracker.syncStartArmed = true;
+    tracker.chord = 0x0805; // F minor
+    auto kept = remote.band();
+    EXPECT_TRUE(kept.known);
+    EXPECT_EQ(kept.section, 10) << "the intro a start would enter";
+    EXPECT_EQ(kept.variation, 2);
+    EXPECT_FALSE(kept.running);
+    EXPECT_TRUE(kept.syncStart);
+    EXPECT_EQ(kept.chord, 0x0805);
+
+    // The band played on elsewhere.
+    sequencer.state = Corvi::StyleSequencer::kPlaying;
+    sequencer.section = 5;
+    sequencer.variation = 1;
+    sequencer.clearPendingSections();
+    tracker.syncStartArmed = false;
+    tracker.chord = 0;
+    remote.putBand(kept);
+    EXPECT_FALSE(sequencer.isPlaying()) << "stopped at once";
+    EXPECT_FALSE(sequencer.startRequested.load());
+    EXPECT_EQ(sequencer.getCurrentVariation(), 2);
+    EXPECT_EQ(sequencer.sectionAtStart(), 10);
+    EXPECT_TRUE(tracker.syncStartArmed.load());
+    EXPECT_EQ(tracker.chord.load(), 0x0805);
+    EXPECT_EQ(play.pendingPerformCode.load(), -1) << "not recorded again";
+
+    kept.running = true;
+    kept.section = 4; // in fill AA
+    kept.variation = 0;
+    remote.putBand(kept);
+    EXPECT_TRUE(sequencer.startRequested.load());
+    EXPECT_EQ(sequencer.sectionAtStart(), 4);
 }
 
 TEST_F(RemoteTest, PlayWithoutStyleRaisesTheNotice)

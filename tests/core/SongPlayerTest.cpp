@@ -374,3 +374,64 @@ TEST(SongPlayer, ARecordedCommandIsPerformedOnceBesideItsLearnedNote)
     EXPECT_EQ(commands[2].bytes[1], 6);
     EXPECT_EQ(noteOffsFor(listener.take(), 20).size(), 1u) << "the learned note itself is replayed";
 }
+
+TEST(SongPlayer, PlayingFromTheTopHandsOverTheBandAndAStopEndsWhatTheSongStarted)
+{
+    VeskSongRecorder::Setup setup;
+    setup.band.known = true;
+    setup.band.variation = 1;
+    VeskSongPlayer player;
+    player.load(setup,
+                {{0.0, 1, 16, 127}, {0.5, 0x90, 60, 100}, {2.0, 1, 18, 0}, {3.0, 1, 40, 127}, {9.0, 0x80, 60, 0}});
+    juce::MidiBuffer midi;
+    const auto block = [&]
+    {
+        midi.clear();
+        player.renderBlock(midi, kBlock, kRate, kBpm);
+    };
+    block();
+    EXPECT_EQ(player.blockBand(), nullptr) << "loaded, not playing";
+
+    player.state = VeskSongPlayer::playing;
+    block();
+    ASSERT_NE(player.blockBand(), nullptr);
+    EXPECT_EQ(*player.blockBand(), setup.band);
+    ASSERT_EQ(player.blockCommands().size(), 1u);
+    EXPECT_EQ(player.blockCommands()[0].command, 16);
+    EXPECT_EQ(player.blockCommands()[0].value, 127);
+    block();
+    EXPECT_EQ(player.blockBand(), nullptr) << "once, before the first event";
+
+    Listener listener(player);
+    listener.render(200);
+    const auto commands = listener.takeCommands();
+    ASSERT_EQ(commands.size(), 1u) << "the band's commands; 40 is none";
+    EXPECT_EQ(commands[0].bytes[1], 18);
+
+    struct Case
+    {
+        const char* what;
+        double seekTo;
+        bool bandAgain;
+    };
+    for (const Case c : {Case{"seek into the song", 1.0, false}, Case{"rewind", 0.0, true}})
+    {
+        player.state = VeskSongPlayer::playing;
+        player.seekBeat = c.seekTo;
+        player.seekRequested = true;
+        block();
+        EXPECT_EQ(player.blockBand() != nullptr, c.bandAgain) << c.what;
+        EXPECT_FALSE(player.blockEnded()) << c.what;
+    }
+
+    player.paused = true;
+    player.stopRequested = true; // as PAUSE does
+    block();
+    EXPECT_FALSE(player.blockEnded()) << "a pause ends nothing";
+    player.requestStop();
+    block();
+    EXPECT_TRUE(player.blockEnded());
+    EXPECT_FALSE(player.blockPlayed());
+    block();
+    EXPECT_FALSE(player.blockEnded()) << "taken once";
+}

@@ -314,3 +314,64 @@ TEST(SongRecorder, FilesThatHoldNoSongLoadNothing)
         EXPECT_EQ(events.size(), 1u);
     }
 }
+
+TEST(SongRecorder, TheBandAtTheFirstEventAndItsChangesAreKept)
+{
+    Corvi::test::TempRoot root;
+    auto recorder = std::make_unique<VeskSongRecorder>();
+    VeskSongRecorder::Band waiting;
+    waiting.known = true;
+    waiting.section = 9; // intro A queued
+    waiting.variation = 2;
+    waiting.syncStart = true;
+    waiting.chord = 0x0807; // G minor
+    VeskSongRecorder::Band running = waiting;
+    running.running = true;
+
+    recorder->noteBand(running);
+    recorder->arm({});
+    recorder->noteBand(running);
+    recorder->noteBand(waiting); // the band as the first event finds it
+    recorder->pushCommand(20.0, 5);
+    EXPECT_EQ(recorder->state.load(), VeskSongRecorder::armed) << "a section command does not start the song";
+    recorder->pushBandCommand(20.5, VeskSongRecorder::kBandRunCommand, true);
+    EXPECT_EQ(recorder->state.load(), VeskSongRecorder::recording) << "the band's start does";
+    recorder->noteBand(running);
+    recorder->push(21.0, kNoteOn, 60, 100);
+    recorder->pushBandCommand(22.5, VeskSongRecorder::kSyncStartCommand, false);
+    recorder->pushBandCommand(23.0, VeskSongRecorder::kBandRunCommand, false);
+    recorder->stop();
+    EXPECT_EQ(recorder->setup.band, waiting);
+
+    const auto file = root.file("songs/band.vsksong");
+    ASSERT_TRUE(recorder->saveToFile(file));
+    const auto loaded = load(file);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.setup.band, waiting);
+    ASSERT_EQ(loaded.events.size(), 4u);
+    const Event expected[] = {{0.0, 1, 16, 127}, {0.5, kNoteOn, 60, 100}, {2.0, 1, 18, 0}, {2.5, 1, 16, 0}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_DOUBLE_EQ(loaded.events[i].beat, expected[i].beat) << i;
+        EXPECT_EQ(loaded.events[i].status, expected[i].status) << i;
+        EXPECT_EQ(loaded.events[i].data1, expected[i].data1) << i;
+        EXPECT_EQ(loaded.events[i].data2, expected[i].data2) << i;
+    }
+}
+
+TEST(SongRecorder, ASongWithoutItsBandLoadsWithNoneAndOddBandValuesAreLimited)
+{
+    Corvi::test::TempRoot root;
+    const auto old = load(writeSong(root, eventsBlock(0, {})));
+    ASSERT_TRUE(old.ok);
+    EXPECT_FALSE(old.setup.band.known) << "a song saved before the band was kept";
+
+    const auto odd =
+        load(writeSong(root, eventsBlock(0, {}), {{"bandSection", 99}, {"bandVariation", -4}, {"bandChord", 0x7F0F}}));
+    ASSERT_TRUE(odd.ok);
+    EXPECT_TRUE(odd.setup.band.known);
+    EXPECT_EQ(odd.setup.band.section, 14);
+    EXPECT_EQ(odd.setup.band.variation, 0);
+    EXPECT_FALSE(odd.setup.band.running);
+    EXPECT_EQ(odd.setup.band.chord, 0xFF00) << "a chord that names no pitch class is no chord";
+}

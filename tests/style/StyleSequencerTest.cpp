@@ -518,3 +518,58 @@ TEST(StyleSequencer, EventsLandOnTheSampleOfTheirBeatAtEveryBlockLength)
 
 } // namespace
 } // namespace Corvi
+
+namespace Corvi
+{
+TEST(StyleSequencer, AStartEntersTheSectionItNamedAndStandingByStopsAtOnceWithNothingQueued)
+{
+    StyleFixture f = standardStyle();
+    struct Case
+    {
+        const char* what;
+        std::function<void(StyleSequencer&)> queue;
+        int section;
+    };
+    const Case cases[] = {
+        {"the variation", [](StyleSequencer& s) { s.selectVariation(1, false); }, kMainB},
+        {"a fill", [](StyleSequencer& s) { s.selectVariation(2, true), s.triggerFill(); }, kFillCC},
+        {"the break", [](StyleSequencer& s) { s.triggerBreak(); }, kBreak},
+        {"an intro", [](StyleSequencer& s) { s.triggerIntro(0); }, kIntroA},
+        {"an ending over an intro", [](StyleSequencer& s) { s.triggerIntro(0), s.triggerEnding(0); }, kEndingA},
+    };
+    for (const auto& c : cases)
+    {
+        Band band(f.finish());
+        c.queue(band.seq);
+        EXPECT_EQ(band.seq.sectionAtStart(), c.section) << c.what;
+        band.seq.start();
+        band.block();
+        EXPECT_EQ(band.seq.getCurrentSection(), c.section) << c.what;
+    }
+
+    Band band(f.finish());
+    band.seq.selectVariation(1, false);
+    band.seq.start();
+    band.runTo(kBar + kBlock);
+    band.seq.triggerFill();
+    band.seq.stop();
+    band.seq.standBy(3);
+    EXPECT_FALSE(band.seq.isPlaying()) << "at once, before the next block";
+    EXPECT_EQ(band.seq.getCurrentVariation(), 3);
+    EXPECT_EQ(band.seq.sectionAtStart(), kMainD) << "the fill and the stop are forgotten";
+    band.block();
+    EXPECT_FALSE(band.seq.isPlaying());
+    band.seq.start();
+    const auto before = band.notes.size();
+    band.block();
+    ASSERT_EQ(band.notes.size(), before + 1);
+    EXPECT_EQ(band.notes.back().key, 40 + kMainD);
+    EXPECT_EQ(band.notes.back().at, band.samples - kBlock) << "from the section's start";
+
+    Band fresh(f.finish());
+    fresh.seq.setStyle(&f.finish());
+    fresh.seq.standBy(1);
+    fresh.block();
+    EXPECT_EQ(fresh.seq.getCurrentVariation(), 1) << "a style handed over before it does not undo it";
+}
+} // namespace Corvi

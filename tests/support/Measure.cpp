@@ -84,6 +84,20 @@ double toDb(double linear)
     return linear > 0.0 ? 20.0 * std::log10(linear) : kSilenceDb;
 }
 
+double differenceDb(const float* played, const float* reference, size_t count)
+{
+    constexpr double kFloor = 1.0e-30;
+    double difference = 0.0;
+    double signal = 0.0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double d = static_cast<double>(played[i]) - reference[i];
+        difference += d * d;
+        signal += static_cast<double>(reference[i]) * reference[i];
+    }
+    return 10.0 * std::log10(std::max(difference, kFloor) / std::max(signal, kFloor));
+}
+
 double largestStep(const float* samples, int count)
 {
     double step = 0.0;

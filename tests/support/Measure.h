@@ -29,6 +29,8 @@ std::vector<float> aboveEightKilohertz(const float* samples, int count, double s
 // The loudest RMS of `window` consecutive samples, windows a quarter apart.
 double loudestWindow(const float* samples, int count, int window);
 
+// The energy of `played` minus `reference` against that of `reference`, in dB.
+double differenceDb(const float* played, const float* reference, size_t count);
 // The index of the first sample whose magnitude reaches threshold, or -1.
 int firstIndexAbove(const float* samples, int count, float threshold);
 } // namespace Corvi::test

@@ -67,8 +67,8 @@ VeskSongRecorder::Setup SongControls::captureSongSetup() const
     if (p.buildSetFn)
         setup.setTree = p.buildSetFn();
     setup.stylePath = p.currentStylePath;
-    if (const auto* style = p.currentStyle.load(); style != nullptr && style->bpm > 0.0f)
-        setup.tempo = style->bpm;
+    // The tempo played, before the speed factor: the one the song window's TEMPO sets.
+    setup.tempo = p.currentBpm.load();
     setup.splitPoint = p.chordTracker.splitPoint.load();
     setup.transpose = p.globalTranspose.load();
     if (const auto* sounds = dynamic_cast<const SoundsTab*>(&window.page(MainComponent::soundsPage)))

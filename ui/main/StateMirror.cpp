@@ -265,7 +265,6 @@ void tick(MainComponent& w)
     p.ccValueChanged = false;
     followControllers(w);
     followAssignments(w);
-    p.songRecorder.serviceFifo();
     w.refreshRecordButton();
     if (p.noStyleNotice.exchange(false))
         w.recoverNoStyleAndPlay();
@@ -303,8 +302,7 @@ void MainComponent::recoverNoStyleAndPlay()
 {
     if (processor.currentStyle.load() != nullptr)
     {
-        if (! processor.sequencer.isPlaying())
-            processor.sequencer.start();
+        processor.setBandRunning(true);
         return;
     }
     if (sets != nullptr && ! sets->styles.keys.isEmpty())
@@ -314,7 +312,7 @@ void MainComponent::recoverNoStyleAndPlay()
         styles.refreshPageButtons();
         styles.onGridButtonClicked(0);
         if (processor.currentStyle.load() != nullptr)
-            processor.sequencer.start();
+            processor.setBandRunning(true);
         return;
     }
     showStyleNotice("NO STYLES FOUND - CHECK THE ROOT FOLDER");

@@ -22,6 +22,7 @@ const juce::Colour kThumb{0xff57bedd};
 const juce::Colour kMuteOff{0xff1e1e1e};
 const juce::Colour kMuteOn{0xff8b0000};
 const juce::Colour kMuteText{0xffaaaaaa};
+const juce::Colour kLoss{0xffe05050};
 
 constexpr float kTitleFont = 18.0f;
 constexpr float kTextFont = 12.0f;
@@ -33,7 +34,7 @@ constexpr int kBeatsPerBar = 4;
 
 // Layout, in pixels of the content.
 constexpr int kInset = 14;
-constexpr int kTitleRow = 26, kTitleWidth = 70;
+constexpr int kTitleRow = 26, kTitleWidth = 70, kLossWidth = 240;
 constexpr int kButtonRow = 32, kButtonGap = 6, kTransportButtons = 5;
 constexpr int kSliderRow = 24, kTimeWidth = 110;
 constexpr int kTempoLabelWidth = 56;
@@ -76,6 +77,7 @@ SongWindowContent::SongWindowContent(CorvinthalProcessor& p) : processor(p), pla
     buildSliders();
     buildMutes();
     showLoadedSong();
+    showLoss();
     setSize(kWidth, kHeight);
     refreshButtons();
 }
@@ -95,6 +97,9 @@ void SongWindowContent::buildLabels()
     songNameLabel.setText(kNoSong, juce::dontSendNotification);
     songNameLabel.setFont(juce::Font(kTextFont));
     songNameLabel.setColour(juce::Label::textColourId, kSongName);
+    lossLabel.setFont(juce::Font(kTextFont));
+    lossLabel.setColour(juce::Label::textColourId, kLoss);
+    lossLabel.setJustificationType(juce::Justification::centredRight);
     timeLabel.setFont(juce::Font(kTextFont));
     timeLabel.setColour(juce::Label::textColourId, kTitle);
     timeLabel.setJustificationType(juce::Justification::centredRight);
@@ -104,7 +109,7 @@ void SongWindowContent::buildLabels()
     muteCaption.setText("MUTE   -   band on the left, your hand on the right", juce::dontSendNotification);
     muteCaption.setFont(juce::Font(kCaptionFont));
     muteCaption.setColour(juce::Label::textColourId, kCaption);
-    for (auto* label : {&titleLabel, &songNameLabel, &timeLabel, &tempoLabel, &muteCaption})
+    for (auto* label : {&titleLabel, &songNameLabel, &lossLabel, &timeLabel, &tempoLabel, &muteCaption})
         addAndMakeVisible(*label);
 }
 
@@ -168,6 +173,20 @@ void SongWindowContent::showLoadedSong()
     const double length = player.lengthBeats.load();
     if (length > 0.0)
         positionSlider.setValue(std::clamp(player.shownPosition.load() / length, 0.0, 1.0), juce::dontSendNotification);
+}
+
+juce::String SongWindowContent::lossText(int lostEvents)
+{
+    if (lostEvents <= 0)
+        return {};
+    return "last recording lost " + juce::String(lostEvents) + (lostEvents == 1 ? " event" : " events");
+}
+
+void SongWindowContent::showLoss()
+{
+    const juce::String text = lossText(processor.songRecorder.overflow.load());
+    if (lossLabel.getText() != text)
+        lossLabel.setText(text, juce::dontSendNotification);
 }
 
 juce::File SongWindowContent::songsFolder(const juce::File& root)
@@ -288,6 +307,7 @@ void SongWindowContent::timerCallback()
         positionSlider.setValue(std::clamp(position / length, 0.0, 1.0), juce::dontSendNotification);
     timeLabel.setText(length > 0.0 ? positionText(position) + "  /  " + positionText(length) : juce::String("--"),
                       juce::dontSendNotification);
+    showLoss();
     refreshButtons();
 }
 
@@ -301,6 +321,7 @@ void SongWindowContent::resized()
     auto area = getLocalBounds().reduced(kInset);
     auto row = takeTop(area, kTitleRow);
     titleLabel.setBounds(row.removeFromLeft(kTitleWidth));
+    lossLabel.setBounds(row.removeFromRight(std::min(kLossWidth, row.getWidth() / 2)));
     songNameLabel.setBounds(row);
 
     takeTop(area, kGapAfterTitle);

@@ -28,6 +28,8 @@ public:
     static constexpr const char* kLoadFailed = "could not load that song";
     static constexpr const char* kExtension = ".vsksong";
     static constexpr const char* kPattern = "*.vsksong";
+    // What the last recording lost because its queue was full, as the text shows it.
+    static juce::String lossText(int lostEvents);
 
     // Where songs are saved and loaded: "songs" of the root folder when it is
     // a directory, else the user's documents folder. Creates nothing.
@@ -57,7 +59,7 @@ public:
     // Button captions on one line. Outlives every child.
     Corvi::look::CaptionLook captionLook;
 
-    juce::Label titleLabel, songNameLabel, timeLabel, tempoLabel, muteCaption;
+    juce::Label titleLabel, songNameLabel, lossLabel, timeLabel, tempoLabel, muteCaption;
     juce::TextButton loadButton{"LOAD"}, playButton{"PLAY"}, pauseButton{"PAUSE"}, stopButton{"STOP"},
         rewindButton{"REWIND"};
     juce::Slider positionSlider, tempoSlider;
@@ -70,6 +72,7 @@ private:
     void buildSliders();
     void buildMutes();
     void showLoadedSong();
+    void showLoss();
     void seekTo(double beats);
     void positionDragEnded();
     void tempoChanged();

@@ -15,7 +15,6 @@ const juce::Identifier kIndex{"index"}, kPatch{"patch"}, kIsDrum{"isDrum"}, kRef
     kFrozen{"frozen"}, kSolo{"solo"}, kMonoRetrigNew{"monoRetrigNew"};
 
 constexpr int kHarmonyDefaultPatch = 49;
-constexpr int kAlwaysPushedKeys[] = {33, 35, 36};
 constexpr float kKeyTolerance = 1e-6f;
 
 int slotIndexOf(const juce::ValueTree& child)
@@ -186,14 +185,19 @@ void SoundsTab::pushRestoredSlot(int i, bool solo)
         const auto& kit = record.drumKit;
         if (applyDrumKit && namesASource(kit))
             applyDrumKit(i, solo, kit);
-        if (applyDrumKey)
-            for (int key = 0; key < Corvi::DrumKitParams::kNumKeys; ++key)
+        // A key left at its default keeps the sound the kit gives it; a kick
+        // key still takes its kick mix, which the kit does not give.
+        for (int key = 0; key < Corvi::DrumKitParams::kNumKeys; ++key)
+        {
+            const auto& element = kit.keys[(size_t) key];
+            if (differsFromDefault(element))
             {
-                const bool always = std::find(std::begin(kAlwaysPushedKeys), std::end(kAlwaysPushedKeys), key) !=
-                                    std::end(kAlwaysPushedKeys);
-                if (always || differsFromDefault(kit.keys[(size_t) key]))
-                    applyDrumKey(i, solo, key, kit.keys[(size_t) key]);
+                if (applyDrumKey)
+                    applyDrumKey(i, solo, key, element);
             }
+            else if (Corvi::DrumKitParams::isKickKey(key) && applyKickMix)
+                applyKickMix(i, solo, key, element);
+        }
     }
     else
     {

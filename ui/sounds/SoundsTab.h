@@ -143,6 +143,8 @@ public:
     std::function<void(int slot, bool solo, bool isDrum)> setSlotDrumFlag;
     std::function<void(int slot, bool solo, const Corvi::DrumKitParams&)> applyDrumKit;
     std::function<void(int slot, bool solo, int key, const Corvi::DrumElementParams&)> applyDrumKey;
+    // Only the kick mix of a kick key.
+    std::function<void(int slot, bool solo, int key, const Corvi::DrumElementParams&)> applyKickMix;
     std::function<void(int slot, bool solo, int note, int velocity)> onEditorNoteOn;
     std::function<void(int slot, bool solo, int note)> onEditorNoteOff;
     std::function<void(int slot, bool solo, juce::uint32* out)> getSoundingNotes;

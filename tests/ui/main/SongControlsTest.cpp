@@ -62,7 +62,8 @@ TEST(SongRecording, RecArmsDisarmsAndArmsAgainWithTheLampFollowing)
     EXPECT_EQ(m.recordLed.getTimerInterval(), SongRecordLED::kBlinkMs);
     m.recordLed.timerCallback();
     EXPECT_FALSE(m.recordLed.lit) << "dark 450 ms after it lit";
-    EXPECT_EQ(recorder.events.size(), 1u) << "drained by the mirror";
+    Corvi::test::pumpMessages(120);
+    EXPECT_EQ(recorder.events.size(), 1u) << "drained by the processor";
 }
 
 TEST(SongRecording, TheSetupIsTakenFromTheWindowAndTheProcessor)
@@ -132,4 +133,43 @@ TEST(SongRecording, AnEmptyRecordingOffersNoSave)
     Corvi::test::pumpMessages(20);
     m.promptSaveSong();
     EXPECT_FALSE(m.songControls.songSaveChooser.isOpen());
+}
+
+TEST(SongRecording, ARecordingGoesOnWithTheWindowClosedAndKeepsEveryEvent)
+{
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 512, kPerBlock = 24, kEvents = 60000;
+    // The message thread runs at least once a second of audio, as in a host.
+    constexpr int kBlocksBetweenLooks = 90;
+    Window w;
+    w.processor.prepareToPlay(kRate, kBlock);
+    w.main->recordButton.triggerClick();
+    Corvi::test::pumpMessages(20);
+    w.main.reset();
+
+    juce::AudioBuffer<float> out(2, kBlock);
+    for (int block = 0, sent = 0; sent < kEvents; ++block)
+    {
+        juce::MidiBuffer midi;
+        for (int k = 0; k < kPerBlock && sent < kEvents; ++k, ++sent)
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, sent % 128), k * (kBlock / kPerBlock));
+        w.processor.processBlock(out, midi);
+        if (block % kBlocksBetweenLooks == kBlocksBetweenLooks - 1)
+            Corvi::test::pumpMessages(60);
+    }
+
+    w.main = std::make_unique<MainComponent>(w.processor);
+    w.main->timerCallback();
+    EXPECT_EQ(w.main->recordLed.state, VeskSongRecorder::recording) << "still recording when the window opens again";
+    auto& recorder = w.processor.songRecorder;
+    recorder.stop();
+    EXPECT_EQ(recorder.overflow.load(), 0);
+    const juce::File song = w.root.file("songs/Long.vsksong");
+    ASSERT_TRUE(song.getParentDirectory().createDirectory());
+    w.main->songControls.saveChosenSong(song);
+    VeskSongRecorder::Setup setup;
+    std::vector<VeskSongRecorder::Event> events;
+    ASSERT_TRUE(VeskSongRecorder::loadFromFile(song, setup, events));
+    ASSERT_EQ(events.size(), static_cast<size_t>(kEvents));
+    EXPECT_EQ(events.back().data2, (kEvents - 1) % 128);
 }

@@ -193,3 +193,28 @@ TEST_F(SongWindow, PlayOrLoadDuringPlaybackLeavesNoNoteHanging)
     content->stop();
     EXPECT_LT(render(60), kSilent);
 }
+
+TEST_F(SongWindow, TheEventsALongRecordingLostAreShownUntilTheNextRecording)
+{
+    auto& recorder = processor->songRecorder;
+    EXPECT_TRUE(content->lossLabel.getText().isEmpty());
+    recorder.arm({});
+    constexpr int kLost = 37;
+    for (size_t i = 0; i < VeskSongRecorder::kQueueSize + kLost; ++i)
+        recorder.push(static_cast<double>(i) * 0.01, 0xB0, 1, 64);
+    content->timerCallback();
+    EXPECT_EQ(content->lossLabel.getText(), "last recording lost 37 events");
+    EXPECT_EQ(SongWindowContent::lossText(1), "last recording lost 1 event");
+
+    content->loadChosen(writeSong("Evening", {{0.0, 72, 1.0}, {8.0, 74, 1.5}}));
+    content->timerCallback();
+    EXPECT_GE(content->songNameLabel.getWidth(), content->getWidth() / 3);
+    EXPECT_LE(content->lossLabel.getRight(), content->getWidth());
+    Corvi::test::savePng(Corvi::test::snapshot(*content), "song_window_loss");
+    content->setSize(520 - 2, 360 - 24);
+    Corvi::test::savePng(Corvi::test::snapshot(*content), "song_window_loss_smallest");
+
+    recorder.arm({});
+    content->timerCallback();
+    EXPECT_TRUE(content->lossLabel.getText().isEmpty()) << "a new recording starts without losses";
+}

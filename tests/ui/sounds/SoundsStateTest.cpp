@@ -100,16 +100,22 @@ TEST(SoundsState, DrumFlagsAreResetAndDefaultKeysAreNotResent)
     source.styleSlots[0].drumKit.keys[40].gain = 0.5f;
     source.styleSlots[0].drumKit.keys[38].sourceKit = "008";
     SoundsTab page;
-    std::vector<int> keys;
+    std::vector<int> keys, kickMixes;
     bool kitApplied = false;
     page.applyDrumKey = [&](int slot, bool, int key, const Corvi::DrumElementParams&)
     {
         if (slot == 0)
             keys.push_back(key);
     };
+    page.applyKickMix = [&](int slot, bool, int key, const Corvi::DrumElementParams&)
+    {
+        if (slot == 0)
+            kickMixes.push_back(key);
+    };
     page.applyDrumKit = [&](int slot, bool, const Corvi::DrumKitParams&) { kitApplied |= slot == 0; };
     page.applyState(source.captureState());
-    EXPECT_EQ(keys, (std::vector<int>{33, 35, 36, 40}));
+    EXPECT_EQ(keys, (std::vector<int>{40}));
+    EXPECT_EQ(kickMixes, (std::vector<int>{33, 35, 36})) << "default kick keys keep their sound, not their mix";
     EXPECT_TRUE(kitApplied);
     EXPECT_FALSE(page.isDrum[0][4]);
     EXPECT_TRUE(page.isDrum[1][1]);

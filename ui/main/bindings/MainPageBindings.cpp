@@ -14,18 +14,18 @@ void bindMainPage(MainComponent& w)
     {
         if (! on)
         {
-            p.sequencer.stop();
+            p.setBandRunning(false);
             return;
         }
         if (p.currentStyle.load() != nullptr)
         {
-            p.sequencer.start();
+            p.setBandRunning(true);
             return;
         }
         page.showPlaying(false);
         p.noStyleNotice = true;
     };
-    page.onSyncPlayToggled = [&p](bool on) { p.chordTracker.syncStartArmed = on; };
+    page.onSyncPlayToggled = [&p](bool on) { p.setSyncStart(on); };
     page.onCrashPressed = [&p] { p.triggerCrash(); };
     page.onRestartPressed = [&p] { p.restartRequested = true; };
     page.onStyleElementToggled = [&p](int e, bool on)

@@ -103,6 +103,11 @@ void bindKits(CorvinthalProcessor& p, SoundsTab& page)
         if (channel != nullptr && DrumKitParams::isValidKey(key))
             channel->setDrumKeyParams(key, element);
     };
+    page.applyKickMix = [&p](int slot, bool solo, int key, const DrumElementParams& element)
+    {
+        if (auto* channel = channelOf(p, slot, solo); channel != nullptr && DrumKitParams::isKickKey(key))
+            channel->setDrumKeyKickMix(key, element);
+    };
 }
 } // namespace
 

@@ -2,7 +2,8 @@
 
 // A style with every kind of section a performance calls for: drums, bass and
 // two chord parts, one bar each, at 120 BPM; with `programs` its setup names
-// the tones of the root (0, 32 and 48) and the standard kit.
+// the tones of the root (0, 32 and 48) for every part, with `drumKit` the
+// drums from the standard kit.
 
 #include "tests/support/StyleFileBuilder.h"
 
@@ -12,12 +13,15 @@
 
 namespace Corvi::test
 {
-inline void writePerformanceStyle(const juce::File& file, bool programs = false)
+inline void writePerformanceStyle(const juce::File& file, bool programs = false, bool drumKit = false)
 {
     constexpr int kPpqn = 1920;
     constexpr uint32_t kBar = 4 * kPpqn;
     RawStyleBuilder raw(kPpqn);
     raw.tempo(0, 120.0).marker(0, "SFF2");
+    constexpr int kDrumKitBank = 127;
+    if (drumKit)
+        raw.controller(0, 9, 0, kDrumKitBank);
     if (programs)
         raw.program(0, 9, 0).program(0, 10, 32).program(0, 11, 0).program(0, 12, 48);
     const char* sections[] = {"Intro A", "Main A", "Main B", "Fill In AA", "Fill In BB", "Fill In BA", "Ending A"};
