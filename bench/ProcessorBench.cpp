@@ -206,8 +206,10 @@ void measureDense(const Corvi::test::TempRoot& root)
     std::printf("\nDense controller data, blocks of %d, %d s each\n\n", kDenseBlock, kDenseSeconds);
     std::printf("| effects | events | a block | mean | worst block | mean share | worst share |\n"
                 "|---|---|---|---|---|---|---|\n");
-    const ControlStream streams[] = {{"none", false, 0},      {"modulation wheel", false, 256},
-                                     {"modulation wheel", false, 1024}, {"pitch bend", true, 256},
+    const ControlStream streams[] = {{"none", false, 0},
+                                     {"modulation wheel", false, 256},
+                                     {"modulation wheel", false, 1024},
+                                     {"pitch bend", true, 256},
                                      {"pitch bend", true, 1024}};
     for (const bool effects : {false, true})
     {
@@ -215,8 +217,8 @@ void measureDense(const Corvi::test::TempRoot& root)
         const Shares none = measurePerformance(root, kDenseBlock, effects, noControls, kDenseSeconds);
         for (const auto& stream : streams)
         {
-            const Shares s = stream.perBlock == 0 ? none
-                                                  : measurePerformance(root, kDenseBlock, effects, stream, kDenseSeconds);
+            const Shares s =
+                stream.perBlock == 0 ? none : measurePerformance(root, kDenseBlock, effects, stream, kDenseSeconds);
             printDense(name, stream, s, none);
         }
     }
