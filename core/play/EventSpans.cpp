@@ -22,7 +22,6 @@ int EventSpans::takeCarried(juce::MidiBuffer& block)
 
 void EventSpans::begin(const juce::MidiBuffer& block, int numSamples)
 {
-    events = &block;
     cursor = block.cbegin();
     finish = block.cend();
     length = std::max(numSamples, 0);
@@ -83,7 +82,6 @@ void EventSpans::end()
     for (; cursor != finish; ++cursor)
         carried.addEvent((*cursor).data, (*cursor).numBytes, 0);
     streamSample += length;
-    events = nullptr;
     cursor = finish = Iterator();
 }
 } // namespace Corvi

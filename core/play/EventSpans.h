@@ -83,7 +83,6 @@ private:
 
     Timing timing;
     juce::MidiBuffer carried;
-    const juce::MidiBuffer* events = nullptr;
     Iterator cursor;
     Iterator finish;
     int length = 0;
