@@ -241,4 +241,19 @@ TEST_F(ProcessorSound, ControllerValuesTakeEffectOnTheGridAndKeepTheirOrder)
     EXPECT_NEAR(Corvi::test::measurePitchHz(played.data() + kLength - kTail, kTail, kRate, 100.0, 2000.0),
                 Corvi::test::SineRoot::pitchOfKey(60 + 11), 2.0);
 }
+// A bend whose grid line falls after its block takes effect in the next
+// block, and a song being recorded keeps it once, at its own beat.
+TEST_F(ProcessorSound, ABendCarriedIntoTheNextBlockIsRecordedOnce)
+{
+    constexpr int kShortBlock = 500; // not on the grid: a bend at 490 takes effect at 512
+    processor->songRecorder.arm({});
+    block({{on(72), 0}, {juce::MidiMessage::pitchWheel(1, 12000), 490}}, kShortBlock);
+    EXPECT_EQ(processor->engine.channels[16].bendPosition, 0.0f) << "not yet in the block it came with";
+    block({}, kShortBlock);
+    EXPECT_GT(processor->engine.channels[16].bendPosition, 0.4f);
+    processor->songRecorder.stop();
+    const auto& events = processor->songRecorder.events;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].status, 0xE0);
+}
 } // namespace
