@@ -7,7 +7,7 @@
 // effects off and with every effect on, as ratios to the block without
 // events measured in the same run.
 //
-// Run: make bench (or build/release/bench/vesk_bench_ProcessorBench [idle | dense])
+// Run: make bench (or build/release/bench/vesk_bench_ProcessorBench [idle | performance | dense])
 
 #include "core/CorvinthalProcessor.h"
 #include "tests/support/EveryEffect.h"
@@ -225,7 +225,8 @@ void measureDense(const Corvi::test::TempRoot& root)
 }
 } // namespace
 
-// "idle" runs only the idle case, "dense" only the dense controller data.
+// "idle" runs only the idle case, "performance" stops before the dense controller data, "dense"
+// runs only that.
 int main(int argc, char** argv)
 {
     const juce::String only = argc > 1 ? juce::String(argv[1]) : juce::String();
@@ -249,6 +250,8 @@ int main(int argc, char** argv)
         return 0;
     for (const int block : {kBlock, kShortBlock})
         print("band, melody and every effect", block, measurePerformance(root, block, true, noControls));
+    if (only == "performance")
+        return 0;
     measureDense(root);
     return 0;
 }
