@@ -61,6 +61,8 @@ private:
     void midiEvent(const ClapEventMidi& message, int time);
     // The processor's block over `buffer` with the collected events, which it takes.
     void runProcessor(juce::AudioBuffer<float>& buffer);
+    // Main thread: the processor would save nothing.
+    bool isFresh() const;
     // The processor's changes that the host must hear of: a changed state
     // marks the host's project modified.
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;

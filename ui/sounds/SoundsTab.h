@@ -6,6 +6,7 @@
 #include "ui/sounds/MelodicEditorPort.h"
 #include "ui/widgets/GuardedDialogs.h"
 #include "ui/widgets/SpaceAnimationComponent.h"
+#include "ui/widgets/WhileShowing.h"
 #include "ui/widgets/WidgetLook.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -250,7 +251,6 @@ public:
     // Layout.
     void resized() override;
     void paint(juce::Graphics& g) override;
-    void visibilityChanged() override;
     void layoutSlots();
     AnimPanelSplit animPanelSplit() const;
 
@@ -297,7 +297,10 @@ public:
     juce::TextButton editButton{"EDIT"};
     juce::TextButton ignoreProgramChangeButton{"IGNORE PROGRAM CHANGE"};
     juce::TextButton restoreStyleButton{"RESTORE STYLE INSTRUMENT"};
-    juce::TooltipWindow tooltipWindow{nullptr, kTooltipDelayMs};
+    // Shows the two buttons' tooltips inside the page, also in a host's
+    // window. It watches the mouse all the time, so it exists only while the
+    // page shows.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     // Layout values.
     int slotRowY = 0, slotRowHeight = 0, kitRowY = 0, kitRowHeight = 0;
@@ -318,7 +321,6 @@ private:
     void placeSlotActions(int x, int y, int bw);
     void placeSlotActionsInRow(int x, int y, int right);
     void showSlotActions();
-    void startAnimation();
     void pushRestoredSlot(int slot, bool solo);
     void bindMelodicEditor();
     void bindDrumsPopup();
@@ -328,5 +330,8 @@ private:
     int noteRangeModeOfSelection() const;
     void paintCaption(juce::Graphics& g);
     int packPages() const;
+    void showTooltips(bool shown);
     bool lastLayoutWasDrum = false;
+
+    Corvi::WhileShowing showing{*this, [this](bool now) { showTooltips(now); }};
 };
