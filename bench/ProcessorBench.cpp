@@ -1,9 +1,13 @@
 // The processor's share of one core at 48 kHz, in thread CPU time: idle
 // (sounds loaded, nothing playing) in blocks of 128, and a performance of the
 // band with a right-hand melody and every effect on, in blocks of 128 and of
-// 32, with the 99.9th percentile block against the block's own time.
+// 32, with the 99.9th percentile block against the block's own time. Then the
+// cost of dense controller data: the same performance in blocks of 1024 with
+// 256 or 1024 events a block of a modulation wheel or a pitch bend, with the
+// effects off and with every effect on, as ratios to the block without
+// events measured in the same run.
 //
-// Run: make bench (or build/release/bench/vesk_bench_ProcessorBench)
+// Run: make bench (or build/release/bench/vesk_bench_ProcessorBench [idle | performance | dense])
 
 #include "core/CorvinthalProcessor.h"
 #include "tests/support/EveryEffect.h"
@@ -23,6 +27,8 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 128;
 constexpr int kShortBlock = 32;
 constexpr int kSeconds = 60;
+constexpr int kDenseBlock = 1024;
+constexpr int kDenseSeconds = 15;
 constexpr int kSamplesPerBeat = 24000; // 120 BPM
 constexpr int kPpqn = 1920;
 constexpr uint32_t kBar = 4 * kPpqn;
@@ -86,13 +92,13 @@ struct Shares
 // Runs kSeconds in blocks of `blockLength`; `midiFor(start, n, midi)` fills
 // the MIDI of the block of n samples from sample `start` on.
 template <typename MidiFor>
-Shares measure(CorvinthalProcessor& processor, int blockLength, MidiFor midiFor)
+Shares measure(CorvinthalProcessor& processor, int blockLength, MidiFor midiFor, int seconds = kSeconds)
 {
-    const int blocks = static_cast<int>(kSeconds * kRate / blockLength);
+    const int blocks = static_cast<int>(seconds * kRate / blockLength);
     const double blockDurationNs = blockLength / kRate * 1.0e9;
     juce::AudioBuffer<float> out(2, blockLength);
     juce::MidiBuffer midi;
-    midi.ensureSize(1024);
+    midi.ensureSize(64 * 1024);
     std::vector<double> blockNs;
     blockNs.reserve(static_cast<size_t>(blocks));
     for (int b = 0; b < blocks; ++b)
@@ -136,8 +142,11 @@ void print(const char* name, int blockLength, const Shares& s)
                 100.0 * s.worst);
 }
 
-// The performance from the start, on a processor of its own.
-Shares measurePerformance(const Corvi::test::TempRoot& root, int blockLength)
+// The performance from the start, on a processor of its own; `controls` adds
+// events to each block after the performance's.
+template <typename Controls>
+Shares measurePerformance(const Corvi::test::TempRoot& root, int blockLength, bool effects, Controls controls,
+                          int seconds = kSeconds)
 {
     CorvinthalProcessor processor;
     processor.prepareToPlay(kRate, blockLength);
@@ -148,18 +157,87 @@ Shares measurePerformance(const Corvi::test::TempRoot& root, int blockLength)
         std::printf("the style did not load: %s\n", error.toRawUTF8());
         return {};
     }
-    Corvi::test::everyEffectOn(processor);
+    if (effects)
+        Corvi::test::everyEffectOn(processor);
     processor.togglePlayStop();
-    return measure(processor, blockLength, performance);
+    const auto both = [&controls](int start, int n, juce::MidiBuffer& midi)
+    {
+        performance(start, n, midi);
+        controls(start, n, midi);
+    };
+    return measure(processor, blockLength, both, seconds);
+}
+
+void noControls(int, int, juce::MidiBuffer&) {}
+
+// `perBlock` events spread evenly over each block: a modulation wheel, or a
+// pitch bend on the right hand's melody, sweeping up and down.
+struct ControlStream
+{
+    const char* name;
+    bool bend;
+    int perBlock;
+
+    void operator()(int start, int n, juce::MidiBuffer& midi) const
+    {
+        if (perBlock == 0)
+            return;
+        const int step = std::max(n / perBlock, 1);
+        for (int at = 0; at < n; at += step)
+        {
+            const int phase = (start + at) / step % 256;
+            const int sweep = phase < 128 ? phase : 255 - phase; // 0..127 and back
+            midi.addEvent(bend ? juce::MidiMessage::pitchWheel(1, 8192 + 32 * sweep)
+                               : juce::MidiMessage::controllerEvent(1, 1, sweep),
+                          at);
+        }
+    }
+};
+
+void printDense(const char* effects, const ControlStream& stream, const Shares& s, const Shares& none)
+{
+    std::printf("| %s | %s | %d | %.2f x | %.2f x | %.1f %% | %.1f %% |\n", effects, stream.name, stream.perBlock,
+                s.mean / none.mean, s.worst / none.worst, 100.0 * s.mean, 100.0 * s.worst);
+}
+
+// Each row against the block without events of the same effects, measured just before it.
+void measureDense(const Corvi::test::TempRoot& root)
+{
+    std::printf("\nDense controller data, blocks of %d, %d s each\n\n", kDenseBlock, kDenseSeconds);
+    std::printf("| effects | events | a block | mean | worst block | mean share | worst share |\n"
+                "|---|---|---|---|---|---|---|\n");
+    const ControlStream streams[] = {{"none", false, 0},
+                                     {"modulation wheel", false, 256},
+                                     {"modulation wheel", false, 1024},
+                                     {"pitch bend", true, 256},
+                                     {"pitch bend", true, 1024}};
+    for (const bool effects : {false, true})
+    {
+        const char* name = effects ? "every effect" : "off";
+        const Shares none = measurePerformance(root, kDenseBlock, effects, noControls, kDenseSeconds);
+        for (const auto& stream : streams)
+        {
+            const Shares s =
+                stream.perBlock == 0 ? none : measurePerformance(root, kDenseBlock, effects, stream, kDenseSeconds);
+            printDense(name, stream, s, none);
+        }
+    }
 }
 } // namespace
 
+// "idle" runs only the idle case, "performance" stops before the dense controller data, "dense"
+// runs only that.
 int main(int argc, char** argv)
 {
-    const bool idleOnly = argc > 1 && juce::String(argv[1]) == "idle";
+    const juce::String only = argc > 1 ? juce::String(argv[1]) : juce::String();
     juce::ScopedJuceInitialiser_GUI framework;
     Corvi::test::TempRoot root;
     writeRoot(root);
+    if (only == "dense")
+    {
+        measureDense(root);
+        return 0;
+    }
     std::printf("%d s at %.0f Hz; share of one core (thread CPU time)\n\n", kSeconds, kRate);
     std::printf("| state | block | mean | 99.9th percentile block | worst block |\n|---|---|---|---|---|\n");
     {
@@ -168,9 +246,12 @@ int main(int argc, char** argv)
         processor.rescanFromFolderManager();
         print("idle", kBlock, measure(processor, kBlock, [](int, int, juce::MidiBuffer&) {}));
     }
-    if (idleOnly)
+    if (only == "idle")
         return 0;
     for (const int block : {kBlock, kShortBlock})
-        print("band, melody and every effect", block, measurePerformance(root, block));
+        print("band, melody and every effect", block, measurePerformance(root, block, true, noControls));
+    if (only == "performance")
+        return 0;
+    measureDense(root);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "core/CorvinthalProcessor.h"
 
 #include "base/FileSave.h"
+#include "base/MidiAppend.h"
 #include "base/VeskPaths.h"
 #include "core/play/AudioThread.h"
 #include "core/routing/NoteChoke.h"
@@ -18,7 +19,6 @@
 namespace
 {
 constexpr double kFallbackBpm = 120.0;
-constexpr int kNoStyleTicksPerQuarter = 1920;
 constexpr int kNoteClassCount = 12;
 constexpr int kMaxKey = 127;
 constexpr uint8_t kFirstStatusByte = 0x80;
@@ -96,6 +96,7 @@ void CorvinthalProcessor::prepareToPlay(double newSampleRate, int maximumBlockSi
     if (emittedEvents.capacity() < static_cast<size_t>(kEmittedReserve))
         emittedEvents.reserve(static_cast<size_t>(kEmittedReserve));
     blockMidi.ensureSize(kBlockMidiBytes);
+    spans.prepare(kBlockMidiBytes);
 }
 
 void CorvinthalProcessor::releaseResources()
@@ -312,9 +313,10 @@ void CorvinthalProcessor::setStateInformation(const void* data, int sizeInBytes)
 
 // The block, in order: the recorder's commands, the on-screen keyboard, the
 // tempo and host follow, the recorder and the song player; then the band a
-// song sets up, and the block in spans that start at each event (the host's,
-// the song's and its commands), each routed at its own sample before the
-// style plays the span; then the loudness measurement and the finisher.
+// song sets up, and the block in spans that end where an event takes effect
+// (the host's, the song's and its commands), each routed there before the
+// style plays the next span; then the loudness measurement and the finisher.
+// An empty block routes its events and renders nothing.
 void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const Corvi::AudioThread::BlockScope inBlock;
@@ -324,11 +326,14 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
 
     const juce::ScopedNoDenormals noDenormals;
     // The events are merged in a buffer of the processor's own, so that adding
-    // to them does not grow the host's.
+    // to them does not grow the host's; controller values that the last block
+    // left for this one come first, and were recorded with it.
     blockMidi.clear();
-    blockMidi.addEvents(midi, 0, -1, 0);
+    const int carried = spans.takeCarried(blockMidi);
+    Corvi::appendEvents(blockMidi, midi);
     midi.clear();
-    keyboardState.processNextMidiBuffer(blockMidi, 0, n, true);
+    // An empty block's keyboard notes take effect before the next block.
+    keyboardState.processNextMidiBuffer(blockMidi, 0, std::max(n, 1), true);
     chordTracker.beginBlock();
 
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
@@ -338,11 +343,12 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     followHost(position);
     const double beatsPerSample = bpm / 60.0 / std::max(sampleRate, 1.0);
 
-    recordBlock(blockMidi, beatsPerSample);
+    recordBlock(blockMidi, carried, beatsPerSample);
     songPlayer.renderBlock(blockMidi, n, std::max(sampleRate, 1.0), bpm);
     songClockBeats += n * beatsPerSample;
 
     router.beginBlock();
+    stylePlayer.beginBlock();
     takeRestart();
     engine.styleLevelFactor = 1.0f;
     if (! buffer.hasBeenCleared())
@@ -360,28 +366,26 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
 
 void CorvinthalProcessor::playSpans(int numSamples)
 {
-    auto event = blockMidi.cbegin();
-    const auto lastEvent = blockMidi.cend();
     const auto commands = songPlayer.blockCommands();
     size_t nextCommand = 0;
-    int start = 0;
-    while (start < numSamples)
+    spans.begin(blockMidi, numSamples);
+    for (int start = 0;;)
     {
         engine.renderUntil(start);
         // A played-back song performs its recorded section commands, once
         // each; they are not recorded again.
         for (; nextCommand < commands.size() && commands[nextCommand].offset <= start; ++nextCommand)
             remote.performRecorded(commands[nextCommand].command, commands[nextCommand].value);
-        for (; event != lastEvent && (*event).samplePosition <= start; ++event)
-            routeEvent(*event);
-        int end = numSamples;
-        if (event != lastEvent)
-            end = std::min(end, (*event).samplePosition);
+        spans.routeAt(start, [this](const juce::MidiMessageMetadata& meta) { routeEvent(meta); });
+        int end = spans.spanEnd(start);
         if (nextCommand < commands.size())
             end = std::min(end, commands[nextCommand].offset);
+        if (end <= start)
+            break;
         playStyle(start, end - start);
         start = end;
     }
+    spans.end();
 }
 
 double CorvinthalProcessor::tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
@@ -465,12 +469,17 @@ void CorvinthalProcessor::followSongBand(bool wasRunning)
         bandFromSong = true;
 }
 
-void CorvinthalProcessor::recordBlock(const juce::MidiBuffer& midi, double beatsPerSample)
+void CorvinthalProcessor::recordBlock(const juce::MidiBuffer& midi, int alreadyRecorded, double beatsPerSample)
 {
     if (songRecorder.state.load() == VeskSongRecorder::idle)
         return;
     for (const auto meta : midi)
     {
+        if (alreadyRecorded > 0)
+        {
+            --alreadyRecorded;
+            continue;
+        }
         if (meta.numBytes < 1)
             continue;
         const double beat = meta.samplePosition * beatsPerSample + songClockBeats;
@@ -491,6 +500,15 @@ void CorvinthalProcessor::takeRestart()
         return;
     sequencer.restartRequested = true;
     stylePlayer.allNotesOff();
+}
+
+Corvi::EventTiming CorvinthalProcessor::timingOf(const juce::MidiMessageMetadata& meta) const
+{
+    if (meta.numBytes <= 0 || meta.data[0] < kFirstStatusByte)
+        return Corvi::EventTiming::inert;
+    if (meta.data[0] != kSystemExclusive)
+        return router.timingOf(meta.getMessage());
+    return Corvi::chokedKey(meta.data, meta.numBytes) >= 0 ? Corvi::EventTiming::exact : Corvi::EventTiming::inert;
 }
 
 void CorvinthalProcessor::routeEvent(const juce::MidiMessageMetadata& meta)
@@ -520,13 +538,8 @@ void CorvinthalProcessor::playStyle(int start, int numSamples)
         bassInversionOn.load() && lowest >= 0 && ! (bassInversionMode.load() == 1 && lowestIsRoot) ? lowest : -1;
     stylePlayer.manualBassKey = manualBassOn.load() && lowest >= 0 && ! lowestIsRoot ? lowest : -1;
 
-    const Corvi::StyleData* playing = sequencer.playingStyle();
-    const int halfBeat = std::max((playing != nullptr ? playing->ppqn : kNoStyleTicksPerQuarter) / 2, 1);
     const auto dispatch = [&](std::span<const Corvi::EmittedStyleEvent> events)
-    {
-        stylePlayer.dispatchBlock(events, chord, static_cast<int>(sequencer.positionTicks.load()), halfBeat,
-                                  ! chordTracker.oneFinger.load());
-    };
+    { stylePlayer.dispatchSpan(events, chord, ! chordTracker.oneFinger.load()); };
     const std::span<const Corvi::EmittedStyleEvent> all{emittedEvents};
     const auto marker = std::find_if(all.begin(), all.end(), [](const auto& e) { return e.marker != 0; });
     const auto split = static_cast<size_t>(marker - all.begin());

@@ -253,11 +253,13 @@ private:
     double tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void followHost(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void recordCommands();
-    void recordBlock(const juce::MidiBuffer& midi, double beatsPerSample);
+    // The events after the first alreadyRecorded ones.
+    void recordBlock(const juce::MidiBuffer& midi, int alreadyRecorded, double beatsPerSample);
     void placeSongBand();
     void followSongBand(bool wasRunning);
     void takeRestart();
     void playSpans(int numSamples);
+    Corvi::EventTiming timingOf(const juce::MidiMessageMetadata& meta) const;
     void routeEvent(const juce::MidiMessageMetadata& meta);
     void playStyle(int start, int numSamples);
     void stopGate();
@@ -267,6 +269,7 @@ private:
 
     Corvi::RemoteDispatcher remote{*this, engineBridge, sequencer, chordTracker, stylePlayer, currentStyle};
     Corvi::KeyboardRouter router{*this, chordTracker, stylePlayer, remote, engineBridge};
+    Corvi::EventSpans spans{[this](const juce::MidiMessageMetadata& meta) { return timingOf(meta); }};
     Corvi::HostState hostState{*this, currentStyle, alive};
     Corvi::SetState setState{{*this, remote, engineBridge, engineBridge, engine, finisher, sequencer, stylePlayer,
                               ignorePcPrograms, comments, currentStylePath, folderManager, alive, presetReappliedFn,

@@ -603,7 +603,8 @@ void Channel::ensureCapacity(juce::AudioBuffer<float>& buffer, int numSamples)
         buffer.setSize(2, numSamples, false, true, false);
 }
 
-void Channel::renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm, SectionSendFx* sends)
+void Channel::renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm, SectionSendFx* sends,
+                          bool continuesBlock)
 {
     juce::ignoreUnused(bpm);
     if (out.getNumChannels() == 0 || numSamples <= 0)
@@ -635,16 +636,17 @@ void Channel::renderBlock(juce::AudioBuffer<float>& out, int numSamples, double 
     {
         gainRamp.advance(numSamples);
     }
-    finishBlock(out, numSamples, sends);
+    finishBlock(out, numSamples, sends, continuesBlock);
 }
 
-void Channel::finishBlock(juce::AudioBuffer<float>& out, int numSamples, SectionSendFx* sends)
+void Channel::finishBlock(juce::AudioBuffer<float>& out, int numSamples, SectionSendFx* sends, bool continuesBlock)
 {
     InsertChain::BlockSettings settings = InsertChain::fromLive(live);
     settings.drumKit = drumKit.load();
     settings.bypassChain = bypassChain.load();
     settings.sweetener = sweetenerSettings.load();
     settings.kitWet = drumBusWet.load();
+    settings.continuesBlock = continuesBlock;
     chain.finishBlock(mixBuffer, kitBuffer, out, numSamples, sends, settings);
     notes.publishSounding(numSamples, soundingNotes);
 }

@@ -96,7 +96,10 @@ public:
 
     // Audio thread: adds numSamples of the channel into out (channel 0 only
     // for a mono out) and its sends into `sends` when given. bpm is unused.
-    void renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm, SectionSendFx* sends);
+    // A block rendered in spans passes continuesBlock to all but its first,
+    // so that the meters show the block's readings.
+    void renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm, SectionSendFx* sends,
+                     bool continuesBlock = false);
 
     // Message thread (any thread is safe): clamps and publishes the record.
     void applyParams(const ChannelParams& params) { live.apply(params); }
@@ -282,7 +285,7 @@ private:
     EnvelopeTimes pitchTimes() const;
     BlockValues blockValues() const;
     void ensureCapacity(juce::AudioBuffer<float>& buffer, int numSamples);
-    void finishBlock(juce::AudioBuffer<float>& out, int numSamples, SectionSendFx* sends);
+    void finishBlock(juce::AudioBuffer<float>& out, int numSamples, SectionSendFx* sends, bool continuesBlock);
 
     bool scoopNext = false;
     int everyNCount = 0;

@@ -108,12 +108,13 @@ void SamplePlayerEngine::endRender()
 void SamplePlayerEngine::renderSpan(int start, int numSamples)
 {
     const double bpm = span.bpm;
+    const bool continuesBlock = start > 0;
     styleBusRamp.setTarget(styleBusGain.load() * styleBaseUnityGain.load() * styleBoostGain.load() *
                            styleLevelFactor.load());
-    renderBus(styleBus, styleSends, 0, numSamples, bpm, styleBusRamp);
+    renderBus(styleBus, styleSends, 0, numSamples, bpm, styleBusRamp, continuesBlock);
     soloBusRamp.setTarget(soloBusGain.load() * soloBaseUnityGain.load());
-    renderBus(soloBus, soloSends, kFirstSoloChannel, numSamples, bpm, soloBusRamp);
-    ducker.process(styleBus, soloBus, numSamples);
+    renderBus(soloBus, soloSends, kFirstSoloChannel, numSamples, bpm, soloBusRamp, continuesBlock);
+    ducker.process(styleBus, soloBus, numSamples, continuesBlock);
     auto& out = *span.out;
     sumInto(out, start, numSamples);
     juce::AudioBuffer<float> spanOut(out.getArrayOfWritePointers(), out.getNumChannels(), start, numSamples);
@@ -122,7 +123,7 @@ void SamplePlayerEngine::renderSpan(int start, int numSamples)
 }
 
 void SamplePlayerEngine::renderBus(juce::AudioBuffer<float>& bus, SectionSendFx& sends, int firstChannel,
-                                   int numSamples, double bpm, GainRamp& busGain)
+                                   int numSamples, double bpm, GainRamp& busGain, bool continuesBlock)
 {
     if (bus.getNumSamples() < numSamples || bus.getNumChannels() < kBusChannels)
         bus.setSize(kBusChannels, numSamples, true, true, false);
@@ -130,7 +131,7 @@ void SamplePlayerEngine::renderBus(juce::AudioBuffer<float>& bus, SectionSendFx&
         bus.clear(c, 0, numSamples);
     sends.clearSends(numSamples);
     for (int i = firstChannel; i < firstChannel + kStyleParts; ++i)
-        channels[static_cast<size_t>(i)].renderBlock(bus, numSamples, bpm, &sends);
+        channels[static_cast<size_t>(i)].renderBlock(bus, numSamples, bpm, &sends, continuesBlock);
     sends.process(bus, numSamples, bpm);
     busGain.apply(bus, numSamples, kBusUnityTolerance);
 }

@@ -299,7 +299,7 @@ private:
     void runPostedCalls();
     void retryDeferredChanges();
     void renderBus(juce::AudioBuffer<float>& bus, SectionSendFx& sends, int firstChannel, int numSamples, double bpm,
-                   GainRamp& busGain);
+                   GainRamp& busGain, bool continuesBlock);
     void sumInto(juce::AudioBuffer<float>& out, int start, int numSamples) const;
 
     void setPresetGainFrom(int channel, const SlotParams& params);

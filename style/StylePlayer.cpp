@@ -115,9 +115,13 @@ void StylePlayer::takeAppliedResets()
 void StylePlayer::dispatchBlock(std::span<const EmittedStyleEvent> events, const Chord& newChord, int, int,
                                 bool fingeredMode)
 {
+    beginBlock();
+    dispatchSpan(events, newChord, fingeredMode);
+}
+
+void StylePlayer::beginBlock()
+{
     takeVoiceHandover();
-    takeAppliedResets();
-    fingered = fingeredMode;
     drumPcBudget = 1;
     for (int el = 0; el < kElements && drumPcBudget > 0; ++el)
     {
@@ -128,7 +132,13 @@ void StylePlayer::dispatchBlock(std::span<const EmittedStyleEvent> events, const
         --drumPcBudget;
         engine.programChangeDrum(el, program);
     }
+}
 
+void StylePlayer::dispatchSpan(std::span<const EmittedStyleEvent> events, const Chord& newChord, bool fingeredMode)
+{
+    takeVoiceHandover();
+    takeAppliedResets();
+    fingered = fingeredMode;
     if (hasChord && ! (newChord == chord))
         retriggerForChordChange(newChord);
     chord = newChord;

@@ -56,9 +56,14 @@ public:
     explicit StylePlayer(StyleEnginePort& engine);
 
     // Plays one block of sequencer output under the chord, each event at its
-    // sample offset. Audio thread.
+    // sample offset: beginBlock, then dispatchSpan. Audio thread.
     void dispatchBlock(std::span<const EmittedStyleEvent> events, const Chord& chord, int positionTicks,
                        int halfBeatTicks, bool fingered);
+    // A block played in spans: beginBlock once at its start (the block's one
+    // drum kit composition, a deferred drum change served first), then
+    // dispatchSpan for the sequencer output of each span. Audio thread.
+    void beginBlock();
+    void dispatchSpan(std::span<const EmittedStyleEvent> events, const Chord& chord, bool fingered);
     // Releases every style note and forgets them. Audio thread (or message thread when no block runs).
     void allNotesOff();
 

@@ -50,6 +50,33 @@ void KeyboardRouter::route(const juce::MidiMessage& m)
         channelMessage(true, m.getProgramChangeNumber());
 }
 
+EventTiming KeyboardRouter::timingOf(const juce::MidiMessage& m) const
+{
+    if (m.isNoteOnOrOff())
+    {
+        const int note = m.getNoteNumber();
+        const bool learned = RemoteMap::get().findAction(RemoteMap::note, note) >= 0;
+        return learned || note >= kLowestPlayedNote ? EventTiming::exact : EventTiming::inert;
+    }
+    if (m.isPitchWheel())
+        return EventTiming::onGrid;
+    if (m.isProgramChange())
+        return EventTiming::exact;
+    if (m.isController())
+        return controllerTiming(m.getControllerNumber());
+    return EventTiming::inert;
+}
+
+EventTiming KeyboardRouter::controllerTiming(int number) const
+{
+    if (number == kAllNotesOff || number == kAllSoundOff || number == kSustainController || number == kResetControllers)
+        return EventTiming::exact;
+    const int action = RemoteMap::get().findAction(RemoteMap::controller, number);
+    if (action >= 0)
+        return remoteEntries()[static_cast<size_t>(action)].continuous ? EventTiming::onGrid : EventTiming::exact;
+    return remotes.isControllerClaimed(number) ? EventTiming::onGrid : EventTiming::inert;
+}
+
 void KeyboardRouter::choke(int note)
 {
     if (note >= 0 && note < kKeys)

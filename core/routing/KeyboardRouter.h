@@ -6,6 +6,7 @@
 // solo slot 8, under the sustain pedal. It owns the per-note tables that
 // remember where each key sounds, so every release finds its voices.
 
+#include "core/play/EventSpans.h"
 #include "core/play/PerformanceEngine.h"
 #include "core/play/PlayState.h"
 
@@ -41,6 +42,11 @@ public:
     void beginBlock();
     // Routes one event. Audio thread.
     void route(const juce::MidiMessage& message);
+    // When routing the event must take effect: notes, program changes, the
+    // pedal, all-notes-off and learned presses at their own sample; pitch bend
+    // and controller values on the grid; what reaches nothing (dropped notes,
+    // controllers that no one claims, other messages) at any time. Audio thread.
+    EventTiming timingOf(const juce::MidiMessage& message) const;
     // A host's choke of one key: routed as its release, but every voice it
     // sounds stops at once and the pedal holds none of them. Audio thread.
     void choke(int note);
@@ -64,6 +70,7 @@ private:
     };
     void noteEvent(int note, int velocity, NoteEvent kind);
     void controller(int number, int value);
+    EventTiming controllerTiming(int number) const;
     void silenceAll();
     void sustainPedal(bool down);
     void noteOn(int note, int velocity);

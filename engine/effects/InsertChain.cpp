@@ -56,12 +56,13 @@ void InsertChain::prepare(double rate, int blockSize)
     kitDryBuffer.clear();
 }
 
-void InsertChain::applySweetenerInPlace(juce::AudioBuffer<float>& buffer, int numSamples, const SweetenerParams& p)
+void InsertChain::applySweetenerInPlace(juce::AudioBuffer<float>& buffer, int numSamples, const SweetenerParams& p,
+                                        bool continuesBlock)
 {
     if (! p.swEnabled || buffer.getNumChannels() < 1)
         return;
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer(1) : nullptr;
-    sweetener.process(buffer.getWritePointer(0), right, numSamples, p);
+    sweetener.process(buffer.getWritePointer(0), right, numSamples, p, continuesBlock);
 }
 
 void InsertChain::applyEqInPlace(juce::AudioBuffer<float>& buffer, int numSamples, const BlockSettings& s)
@@ -71,7 +72,7 @@ void InsertChain::applyEqInPlace(juce::AudioBuffer<float>& buffer, int numSample
 
 void InsertChain::runMelodic(juce::AudioBuffer<float>& mix, int numSamples, const BlockSettings& s)
 {
-    applySweetenerInPlace(mix, numSamples, s.sweetener);
+    applySweetenerInPlace(mix, numSamples, s.sweetener, s.continuesBlock);
     if (s.eqEnabled)
         applyEqInPlace(mix, numSamples, s);
     if (mix.getNumChannels() < kChannelsUsed)
@@ -88,7 +89,7 @@ void InsertChain::runMelodic(juce::AudioBuffer<float>& mix, int numSamples, cons
 void InsertChain::runDrumKit(juce::AudioBuffer<float>& kit, juce::AudioBuffer<float>& mix, int numSamples,
                              const BlockSettings& s)
 {
-    applySweetenerInPlace(kit, numSamples, s.sweetener);
+    applySweetenerInPlace(kit, numSamples, s.sweetener, s.continuesBlock);
     const int channels = std::min({kChannelsUsed, kit.getNumChannels(), mix.getNumChannels()});
     const float wet = std::clamp(s.kitWet, 0.0f, 1.0f);
     if (wet < kMinLevel)

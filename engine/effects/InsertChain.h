@@ -39,6 +39,7 @@ public:
         float phaserRate = 0.4f, phaserDepth = 0.8f, phaserFeedback = 0.5f, phaserMix = 0.0f;
         float kitWet = 0.0f; // drum kit bus wet level
         float chorusSend = 0.0f, reverbSend = 0.0f, delaySend = 0.0f;
+        bool continuesBlock = false; // a later span of a block: the meters keep the block's readings
     };
 
     // Audio thread: the equaliser, auto-wah, phaser and send values of a channel's live parameters; the
@@ -54,7 +55,8 @@ public:
                      juce::AudioBuffer<float>& out, int numSamples, SectionSendFx* sends, const BlockSettings& s);
 
     // Audio thread: the sweetener on the first one or two channels, when the settings enable it.
-    void applySweetenerInPlace(juce::AudioBuffer<float>& buffer, int numSamples, const SweetenerParams& p);
+    void applySweetenerInPlace(juce::AudioBuffer<float>& buffer, int numSamples, const SweetenerParams& p,
+                               bool continuesBlock = false);
     // Audio thread: the five-band equaliser on the first one or two channels.
     void applyEqInPlace(juce::AudioBuffer<float>& buffer, int numSamples, const BlockSettings& s);
 

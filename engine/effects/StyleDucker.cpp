@@ -1,5 +1,6 @@
 #include "engine/effects/StyleDucker.h"
 
+#include "engine/effects/BlockMeter.h"
 #include "engine/effects/DspMath.h"
 
 #include <algorithm>
@@ -78,14 +79,14 @@ void StyleDucker::recalcCoefficients()
     }
 }
 
-void StyleDucker::showIdle(Band& band)
+void StyleDucker::showIdle(Band& band, bool continuesBlock)
 {
-    band.reductionDb.exchange(0.0f);
-    band.keyLevelDb.exchange(kIdleLevelDb);
+    showReading(band.reductionDb, 0.0f, continuesBlock);
+    showReading(band.keyLevelDb, kIdleLevelDb, continuesBlock);
 }
 
 void StyleDucker::processBand(Band& band, const juce::AudioBuffer<float>& soloBus, float* left, float* right,
-                              int numSamples)
+                              int numSamples, bool continuesBlock)
 {
     const float attack = envelopeCoefficient(sampleRate, band.attackMs.load());
     const float release = envelopeCoefficient(sampleRate, band.releaseMs.load());
@@ -119,16 +120,17 @@ void StyleDucker::processBand(Band& band, const juce::AudioBuffer<float>& soloBu
     }
     band.envelope = envelope;
     band.gain = gain;
-    band.reductionDb.exchange(largestCut);
-    band.keyLevelDb.exchange(largestLevel);
+    showReading(band.reductionDb, largestCut, continuesBlock);
+    showReading(band.keyLevelDb, largestLevel, continuesBlock);
 }
 
-void StyleDucker::process(juce::AudioBuffer<float>& styleBus, const juce::AudioBuffer<float>& soloBus, int numSamples)
+void StyleDucker::process(juce::AudioBuffer<float>& styleBus, const juce::AudioBuffer<float>& soloBus, int numSamples,
+                          bool continuesBlock)
 {
     if (! enabled.load())
     {
         for (auto& band : bands)
-            showIdle(band);
+            showIdle(band, continuesBlock);
         return;
     }
     const int n = std::min(numSamples, styleBus.getNumSamples());
@@ -142,9 +144,9 @@ void StyleDucker::process(juce::AudioBuffer<float>& styleBus, const juce::AudioB
     for (auto& band : bands)
     {
         if (band.enabled.load())
-            processBand(band, soloBus, left, right, n);
+            processBand(band, soloBus, left, right, n, continuesBlock);
         else
-            showIdle(band);
+            showIdle(band, continuesBlock);
     }
 }
 

@@ -45,8 +45,10 @@ public:
     void prepare(double rate);
 
     // Audio thread, once per block: in place on the first numSamples samples of the style bus; the solo
-    // bus is only read (missing solo samples count as silence).
-    void process(juce::AudioBuffer<float>& styleBus, const juce::AudioBuffer<float>& soloBus, int numSamples);
+    // bus is only read (missing solo samples count as silence). A block rendered in several calls passes
+    // continuesBlock to all but its first, so that the meters show the block's largest readings.
+    void process(juce::AudioBuffer<float>& styleBus, const juce::AudioBuffer<float>& soloBus, int numSamples,
+                 bool continuesBlock = false);
 
     // Audio thread (from process): band-pass filters of both bands from their frequency and Q.
     void recalcCoefficients();
@@ -57,8 +59,9 @@ public:
     std::atomic<bool> coefficientsDirty{true};
 
 private:
-    void processBand(Band& band, const juce::AudioBuffer<float>& soloBus, float* left, float* right, int numSamples);
-    void showIdle(Band& band);
+    void processBand(Band& band, const juce::AudioBuffer<float>& soloBus, float* left, float* right, int numSamples,
+                     bool continuesBlock);
+    void showIdle(Band& band, bool continuesBlock);
 
     double sampleRate = 44100.0;
 };

@@ -1,6 +1,7 @@
 #include "engine/effects/SweetenerFx.h"
 
 #include "base/Numbers.h"
+#include "engine/effects/BlockMeter.h"
 #include "engine/effects/DspMath.h"
 
 #include <algorithm>
@@ -81,15 +82,15 @@ void SweetenerFx::prepare(double hostSampleRate)
     tameLowLeft = tameLowRight = 0.0f;
     softenGain = tameGain = peakGain = 1.0f;
     peakAverage = peakEnvelope = 0.0f;
-    storeMeters(0.0f, 0.0f, 0.0f, 0.0f);
+    storeMeters(0.0f, 0.0f, 0.0f, 0.0f, false);
 }
 
-void SweetenerFx::storeMeters(float soften, float peak, float tame, float round)
+void SweetenerFx::storeMeters(float soften, float peak, float tame, float round, bool continuesBlock)
 {
-    softenGrDb.exchange(soften);
-    peakGrDb.exchange(peak);
-    tameGrDb.exchange(tame);
-    roundGrDb.exchange(round);
+    showReading(softenGrDb, soften, continuesBlock);
+    showReading(peakGrDb, peak, continuesBlock);
+    showReading(tameGrDb, tame, continuesBlock);
+    showReading(roundGrDb, round, continuesBlock);
 }
 
 void SweetenerFx::softenStage(const Block& b, float inLevel, float& xl, float& xr, float& meter)
@@ -132,12 +133,12 @@ void SweetenerFx::tameStage(const Block& b, float& xl, float& xr, float& meter)
     noteReduction(meter, tameGain);
 }
 
-void SweetenerFx::process(float* left, float* right, int numSamples, const Params& params)
+void SweetenerFx::process(float* left, float* right, int numSamples, const Params& params, bool continuesBlock)
 {
     const Params p = clamped(params, Params{});
     if (left == nullptr || numSamples <= 0 || ! p.swEnabled || p.swMix <= kMinMix)
     {
-        storeMeters(0.0f, 0.0f, 0.0f, 0.0f);
+        storeMeters(0.0f, 0.0f, 0.0f, 0.0f, continuesBlock);
         return;
     }
 
@@ -148,7 +149,7 @@ void SweetenerFx::process(float* left, float* right, int numSamples, const Param
     b.round = p.swRoundOn && p.swRoundDrive > 0.001f && p.swRoundMix > kMinMix;
     if (! (b.soften || b.peak || b.tame || b.round))
     {
-        storeMeters(0.0f, 0.0f, 0.0f, 0.0f);
+        storeMeters(0.0f, 0.0f, 0.0f, 0.0f, continuesBlock);
         return;
     }
 
@@ -203,7 +204,7 @@ void SweetenerFx::process(float* left, float* right, int numSamples, const Param
         if (right != nullptr)
             right[i] = inR * (1.0f - mix) + xr * mix;
     }
-    storeMeters(softenMeter, peakMeter, tameMeter, roundMeter);
+    storeMeters(softenMeter, peakMeter, tameMeter, roundMeter, continuesBlock);
 }
 
 // A value that is not finite leaves its setting as it was.

@@ -17,10 +17,11 @@ public:
     // Channel prepare (audio side, not concurrent with process): rate, followers, gains and meters.
     void prepare(double hostSampleRate);
 
-    // Audio thread: in place; a null `right` processes `left` as both channels. Stores the meters.
-    void process(float* left, float* right, int numSamples, const Params& p);
+    // Audio thread: in place; a null `right` processes `left` as both channels. Stores the meters; a
+    // call that continues a block rendered in several calls keeps the block's larger readings.
+    void process(float* left, float* right, int numSamples, const Params& p, bool continuesBlock = false);
 
-    // Gain reduction of each stage in dB during the last call; any thread reads them.
+    // Gain reduction of each stage in dB during the last block; any thread reads them.
     float softenReductionDb() const { return softenGrDb.load(); }
     float peakReductionDb() const { return peakGrDb.load(); }
     float tameReductionDb() const { return tameGrDb.load(); }
@@ -28,7 +29,7 @@ public:
 
 private:
     struct Block;
-    void storeMeters(float soften, float peak, float tame, float round);
+    void storeMeters(float soften, float peak, float tame, float round, bool continuesBlock);
     void softenStage(const Block& b, float inLevel, float& xl, float& xr, float& meter);
     void peakStage(const Block& b, float& xl, float& xr, float& meter);
     void tameStage(const Block& b, float& xl, float& xr, float& meter);

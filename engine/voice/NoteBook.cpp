@@ -41,6 +41,7 @@ void NoteBook::raiseGuard(int played, double sampleRate)
 {
     auto& guard = noteGuard[static_cast<size_t>(played)];
     guard = std::max(guard, static_cast<int>(sampleRate * kGuardSeconds));
+    quiet = false;
 }
 
 void NoteBook::noteStarted(int note, int played, bool editorPreview, double sampleRate)
@@ -50,6 +51,7 @@ void NoteBook::noteStarted(int note, int played, bool editorPreview, double samp
     if (held < kCountLimit)
         ++held;
     noteGuard[static_cast<size_t>(played)] = static_cast<int>(sampleRate * kGuardSeconds);
+    quiet = false;
 }
 
 void NoteBook::noteEnded(int played, bool editorPreview)
@@ -78,6 +80,9 @@ int NoteBook::playedKey(int note) const
 
 void NoteBook::publishSounding(int numSamples, std::array<std::atomic<uint32_t>, kSoundingWords>& words)
 {
+    if (quiet)
+        return;
+    bool anySounding = false;
     for (int word = 0; word < kSoundingWords; ++word)
     {
         uint32_t bits = 0;
@@ -90,7 +95,9 @@ void NoteBook::publishSounding(int numSamples, std::array<std::atomic<uint32_t>,
             bits |= sounding ? (1u << bit) : 0u;
         }
         words[static_cast<size_t>(word)].store(bits);
+        anySounding = anySounding || bits != 0;
     }
+    quiet = ! anySounding;
 }
 
 void NoteBook::clear()
@@ -100,5 +107,6 @@ void NoteBook::clear()
         counts.fill(0);
     noteOffset.fill(0);
     noteGuard.fill(0);
+    quiet = false;
 }
 } // namespace Corvi

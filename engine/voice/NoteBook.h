@@ -50,7 +50,8 @@ public:
     void setOffset(int note, int played) { noteOffset[static_cast<size_t>(note)] = static_cast<int8_t>(played - note); }
 
     // Audio thread: writes the sounding-key mask, then counts the guards down
-    // by the block length.
+    // by the block length. Once it has written an empty mask it does nothing
+    // until a key starts or moves.
     void publishSounding(int numSamples, std::array<std::atomic<uint32_t>, kSoundingWords>& words);
 
     // Audio thread, prepare and release: forgets every key.
@@ -70,5 +71,6 @@ private:
     std::array<std::array<uint8_t, kKeys>, 2> heldCount{};
     std::array<int8_t, kKeys> noteOffset{};
     std::array<int, kKeys> noteGuard{};
+    bool quiet = false; // the mask written last was empty, and nothing has started since
 };
 } // namespace Corvi

@@ -122,18 +122,21 @@ void ClapPluginInstance::reset()
         processor->reset();
 }
 
+// Every event is handed over: one past the last frame at the last frame,
+// those of a call without frames at its start.
 void ClapPluginInstance::collectEvents(const ClapInputEvents* events, uint32_t frames)
 {
     midi.clear();
-    if (events == nullptr || events->size == nullptr || events->get == nullptr || frames == 0)
+    if (events == nullptr || events->size == nullptr || events->get == nullptr)
         return;
+    const uint32_t lastFrame = frames > 0 ? frames - 1 : 0;
     const uint32_t count = events->size(events);
     for (uint32_t i = 0; i < count; ++i)
     {
         const ClapEventHeader* header = events->get(events, i);
         if (header == nullptr || header->spaceId != kClapCoreEventSpace)
             continue;
-        const int time = static_cast<int>(std::min(header->time, frames - 1));
+        const int time = static_cast<int>(std::min({header->time, lastFrame, static_cast<uint32_t>(INT32_MAX)}));
         switch (header->type)
         {
         case kClapEventNoteOn:
@@ -215,19 +218,37 @@ void ClapPluginInstance::midiEvent(const ClapEventMidi& message, int time)
     }
 }
 
+void ClapPluginInstance::runProcessor(juce::AudioBuffer<float>& buffer)
+{
+    const juce::ScopedLock callbackLock(processor->getCallbackLock());
+    if (processor->isSuspended())
+        buffer.clear();
+    else
+        processor->processBlock(buffer, midi);
+    midi.clear();
+}
+
 int32_t ClapPluginInstance::process(const ClapProcess& p)
 {
-    if (! active || p.audioOutputsCount == 0 || p.audioOutputs == nullptr || p.audioOutputs[0].data32 == nullptr)
+    const bool hasOutput = p.audioOutputsCount > 0 && p.audioOutputs != nullptr && p.audioOutputs[0].data32 != nullptr;
+    if (! active || (p.framesCount > 0 && ! hasOutput))
         return kClapProcessError;
-
-    const int frames = static_cast<int>(std::min<uint32_t>(p.framesCount, INT32_MAX));
-    ClapAudioBuffer& out = p.audioOutputs[0];
-    const int ownChannels = processor->getTotalNumOutputChannels();
-    const int hostChannels = static_cast<int>(out.channelCount);
-    const int shared = std::min(ownChannels, hostChannels);
 
     playHead->update(p.transport);
     collectEvents(p.inEvents, p.framesCount);
+    const int ownChannels = processor->getTotalNumOutputChannels();
+    if (p.framesCount == 0)
+    {
+        // No audio, only events: they take effect before the next call's first frame.
+        juce::AudioBuffer<float> none(scratch.getArrayOfWritePointers(), ownChannels, 0);
+        runProcessor(none);
+        return kClapProcessContinue;
+    }
+
+    const int frames = static_cast<int>(std::min<uint32_t>(p.framesCount, INT32_MAX));
+    ClapAudioBuffer& out = p.audioOutputs[0];
+    const int hostChannels = static_cast<int>(out.channelCount);
+    const int shared = std::min(ownChannels, hostChannels);
 
     // The processor writes its own channels; a host with fewer gets the first.
     juce::AudioBuffer<float> buffer(out.data32, shared, frames);
@@ -237,20 +258,13 @@ int32_t ClapPluginInstance::process(const ClapProcess& p)
             scratch.clear(ch, 0, frames);
         buffer.setDataToReferTo(scratch.getArrayOfWritePointers(), ownChannels, frames);
     }
-    {
-        const juce::ScopedLock callbackLock(processor->getCallbackLock());
-        if (processor->isSuspended())
-            buffer.clear();
-        else
-            processor->processBlock(buffer, midi);
-    }
+    runProcessor(buffer);
     if (buffer.getArrayOfWritePointers() != out.data32)
         for (int ch = 0; ch < shared; ++ch)
             std::memcpy(out.data32[ch], buffer.getReadPointer(ch), sizeof(float) * static_cast<size_t>(frames));
     for (int ch = shared; ch < hostChannels; ++ch)
         std::memset(out.data32[ch], 0, sizeof(float) * static_cast<size_t>(frames));
     out.constantMask = 0;
-    midi.clear();
     return kClapProcessContinue;
 }
 

@@ -59,6 +59,8 @@ private:
     void collectEvents(const ClapInputEvents* events, uint32_t frames);
     void noteEvent(uint16_t type, const ClapEventNote& note, int time);
     void midiEvent(const ClapEventMidi& message, int time);
+    // The processor's block over `buffer` with the collected events, which it takes.
+    void runProcessor(juce::AudioBuffer<float>& buffer);
     // Main thread: the processor would save nothing.
     bool isFresh() const;
     // The processor's changes that the host must hear of: a changed state

@@ -107,8 +107,9 @@ juce::MidiMessage off(int key)
 
 // Intro, main A with chord changes, a fill into main B, the break, the
 // ending; a right-hand melody on a low-passed sound with the pedal, bends
-// and controllers (a song plays along). Every event falls at its own sample,
-// none on a block edge.
+// and controllers, among them a dense stream (a song plays along). The
+// notes and commands fall between block edges; the dense stream fills every
+// sample of its stretch.
 std::vector<TimedEvent> wholePerformance(int& length)
 {
     std::vector<TimedEvent> events;
@@ -151,6 +152,15 @@ std::vector<TimedEvent> wholePerformance(int& length)
         at(beat + 4.0, juce::MidiMessage::controllerEvent(1, 11, 127 - step));
         at(beat + 8.0, juce::MidiMessage::controllerEvent(1, 7, 60 + step));
         at(beat + 12.0, juce::MidiMessage::controllerEvent(1, 1, 2 * step));
+    }
+    // A dense controller stream, as a recorded wheel or MPE sends it: a bend
+    // every third sample and the modulation wheel on every sample between.
+    constexpr int kStreamStart = 16 * kSamplesPerBeat + 777;
+    for (int sample = 0; sample < 3 * kSamplesPerBeat / 4; ++sample)
+    {
+        const int sweep = (sample / 64) % 128;
+        events.push_back({kStreamStart + sample, sample % 3 == 0 ? juce::MidiMessage::pitchWheel(1, 8192 + 32 * sweep)
+                                                                 : juce::MidiMessage::controllerEvent(1, 1, sweep)});
     }
     at(9.3, on(24)); // fill into main B
     at(9.31, off(24));

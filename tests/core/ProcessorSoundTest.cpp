@@ -1,10 +1,15 @@
 #include "core/CorvinthalProcessor.h"
+#include "core/play/EventSpans.h"
 #include "core/routing/NoteChoke.h"
 #include "tests/support/Measure.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/SineRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 // The processor heard: a root folder with one looped sine instrument, which
 // the rescan selects on every solo channel.
@@ -16,6 +21,7 @@ constexpr double kToneHz = Corvi::test::SineRoot::kToneHz;
 constexpr int kToneRoot = Corvi::test::SineRoot::kToneRoot;
 constexpr double kAudible = -40.0;
 constexpr double kSilent = -80.0;
+constexpr int kTwoSeconds = static_cast<int>(2 * kRate / kBlock) + 1; // in blocks
 
 struct ProcessorSound : ::testing::Test
 {
@@ -43,6 +49,27 @@ struct ProcessorSound : ::testing::Test
             rendered.insert(rendered.end(), out.getReadPointer(0), out.getReadPointer(0) + kBlock);
         }
         return Corvi::test::toDb(Corvi::test::rmsLevel(rendered.data() + rendered.size() - kBlock, kBlock));
+    }
+    // One block of `length` samples with events at their positions.
+    void block(std::initializer_list<std::pair<juce::MidiMessage, int>> events, int length)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& [message, position] : events)
+            midi.addEvent(message, position);
+        juce::AudioBuffer<float> out(2, length);
+        processor->processBlock(out, midi);
+    }
+    // A song in the root that holds key 72 for a thousand beats.
+    juce::File writeHeldSong() const
+    {
+        VeskSongRecorder recorder;
+        recorder.arm({});
+        recorder.push(0.0, 0x90, 72, 100);
+        recorder.push(1000.0, 0x80, 72, 0);
+        recorder.stop();
+        const juce::File song = root.file("songs/held.vsksong");
+        EXPECT_TRUE(recorder.saveToFile(song));
+        return song;
     }
     static juce::MidiMessage on(int note) { return juce::MidiMessage::noteOn(1, note, 0.8f); }
     static juce::MidiMessage off(int note) { return juce::MidiMessage::noteOff(1, note); }
@@ -101,18 +128,132 @@ TEST_F(ProcessorSound, MessageThreadNotesWaitForTheNextBlock)
 
 TEST_F(ProcessorSound, LoadingASongWhilePlayingLeavesNoNoteHanging)
 {
-    VeskSongRecorder recorder;
-    recorder.arm({});
-    recorder.push(0.0, 0x90, 72, 100);
-    recorder.push(1000.0, 0x80, 72, 0);
-    recorder.stop();
-    const juce::File song = root.file("songs/held.vsksong");
-    ASSERT_TRUE(recorder.saveToFile(song));
+    const juce::File song = writeHeldSong();
 
     ASSERT_TRUE(processor->loadSongFile(song));
     processor->songPlayer.state = VeskSongPlayer::playing;
     EXPECT_GT(play({}, 8), kAudible);
     ASSERT_TRUE(processor->loadSongFile(song));
     EXPECT_LT(play({}, 60), kSilent);
+}
+
+// Every event the host hands over is played once: a release in an empty
+// block (the framework's VST3 wrapper makes them), at the block's end or
+// past it ends its note, and so do the keyboard's and the song player's
+// releases queued in an empty block.
+TEST_F(ProcessorSound, EventsOfAnEmptyBlockOrPastItsEndTakeEffect)
+{
+    struct Case
+    {
+        const char* name;
+        int length, position;
+    };
+    const Case releases[] = {{"in an empty block", 0, 0},
+                             {"at the block's end", kBlock, kBlock},
+                             {"past the block's end", kBlock, kBlock + 100}};
+    for (const auto& c : releases)
+    {
+        EXPECT_GT(play({on(72)}, 4), kAudible) << c.name;
+        block({{off(72), c.position}}, c.length);
+        EXPECT_LT(play({}, kTwoSeconds), kSilent) << c.name;
+    }
+
+    block({{on(74), kBlock + 5}}, kBlock);
+    EXPECT_GT(play({}, 4), kAudible) << "a note past the end starts at the last sample";
+    EXPECT_LT(play({off(74)}, kTwoSeconds), kSilent);
+
+    processor->keyboardState.noteOn(1, 72, 0.8f);
+    block({}, 0);
+    EXPECT_GT(play({}, 4), kAudible) << "the keyboard's note of an empty block";
+    processor->keyboardState.noteOff(1, 72, 0.0f);
+    block({}, 0);
+    EXPECT_LT(play({}, kTwoSeconds), kSilent) << "the keyboard's release of an empty block";
+
+    const juce::File song = writeHeldSong();
+    ASSERT_TRUE(processor->loadSongFile(song));
+    processor->songPlayer.state = VeskSongPlayer::playing;
+    EXPECT_GT(play({}, 8), kAudible);
+    processor->songPlayer.requestStop();
+    block({}, 0);
+    EXPECT_LT(play({}, kTwoSeconds), kSilent) << "the song player's stop in an empty block";
+}
+
+namespace
+{
+// A fresh processor of the sine root plays `events` (at samples of the
+// stream) for `length` samples in blocks of `blockLength`; the left channel.
+std::vector<float> renderStream(const std::vector<std::pair<juce::MidiMessage, int>>& events, int length,
+                                int blockLength, const std::function<void(CorvinthalProcessor&)>& setUp = {})
+{
+    CorvinthalProcessor processor;
+    processor.prepareToPlay(kRate, blockLength);
+    if (setUp)
+        setUp(processor);
+    std::vector<float> rendered;
+    juce::AudioBuffer<float> out(2, blockLength);
+    for (int done = 0; done < length; done += blockLength)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& [message, at] : events)
+            if (at >= done && at < done + blockLength)
+                midi.addEvent(message, at - done);
+        out.clear();
+        processor.processBlock(out, midi);
+        rendered.insert(rendered.end(), out.getReadPointer(0), out.getReadPointer(0) + blockLength);
+    }
+    rendered.resize(static_cast<size_t>(length));
+    return rendered;
+}
+
+float largestDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    float worst = 0.0f;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+    return worst;
+}
+} // namespace
+
+// A bend takes effect on the control grid counted from the stream's start,
+// whatever the host's blocks; a controller value still takes effect before
+// a note that follows it.
+TEST_F(ProcessorSound, ControllerValuesTakeEffectOnTheGridAndKeepTheirOrder)
+{
+    constexpr int kLength = 8192;
+    constexpr int kGridLine = 32 * Corvi::EventSpans::kControlGrid;
+    const juce::MidiMessage bend = juce::MidiMessage::pitchWheel(1, 12000);
+    const auto bentAt = [&](int at, int blockLength) {
+        return renderStream({{on(72), 0}, {bend, at}}, kLength, blockLength);
+    };
+    const auto onTheLine = bentAt(kGridLine, kBlock);
+    EXPECT_GT(largestDifference(onTheLine, renderStream({{on(72), 0}}, kLength, kBlock)), 0.01f) << "the bend is heard";
+    for (const int blockLength : {1, 100, kBlock, 4096})
+        EXPECT_LT(largestDifference(bentAt(kGridLine - 20, blockLength), onTheLine), 1.0e-6f) << blockLength;
+
+    // The transposition's controller comes a sample before the note, both before a grid line: the
+    // note is transposed and starts at its own sample.
+    const auto transposeOnController20 = [](CorvinthalProcessor& p) { p.ccNumbers[3] = 20; };
+    const auto played = renderStream({{cc(20, 127), kGridLine - 20}, {on(60), kGridLine - 19}}, kLength, kBlock,
+                                     transposeOnController20);
+    const auto first = std::find_if(played.begin(), played.end(), [](float x) { return std::abs(x) > 1.0e-6f; });
+    EXPECT_NEAR(first - played.begin(), kGridLine - 19, 1) << "the note starts at its own sample";
+    constexpr int kTail = 4096;
+    EXPECT_NEAR(Corvi::test::measurePitchHz(played.data() + kLength - kTail, kTail, kRate, 100.0, 2000.0),
+                Corvi::test::SineRoot::pitchOfKey(60 + 11), 2.0);
+}
+// A bend whose grid line falls after its block takes effect in the next
+// block, and a song being recorded keeps it once, at its own beat.
+TEST_F(ProcessorSound, ABendCarriedIntoTheNextBlockIsRecordedOnce)
+{
+    constexpr int kShortBlock = 500; // not on the grid: a bend at 490 takes effect at 512
+    processor->songRecorder.arm({});
+    block({{on(72), 0}, {juce::MidiMessage::pitchWheel(1, 12000), 490}}, kShortBlock);
+    EXPECT_EQ(processor->engine.channels[16].bendPosition, 0.0f) << "not yet in the block it came with";
+    block({}, kShortBlock);
+    EXPECT_GT(processor->engine.channels[16].bendPosition, 0.4f);
+    processor->songRecorder.stop();
+    const auto& events = processor->songRecorder.events;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].status, 0xE0);
 }
 } // namespace

@@ -29,6 +29,19 @@ struct EngineRig
                                                                       true);
     }
 
+    /** A tone on the first style part and the first solo slot, with the
+        ducker's first band cutting the style where the solo sounds. */
+    void duckStyleUnderSolo()
+    {
+        give(0, 450.0);
+        give(kSoloChannel, 450.0);
+        auto& ducker = engine.ducker;
+        ducker.bands[0].depthDb.store(24.0f);
+        ducker.bands[0].thresholdDb.store(-60.0f);
+        ducker.bands[0].ratio.store(20.0f);
+        ducker.enabled.store(true);
+    }
+
     /** A constant that sounds at once and holds its level. */
     void giveSteady(int channel)
     {
@@ -188,13 +201,7 @@ TEST(SamplePlayerEngine, PostedCallsRunInOrderAtTheNextBlockAndBadChannelsDoNoth
 TEST(SamplePlayerEngine, TheDuckerCutsTheStyleBusWhereTheSoloSounds)
 {
     EngineRig rig;
-    rig.give(0, 450.0);
-    rig.give(kSoloChannel, 450.0);
-    auto& ducker = rig.engine.ducker;
-    ducker.bands[0].depthDb.store(24.0f);
-    ducker.bands[0].thresholdDb.store(-60.0f);
-    ducker.bands[0].ratio.store(20.0f);
-    ducker.enabled.store(true);
+    rig.duckStyleUnderSolo();
     rig.engine.noteOn(0, 60, 127, false, 1.0f);
     rig.render();
     rig.render();
@@ -205,6 +212,52 @@ TEST(SamplePlayerEngine, TheDuckerCutsTheStyleBusWhereTheSoloSounds)
     const double ducked = rmsLevel(rig.engine.styleBus.getReadPointer(0), kBlock);
     EXPECT_LT(toDb(ducked) - toDb(alone), -6.0);
 }
+
+// A block rendered in spans shows the meters of the whole block: the
+// ducker's cut and key level and a sweetener's reduction, here largest in
+// its first span, while a released solo note fades.
+TEST(SamplePlayerEngine, MetersShowTheBlockWhenItIsRenderedInSpans)
+{
+    struct Meters
+    {
+        float cut, key, round;
+    };
+    const auto meters = [](bool inSpans)
+    {
+        EngineRig rig;
+        rig.duckStyleUnderSolo();
+        auto& ducker = rig.engine.ducker;
+        SweetenerParams rounding;
+        rounding.swEnabled = true;
+        rounding.swRoundDrive = 1.0f;
+        rig.engine.setChannelSweetener(kSoloChannel, rounding);
+        rig.engine.noteOn(0, 60, 127, false, 1.0f);
+        rig.engine.noteOn(kSoloChannel, 60, 127, false, 1.0f);
+        for (int i = 0; i < 10; ++i)
+            rig.render();
+        rig.engine.noteOff(kSoloChannel, 60, false);
+        rig.render();
+        if (inSpans)
+        {
+            rig.out.clear();
+            rig.engine.beginRender(rig.out, kBlock, 120.0);
+            rig.engine.renderUntil(kBlock / 4);
+            rig.engine.endRender();
+        }
+        else
+            rig.render();
+        const auto& sweetener = rig.engine.channels[kSoloChannel].chain.sweetener;
+        return Meters{ducker.bands[0].reductionDb.load(), ducker.bands[0].keyLevelDb.load(),
+                      sweetener.roundReductionDb()};
+    };
+    const Meters whole = meters(false), spans = meters(true);
+    EXPECT_GT(whole.cut, 1.0f);
+    EXPECT_GT(whole.round, 0.1f);
+    EXPECT_EQ(spans.cut, whole.cut);
+    EXPECT_EQ(spans.key, whole.key);
+    EXPECT_EQ(spans.round, whole.round);
+}
+
 TEST(SamplePlayerEngine, ASendFeedsTheBusRackAndItsReturnStaysOnThatBus)
 {
     EngineRig rig;

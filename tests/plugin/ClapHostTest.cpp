@@ -503,3 +503,33 @@ TEST(ClapState, ALoadTakesOnlyAWholeState)
     }
     EXPECT_TRUE(loadState(clap.plugin, setState("styles/Other.pst")).first) << "a good state still loads";
 }
+
+// Every event a host hands over is played once: a release in a call without
+// frames, or at or past the last frame, ends its note.
+TEST(ClapNotes, AReleaseWithoutFramesOrPastTheLastFrameEndsItsNote)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t frames, time;
+    };
+    const Case cases[] = {{"a call without frames", 0, 0},
+                          {"the last frame's end", kBlock, kBlock},
+                          {"past the last frame", kBlock, kBlock + 7}};
+    const SineRootFiles sounds;
+    ASSERT_TRUE(sounds.written);
+    const ClapModule module;
+    for (const auto& c : cases)
+    {
+        ActiveClap clap(module);
+        ASSERT_NE(clap.plugin, nullptr) << c.name;
+        EXPECT_GT(peakFrom(clap.render(10, [](EventList& e) { e.add(0, 0x90, 72, 100); }), 0), 0.01f) << c.name;
+        clap.io.events.clear();
+        clap.io.events.add(c.time, 0x80, 72, 0);
+        clap.io.process.framesCount = c.frames;
+        EXPECT_EQ(clap.plugin->process(clap.plugin, &clap.io.process), kClapProcessContinue) << c.name;
+        clap.io.process.framesCount = kBlock;
+        const auto after = clap.render(kReleaseBlocks);
+        EXPECT_LT(peakFrom(after, after.size() - kBlock * 10), kSilence) << c.name;
+    }
+}

@@ -60,6 +60,16 @@ protected:
 
     std::multiset<int> keys(int channel) const { return engine.sounding[static_cast<size_t>(channel)]; }
 
+    // Drums and percussion on kits, a block played.
+    void setUpTwoKits(StyleFixture& f)
+    {
+        f.data().voiceSetup[9] = StyleVoiceSetup{127, 0, 0};
+        f.data().voiceSetup[8] = StyleVoiceSetup{127, 0, 0};
+        f.section(kMainA, 1920).note(kMainA, 0, 9, 36, 100, 10);
+        player.applyVoiceSetup(f.finish());
+        play({});
+    }
+
     RecordingEngine engine;
     StylePlayer player{engine};
     std::vector<EmittedStyleEvent> block;
@@ -161,11 +171,7 @@ TEST_F(StylePlayerTest, ControllersVolumeExpressionAndBend)
 TEST_F(StylePlayerTest, DrumProgramChangesComposeAtMostOneKitPerBlock)
 {
     StyleFixture f(480);
-    f.data().voiceSetup[9] = StyleVoiceSetup{127, 0, 0};
-    f.data().voiceSetup[8] = StyleVoiceSetup{127, 0, 0};
-    f.section(kMainA, 1920).note(kMainA, 0, 9, 36, 100, 10);
-    player.applyVoiceSetup(f.finish());
-    play({});
+    setUpTwoKits(f);
 
     const StyleEvent kitA = program(9, 8), kitB = program(8, 16), kick = noteOn(9, 36);
     play({entry(kitA, nullptr), entry(kitB, nullptr), entry(kick, nullptr)});
@@ -183,6 +189,25 @@ TEST_F(StylePlayerTest, DrumProgramChangesComposeAtMostOneKitPerBlock)
     play({entry(pooledA, nullptr), entry(pooledB, nullptr)});
     EXPECT_TRUE(engine.logged("drum 0 24"));
     EXPECT_TRUE(engine.logged("drum 1 32")) << "pooled kits change at once";
+}
+
+// A block played in spans composes one kit in all: its spans share the budget.
+TEST_F(StylePlayerTest, ABlockInSpansComposesOneKit)
+{
+    StyleFixture f(480);
+    setUpTwoKits(f);
+
+    const StyleEvent kitA = program(9, 8), kitB = program(8, 16);
+    const std::vector<EmittedStyleEvent> first{entry(kitA, nullptr)}, second{entry(kitB, nullptr)};
+    player.beginBlock();
+    player.dispatchSpan(first, kCMaj, true);
+    player.dispatchSpan(second, kCMaj, true);
+    EXPECT_TRUE(engine.logged("drum 0 8"));
+    EXPECT_FALSE(engine.logged("drum 1 16")) << "the second span's kit waits";
+    engine.log.clear();
+    player.beginBlock();
+    ASSERT_FALSE(engine.log.empty());
+    EXPECT_EQ(engine.log.front(), "drum 1 16") << "served at the next block's start";
 }
 
 TEST_F(StylePlayerTest, MegaVoicePartsRemapVelocityAndEffectKeys)
