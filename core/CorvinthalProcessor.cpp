@@ -1,6 +1,7 @@
 #include "core/CorvinthalProcessor.h"
 
 #include "base/FileSave.h"
+#include "base/StyleLevels.h"
 #include "base/VeskPaths.h"
 #include "core/play/AudioThread.h"
 #include "core/routing/NoteChoke.h"
@@ -67,6 +68,7 @@ CorvinthalProcessor::CorvinthalProcessor()
     chordTracker.onSyncStop = [this] { sequencer.stop(); };
     hostState.hiddenWindowFactory = [this]() -> std::unique_ptr<juce::Component>
     { return mainWindowFactory ? mainWindowFactory(*this) : nullptr; };
+    hostState.captureOwnParts = [this] { return captureSetChildren(); };
     hostState.onChanged = [this] { updateHostDisplay(ChangeDetails().withNonParameterStateChanged(true)); };
     rescanFromFolderManager();
 }
@@ -297,6 +299,12 @@ juce::AudioProcessorEditor* CorvinthalProcessor::createEditor()
     if (editorFactory)
         return editorFactory(*this);
     return new juce::GenericAudioProcessorEditor(*this);
+}
+
+Corvi::SetChildren CorvinthalProcessor::captureSetChildren() const
+{
+    return {captureGlobalState(),   captureMixerState(), captureCrashState(),     captureKitUnityState(),
+            captureIgnorePcState(), captureSfzState(),   captureSectionFxState(), Corvi::StyleLevels::get().toTree()};
 }
 
 void CorvinthalProcessor::getStateInformation(juce::MemoryBlock& destData)

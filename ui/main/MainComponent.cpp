@@ -76,8 +76,9 @@ MainComponent::~MainComponent()
 {
     stopTimer();
     if (processor.buildSetFn)
-        processor.pendingTree = processor.buildSetFn();
+        processor.keepSetWhileClosed(processor.buildSetFn());
     processor.buildSetFn = nullptr;
+    processor.setChildrenFn = nullptr;
     processor.applySetFn = nullptr;
     processor.presetReappliedFn = nullptr;
     processor.folderManager.onChanged = nullptr;

@@ -23,7 +23,8 @@ public:
 
     struct Hooks
     {
-        // SOUNDS page.
+        // SOUNDS page: its "SoundsState" child, a tree the page keeps for
+        // itself while nothing in it changes (read it, add only a copy to a tree).
         std::function<juce::ValueTree()> captureSounds;
         // The "SfzParams" child; an invalid tree when no slot plays an SFZ instrument.
         std::function<juce::ValueTree()> captureSfzParams;
@@ -56,6 +57,9 @@ public:
     void setHooks(Hooks newHooks) { hooks = std::move(newHooks); }
 
     juce::ValueTree buildSnapshot() const;
+    // The children of the snapshot, in its order, the SOUNDS page's being
+    // the page's own kept tree.
+    SetChildren children() const;
     void applyPayload(const juce::ValueTree& tree);
     // Applies "zestorMode" of a "UiState" tree alone (off when missing).
     void applyMacroEngagedState(const juce::ValueTree& uiState);
