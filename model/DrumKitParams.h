@@ -29,6 +29,8 @@ struct DrumElementParams
     bool kickMixEnabled = false;
     float kickMixAmount = 50.0f;
     int kickMixVariant = 0;
+
+    bool operator==(const DrumElementParams&) const = default;
 };
 
 // The effect bus of a composed drum kit.
@@ -73,6 +75,8 @@ struct DrumKitFxParams
     float pan = 0.0f;
     SweetenerParams sweetener;
     float fxWet = 1.0f;
+
+    bool operator==(const DrumKitFxParams&) const = default;
 };
 
 // A composed drum kit: one element per MIDI note and the kit's effect bus.
@@ -85,5 +89,6 @@ struct DrumKitParams
     DrumKitFxParams fx;
 
     static bool isValidKey(int note) { return note >= 0 && note < kNumKeys; }
+    bool operator==(const DrumKitParams&) const = default;
 };
 } // namespace Corvi

@@ -122,6 +122,8 @@ bool HostState::updateKnown()
     }
     if (same(next, s.knownSave))
     {
+        // The trees now seen stand for the known ones: the next look finds them the same without reading them.
+        s.knownSave = std::move(next);
         s.settling = false;
         s.hasCandidate = false;
         return false;

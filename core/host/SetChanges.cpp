@@ -50,6 +50,18 @@ bool uniqueTypes(const juce::ValueTree& tree)
     return true;
 }
 
+bool exactlyAlike(const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    if (a == b)
+        return true;
+    if (a.getType() != b.getType() || ! sameProperties(a, b) || a.getNumChildren() != b.getNumChildren())
+        return false;
+    for (int i = 0; i < a.getNumChildren(); ++i)
+        if (! exactlyAlike(a.getChild(i), b.getChild(i)))
+            return false;
+    return true;
+}
+
 bool sameChildren(const juce::ValueTree& a, const juce::ValueTree& b)
 {
     if (a.getNumChildren() != b.getNumChildren())
@@ -118,7 +130,9 @@ bool sameTree(const juce::ValueTree& a, const juce::ValueTree& b)
 {
     if (a == b)
         return true;
-    return a.isValid() == b.isValid() && a.getType() == b.getType() && sameProperties(a, b) && sameChildren(a, b);
+    // The framework's comparison is quick to find a difference; what it counts
+    // as equal may still differ in kind or in the last bits.
+    return a.isValid() == b.isValid() && a.isEquivalentTo(b) && exactlyAlike(a, b);
 }
 
 bool sameTrees(const std::vector<juce::ValueTree>& a, const std::vector<juce::ValueTree>& b)

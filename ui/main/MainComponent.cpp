@@ -76,7 +76,7 @@ MainComponent::~MainComponent()
 {
     stopTimer();
     if (processor.buildSetFn)
-        processor.keepSetWhileClosed(processor.buildSetFn());
+        processor.keepSetWhileClosed(sets != nullptr ? sets->tree.buildLastSnapshot() : processor.buildSetFn());
     processor.buildSetFn = nullptr;
     processor.setChildrenFn = nullptr;
     processor.applySetFn = nullptr;

@@ -56,10 +56,20 @@ SetChildren SetTree::children() const
 
 juce::ValueTree SetTree::buildSnapshot() const
 {
+    return assemble(true);
+}
+
+juce::ValueTree SetTree::buildLastSnapshot() const
+{
+    return assemble(false);
+}
+
+juce::ValueTree SetTree::assemble(bool copyKept) const
+{
     juce::ValueTree root(kRoot);
     for (const auto& child : children())
-        // The SOUNDS page keeps its child for itself; a set gets a copy.
-        root.appendChild(child.hasType(kSounds) ? child.createCopy() : child, nullptr);
+        // The SOUNDS page keeps its child for itself; a set gets a copy while the page lives.
+        root.appendChild(copyKept && child.hasType(kSounds) ? child.createCopy() : child, nullptr);
     return root;
 }
 

@@ -57,6 +57,9 @@ public:
     void setHooks(Hooks newHooks) { hooks = std::move(newHooks); }
 
     juce::ValueTree buildSnapshot() const;
+    // The snapshot of a window that goes: the page's kept trees go into it as
+    // they are, and the page reads them no more.
+    juce::ValueTree buildLastSnapshot() const;
     // The children of the snapshot, in its order, the SOUNDS page's being
     // the page's own kept tree.
     SetChildren children() const;
@@ -70,6 +73,7 @@ public:
     static constexpr int kSoloModeChoices = 2;
 
 private:
+    juce::ValueTree assemble(bool copyKept) const;
     void applyStyleLevels(const juce::ValueTree& tree);
     void applyStyle(const juce::ValueTree& global, const juce::ValueTree& link);
     void applyJumps(const juce::ValueTree& jumps);
