@@ -85,6 +85,9 @@ public:
     // Message thread: keeps the snapshot of a main window that closes, for
     // the saves until the next window or restore.
     void keepSetWhileClosed(const juce::ValueTree& tree) { hostState.keepWhileClosed(tree); }
+    // Message thread: the kept tree with what the player changed since, as a
+    // save writes it now; what a new main window applies.
+    juce::ValueTree keptSet() { return hostState.keptSet(); }
     // Message thread: one look of the watch that tells the host of changes
     // its next save would store; a timer of the processor calls it.
     void watchHostState() { hostState.watchForChange(); }

@@ -159,6 +159,12 @@ void HostState::keepWhileClosed(const juce::ValueTree& tree)
     shared->keptOwnParts = captureOwnParts ? captureOwnParts() : SetChildren();
 }
 
+juce::ValueTree HostState::keptSet()
+{
+    std::lock_guard<std::recursive_mutex> guard(shared->lock);
+    return keptTreeWithChanges();
+}
+
 juce::ValueTree HostState::keptTreeWithChanges()
 {
     const juce::ValueTree& kept = set.pendingTree;

@@ -86,6 +86,9 @@ public:
     // processor's own children are now, so that a save without a window
     // writes the tree with what changed since.
     void keepWhileClosed(const juce::ValueTree& tree);
+    // Message thread: the kept tree as a save without a main window writes
+    // it, with what changed since; what a new main window takes up.
+    juce::ValueTree keptSet();
 
     // Message thread: called once each time watchForChange finds that the
     // next save would write something other than what was last restored or

@@ -205,8 +205,8 @@ void MainComponent::runStartUp()
 {
     if (! processor.uiInitialised)
         firstStart();
-    else if (processor.pendingTree.isValid() && processor.applySetFn)
-        processor.applySetFn(processor.pendingTree);
+    else if (const auto kept = processor.keptSet(); kept.isValid() && processor.applySetFn)
+        processor.applySetFn(kept);
 
     if (processor.loadCrashSettings())
         refreshCrashFromProcessor();
@@ -226,8 +226,8 @@ void MainComponent::firstStart()
 {
     processor.activeSoloSlot = 0;
     Corvi::bindings::startSoundsPage(*this);
-    if (processor.hostStateRestored && processor.pendingTree.isValid() && processor.applySetFn)
-        processor.applySetFn(processor.pendingTree);
+    if (const auto kept = processor.keptSet(); processor.hostStateRestored && kept.isValid() && processor.applySetFn)
+        processor.applySetFn(kept);
     if (processor.currentStyle.load() == nullptr && sets != nullptr)
         sets->applyDefaultSet();
     processor.uiInitialised = true;

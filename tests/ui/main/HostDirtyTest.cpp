@@ -145,6 +145,33 @@ TEST_F(HostDirty, AStyleThatChangesItsKitsAndVoicesWhilePlayingIsNoChange)
     EXPECT_EQ(newMarks(1), 1);
 }
 
+// What the player changes while no editor is open is heard, saved, and
+// still there when an editor opens again.
+TEST_F(HostDirty, AChangeWithTheEditorClosedIsHeardSavedAndKeptByTheNextEditor)
+{
+    open();
+    loadStyle("A");
+    window->transposeKnob.onValueChange(-3.0);
+    juce::MemoryBlock project;
+    processor.getStateInformation(project);
+    window.reset();
+    newMarks(1);
+    processor.setStateInformation(project.getData(), (int) project.getSize());
+    EXPECT_EQ(newMarks(0), 0);
+
+    Corvi::RemoteMap::get().assign(Corvi::RemoteId::transpose, Corvi::RemoteMap::controller, 20, 2);
+    playOnAnotherThread(juce::MidiMessage::controllerEvent(1, 20, 127));
+    EXPECT_EQ(newMarks(1), 1) << "a learned control with no editor open";
+    juce::MemoryBlock saved;
+    processor.getStateInformation(saved);
+    const auto tree = juce::ValueTree::readFromData(saved.getData(), saved.getSize());
+    EXPECT_EQ((int) tree.getChildWithName("GlobalState")["globalTranspose"], 11);
+
+    open();
+    EXPECT_EQ(processor.globalTranspose.load(), 11) << "the editor takes up the set as it now is";
+    EXPECT_EQ(newMarks(0), 0);
+}
+
 TEST_F(HostDirty, ARestoreIsNoChangeWithTheEditorOpenOrClosed)
 {
     open();
