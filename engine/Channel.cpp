@@ -528,7 +528,7 @@ bool Channel::retuneVoice(int oldNote, int newNote)
 void Channel::allNotesOff()
 {
     for (auto& voice : voices)
-        voices.fadeOut(voice, sampleRate);
+        voices.fadeOut(voice, sampleRate, kAllNotesOffMs);
     notes.clear();
 }
 

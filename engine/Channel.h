@@ -53,6 +53,9 @@ public:
     static constexpr int kMaxVoices = VoicePool::kVoices;
     static constexpr int kKeys = 128;
     static constexpr int kPitchClasses = 12;
+    // All notes off lets every voice go over this fade, a little gentler than
+    // the cuts of VoicePool::kFadeMs.
+    static constexpr float kAllNotesOffMs = 5.0f;
 
     Channel() = default;
     Channel(const Channel&) = delete;
@@ -71,11 +74,11 @@ public:
     // Audio thread: moves the held voice of oldNote to newNote's pitch without
     // restarting it; true when a voice moved.
     bool retuneVoice(int oldNote, int newNote);
-    // Audio thread: every voice fades out at once (VoicePool::kFadeMs);
+    // Audio thread: every voice fades out at once (kAllNotesOffMs);
     // bookkeeping cleared.
     void allNotesOff();
-    // Audio thread: the played voices of received key `note` fade as
-    // allNotesOff() fades them, and the key is no longer held; a key outside
+    // Audio thread: the played voices of received key `note` are cut
+    // (VoicePool::kFadeMs), and the key is no longer held; a key outside
     // 0..127 does nothing.
     void chokeNote(int note);
     // Audio thread: bend -1..1 (clamped), scaled by bendRange.

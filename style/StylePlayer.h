@@ -151,6 +151,10 @@ private:
     void preloadKit(int element, int msb, int lsb, int program, bool tryFullKit);
     void setupVoices(const StyleData& style, VoiceMemories& m, std::array<bool, kElements>& setUp);
     void setupDrum(int element, int msb, int lsb, int program, VoiceMemories& m);
+    // A melodic part: out of drum mode, on the instrument of `voice` (a
+    // negative program maps as program 0); `setup` is the style's own setup voice.
+    void setupMelodic(int element, const StyleVoiceSetup& setup, const StyleVoiceSetup& voice, const char* name,
+                      VoiceMemories& m);
     void applySlotOverrides(const StyleData& style, std::array<bool, kElements>& setUp);
     void emptyUnusedElements(const std::array<bool, kElements>& setUp, VoiceMemories& m);
     void setPartLevel(int element, int volume);

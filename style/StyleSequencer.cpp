@@ -13,9 +13,8 @@ constexpr int kFirstIntro = 9;
 constexpr int kFirstEnding = 12;
 constexpr int kLastSection = 14;
 constexpr double kHalfTick = 0.5;
-// Ticks fall on samples up to this part of a sample, so that a tick whose
-// exact sample is whole is not put one sample late by rounding.
-constexpr double kSampleSlack = 1.0e-6;
+// What a running tail that the rounding put at or past its end still counts.
+constexpr double kTailStillRunning = 1.0e-9;
 
 enum Quantise : int
 {
@@ -96,7 +95,7 @@ void StyleSequencer::selectVariation(StyleVariation v, bool withFill)
     variation = v;
     section = mainSectionFor(v);
     afterSection = kRepeat;
-    moveTo(0.0);
+    positionTicks = 0.0; // the start places the band on the time line
 }
 
 void StyleSequencer::triggerIntro(int i)
@@ -215,7 +214,6 @@ void StyleSequencer::enterSection(int s, int after)
     const double offset = fillEntryOffset(s);
     moveTo(offset);
     entryTicks = offset;
-    eventCursor = 0;
     markerPending = true;
     markerNewSection = true;
 }
@@ -233,6 +231,7 @@ void StyleSequencer::processPendingCommands()
         tailTicks = 0.0;
         if (! isPlaying())
         {
+            startTimeLine();
             const int ending = pendingEnding.exchange(-1);
             const int intro = pendingIntro.exchange(-1);
             const bool breakQueued = breakRequested.exchange(false);
@@ -254,7 +253,10 @@ void StyleSequencer::processPendingCommands()
         }
     }
     if (restartRequested.exchange(false) && isPlaying())
+    {
+        startTimeLine();
         enterSection(section, afterSection);
+    }
 }
 
 bool StyleSequencer::applyPendingAtBarBoundary()
@@ -351,7 +353,6 @@ void StyleSequencer::onSectionEndReached()
     if (hold && ! isMainSection(current) && length > 0 && sec.present && entryTicks < length - kHalfTick)
     {
         moveTo(entryTicks);
-        eventCursor = 0;
         markerPending = true;
         markerNewSection = false;
         return;
@@ -361,7 +362,6 @@ void StyleSequencer::onSectionEndReached()
     if (after == kRepeat && isMainSection(current))
     {
         moveTo(0.0);
-        eventCursor = 0;
         markerPending = true;
         markerNewSection = false;
         ++mainLoopCount;
@@ -378,7 +378,10 @@ void StyleSequencer::onSectionEndReached()
         ++landingCount;
         const int bar = barTicks(*style);
         if (bar > 0)
+        {
             tailTicks = bar * 0.5;
+            tailEnd = hereTicks() + tailTicks;
+        }
         else
             state = kStopped;
         return;
@@ -403,27 +406,52 @@ const CasmEntry* StyleSequencer::ruleFor(const StyleSectionData& sec, int channe
     return nullptr;
 }
 
+// The section's position becomes `ticks` at the present point of the time
+// line; the events before it are passed over.
 void StyleSequencer::moveTo(double ticks)
 {
+    sectionOrigin = hereTicks() - ticks;
     positionTicks = ticks;
-    anchorPending = true;
-    betweenGridLines = false;
+    segmentStart = ticks;
+    boundaryKnown = false;
+    eventCursor = 0;
+    if (style == nullptr)
+        return;
+    const auto& sec = style->sections[static_cast<size_t>(section.load())];
+    const auto& events = style->events;
+    for (; eventCursor < sec.eventIndices.size(); ++eventCursor)
+    {
+        const uint64_t index = sec.eventIndices[eventCursor];
+        if (index >= events.size())
+            continue;
+        if (static_cast<double>(static_cast<int64_t>(events[static_cast<size_t>(index)].tick) - sec.startTick) >= ticks)
+            break;
+    }
 }
 
-void StyleSequencer::anchorAt(double ticks, double ticksPerSample)
+// The band's time line begins at this block's first sample.
+void StyleSequencer::startTimeLine()
 {
-    anchorTicks = ticks;
-    anchorSample = 0;
-    anchorStep = ticksPerSample;
-    anchorPending = false;
+    clock.setPosition(nextCallSample, 0.0);
+    sectionOrigin = 0.0;
+    positionTicks = 0.0;
 }
 
-int64_t StyleSequencer::sampleOf(double ticks) const
+// The next grid line after the start of the stretch (the transition quantum
+// where it is finer than the bar, else the bar), or the section's end.
+int64_t StyleSequencer::nextBoundary(int length) const
 {
-    return static_cast<int64_t>(std::floor((ticks - anchorTicks) / anchorStep + kSampleSlack));
+    const int bar = barTicks(*style);
+    const int64_t q = quantumTicks(*style, transitionQuant);
+    const int64_t grid = bar > 0 ? std::min<int64_t>(bar, q) : length;
+    if (grid <= 0)
+        return length;
+    const auto passed = static_cast<int64_t>(std::floor(segmentStart / static_cast<double>(grid)));
+    return std::min<int64_t>((passed + 1) * grid, length);
 }
 
-void StyleSequencer::emitEvents(const StyleSectionData& sec, const Span& span, std::vector<EmittedStyleEvent>& out)
+void StyleSequencer::emitEvents(const StyleSectionData& sec, const Walk& walk, int64_t before,
+                                std::vector<EmittedStyleEvent>& out)
 {
     const size_t count = sec.eventIndices.size();
     for (; eventCursor < count; ++eventCursor)
@@ -432,38 +460,123 @@ void StyleSequencer::emitEvents(const StyleSectionData& sec, const Span& span, s
         if (index >= style->events.size())
             continue;
         const StyleEvent& ev = style->events[static_cast<size_t>(index)];
-        const double m = static_cast<double>(static_cast<int64_t>(ev.tick) - sec.startTick);
-        const int64_t at = sampleOf(m);
-        if (span.reachesEnd ? m >= span.endTicks : at >= span.firstSample + span.length)
+        const int64_t m = static_cast<int64_t>(ev.tick) - sec.startTick;
+        if (m >= before)
             break;
-        if (m < span.fromTicks - anchorStep)
-            continue;
-        const auto offset = std::clamp<int64_t>(at - span.firstSample, 0, span.length - 1);
+        const int64_t at = clock.sampleAt(sectionOrigin + static_cast<double>(m));
+        if (at >= walk.end)
+            break;
         EmittedStyleEvent e;
-        e.sampleOffset = span.firstOffset + static_cast<int32_t>(offset);
+        e.sampleOffset = static_cast<int32_t>(std::clamp(at, walk.at, walk.end - 1) - walk.first);
         e.event = &ev;
         e.casm = ruleFor(sec, ev.channel);
         out.push_back(e);
     }
 }
 
-// The ending's last half bar rings on; the band stops at its own sample.
-void StyleSequencer::runTail(int w, int numSamples, double ticksPerSample)
+void StyleSequencer::emitMarker(const Walk& walk, std::vector<EmittedStyleEvent>& out)
 {
-    const double samplesLeft = std::ceil(tailTicks / ticksPerSample - kSampleSlack);
-    if (samplesLeft > numSamples - w)
+    if (! markerPending)
+        return;
+    EmittedStyleEvent marker;
+    marker.sampleOffset = static_cast<int32_t>(walk.at - walk.first);
+    marker.marker = 1;
+    marker.reassertVoices = markerNewSection ? 1 : 0;
+    out.push_back(marker);
+    markerPending = false;
+}
+
+void StyleSequencer::stopHere(const Walk& walk)
+{
+    if (! isPlaying() && stoppedAt < 0)
+        stoppedAt = static_cast<int32_t>(walk.at - walk.first);
+}
+
+// The ending's last half bar rings on; the band stops on the sample of the
+// tail's end, which may be the block's end. The section stays at its end.
+void StyleSequencer::runTail(const Walk& walk)
+{
+    const int64_t stop = std::max(clock.sampleAt(tailEnd), walk.at);
+    if (stop > walk.end)
     {
-        tailTicks = tailTicks - (numSamples - w) * ticksPerSample;
+        const double now = clock.positionAt(walk.end);
+        tailTicks = std::max(tailEnd - now, kTailStillRunning);
+        sectionOrigin = now - positionTicks;
         return;
     }
     tailTicks = 0.0;
     state = kStopped;
-    stoppedAt = w + static_cast<int>(std::max(samplesLeft, 0.0));
+    stoppedAt = static_cast<int32_t>(stop - walk.first);
 }
 
-// Positions are counted in whole samples from an anchor (the last grid line
-// reached, or wherever the position was moved), so that the grid and every
-// event fall on the same samples however the blocks divide the time.
+// Takes the section to its grid line or end, reached on the sample where the
+// clock puts it. False when the block ends there.
+bool StyleSequencer::passBoundary(Walk& walk, int64_t boundary, int length)
+{
+    walk.at = std::max(clock.sampleAt(sectionOrigin + static_cast<double>(boundary)), walk.at);
+    positionTicks = static_cast<double>(boundary);
+    boundaryKnown = false;
+    const double from = segmentStart;
+    segmentStart = static_cast<double>(boundary);
+    if (boundary >= length)
+    {
+        onSectionEndReached();
+        if (! isPlaying() || tailTicks > 0.0)
+        {
+            stopHere(walk);
+            if (tailTicks > 0.0)
+                runTail(walk);
+            return false;
+        }
+        return true;
+    }
+    const double q = quantumTicks(*style, transitionQuant);
+    if (boundary > kHalfTick && std::floor(boundary / q) > std::floor(from / q))
+        applyPendingAtBarBoundary();
+    return true;
+}
+
+// Stretches from grid line to grid line. A grid line or section end whose
+// first sample lies in a later block is passed there, so that what it starts
+// (its marker, its counters, the section it enters) comes with its own sample.
+void StyleSequencer::playSections(Walk& walk, std::vector<EmittedStyleEvent>& out)
+{
+    for (int segment = 0; segment < kMaxSegments; ++segment)
+    {
+        emitMarker(walk, out);
+        const auto& sec = style->sections[static_cast<size_t>(section.load())];
+        if (! sec.present)
+        {
+            const int main = mainSectionFor(variation);
+            if (main == section)
+            {
+                state = kStopped;
+                stopHere(walk);
+                return;
+            }
+            enterSection(main, kRepeat);
+            continue;
+        }
+        const int length = sec.endTick - sec.startTick;
+        if (! boundaryKnown)
+        {
+            boundaryAhead = nextBoundary(length);
+            boundaryKnown = true;
+        }
+        const int64_t boundary = boundaryAhead;
+        emitEvents(sec, walk, boundary, out);
+        if (clock.sampleAt(sectionOrigin + static_cast<double>(boundary)) >= walk.end)
+        {
+            const double reached = clock.positionAt(walk.end) - sectionOrigin;
+            positionTicks = std::min(reached, static_cast<double>(boundary));
+            return;
+        }
+        if (! passBoundary(walk, boundary, length))
+            return;
+    }
+    emitMarker(walk, out);
+}
+
 void StyleSequencer::renderBlock(int numSamples, std::vector<EmittedStyleEvent>& out)
 {
     stoppedAt = -1;
@@ -472,110 +585,20 @@ void StyleSequencer::renderBlock(int numSamples, std::vector<EmittedStyleEvent>&
     processPendingCommands();
     if (wasPlaying && ! isPlaying())
         stoppedAt = 0;
-    const double bpm = blockBpm;
-    if (! isPlaying() || style == nullptr || numSamples <= 0 || sampleRate <= 0.0 || bpm <= 0.0)
+    Walk walk{nextCallSample, nextCallSample + std::max(numSamples, 0), nextCallSample};
+    nextCallSample = walk.end;
+    if (! isPlaying() || style == nullptr || numSamples <= 0)
         return;
-    const double t = bpm * style->ppqn / (sampleRate * 60.0);
-    if (! (t > 0.0))
+    // A tempo of 0 stands the band still.
+    clock.setRate(walk.first, BeatClock::samplesPerUnit(sampleRate, blockBpm, style->ppqn));
+    if (! clock.isRunning())
         return;
-
     if (tailTicks > 0.0)
     {
-        runTail(0, numSamples, t);
+        runTail(walk);
         return;
     }
-    if (anchorPending || t != anchorStep)
-        anchorAt(positionTicks, t);
-
-    const int bar = barTicks(*style);
-    int w = 0;
-    const auto stopHere = [this, &w]
-    {
-        if (! isPlaying() && stoppedAt < 0)
-            stoppedAt = w;
-    };
-    for (int segment = 0; segment < kMaxSegments && w < numSamples; ++segment)
-    {
-        if (markerPending)
-        {
-            EmittedStyleEvent marker;
-            marker.sampleOffset = std::max(w, 0);
-            marker.marker = 1;
-            marker.reassertVoices = markerNewSection ? 1 : 0;
-            out.push_back(marker);
-            markerPending = false;
-        }
-
-        const auto& sec = style->sections[static_cast<size_t>(section.load())];
-        if (! sec.present)
-        {
-            const int main = mainSectionFor(variation);
-            if (main == section)
-            {
-                state = kStopped;
-                stopHere();
-                return;
-            }
-            enterSection(main, kRepeat);
-            continue;
-        }
-        if (anchorPending)
-            anchorAt(positionTicks, t);
-
-        // A position that a block's end left short of a grid line goes on to
-        // that line, however close it is.
-        const double d = positionTicks;
-        const double length = sec.endTick - sec.startTick;
-        if (length <= 0.0 || (! betweenGridLines && d >= length - kHalfTick))
-        {
-            onSectionEndReached();
-            if (! isPlaying() || tailTicks > 0.0)
-            {
-                stopHere();
-                if (tailTicks > 0.0)
-                    runTail(w, numSamples, t);
-                return;
-            }
-            continue;
-        }
-
-        // The next grid line: the transition quantum where it is finer than
-        // the bar, else the bar.
-        const double q = quantumTicks(*style, transitionQuant);
-        const double grid = bar > 0 ? std::min(static_cast<double>(bar), q) : length;
-        double f = (std::floor(d / grid) + 1.0) * grid;
-        if (! betweenGridLines && f - d < kHalfTick)
-            f += grid;
-        f = std::min(f, length);
-        const int64_t reach =
-            std::max(static_cast<int64_t>(std::ceil((f - anchorTicks) / t - kSampleSlack)), anchorSample + 1);
-        const int n = static_cast<int>(std::min<int64_t>(reach - anchorSample, numSamples - w));
-        const bool reached = anchorSample + n == reach;
-
-        emitEvents(sec, Span{w, anchorSample, n, d, f, reached}, out);
-        anchorSample += n;
-        w += n;
-        const double j = reached ? f : anchorTicks + static_cast<double>(anchorSample) * t;
-        positionTicks = j;
-        betweenGridLines = ! reached;
-        if (reached)
-            anchorAt(j, t);
-
-        if (reached && j >= length - kHalfTick)
-        {
-            onSectionEndReached();
-            if (! isPlaying() || tailTicks > 0.0)
-            {
-                stopHere();
-                if (tailTicks > 0.0)
-                    runTail(w, numSamples, t);
-                return;
-            }
-            continue;
-        }
-        if (reached && j > kHalfTick && std::floor(j / q + kSampleSlack) > std::floor(d / q + kSampleSlack))
-            applyPendingAtBarBoundary();
-    }
+    playSections(walk, out);
 }
 
 int StyleSequencer::getQueuedOrCurrentSection() const

@@ -4,6 +4,7 @@
 // commands, advances by the tempo, changes sections on a quantised grid and
 // lists every style event of a block with its sample offset and chord rule.
 
+#include "base/BeatClock.h"
 #include "style/StyleData.h"
 
 #include <atomic>
@@ -52,7 +53,10 @@ public:
     void triggerBreak();
     void clearPendingSections();
 
-    // Plays one block, appending its events to `out`. Audio thread.
+    // Plays one block, appending its events to `out`. Each event and each
+    // section start falls on the first sample at or after its tick, counted
+    // from the band's start by one clock; a section starts, with its marker
+    // and counters, in the block that holds its first sample. Audio thread.
     void renderBlock(int numSamples, std::vector<EmittedStyleEvent>& out);
 
     // Queries. Any thread.
@@ -103,7 +107,8 @@ public:
     std::atomic<int32_t> mainEntryCount{0};
     std::atomic<int32_t> mainLoopCount{0};
     std::atomic<double> blockBpm{120.0};
-    // The offset in the last block at which the band stopped; -1 when it did not.
+    // The offset in the last block from which the band is silent (the block's
+    // length when it stopped at its end); -1 when it did not stop.
     int32_t stoppedAt = -1;
     double sampleRate = 48000.0;
     bool markerPending = false;
@@ -118,29 +123,37 @@ private:
     void onSectionEndReached();
     int fillEntryOffset(int s) const;
     int sectionLength() const;
-    // A stretch of samples up to the next grid line or the end of the block.
-    struct Span
+
+    // One call's stretch of the time line: samples `first` to `end`, the walk
+    // standing at `at`; all counted from the sequencer's first call.
+    struct Walk
     {
-        int firstOffset;     // in the block
-        int64_t firstSample; // counted from the anchor
-        int length;
-        double fromTicks;
-        double endTicks;
-        bool reachesEnd; // the stretch ends on the grid line endTicks
+        int64_t first;
+        int64_t end;
+        int64_t at;
     };
+    void startTimeLine();
     void moveTo(double ticks);
-    void anchorAt(double ticks, double ticksPerSample);
-    int64_t sampleOf(double ticks) const;
-    void emitEvents(const StyleSectionData& sec, const Span& span, std::vector<EmittedStyleEvent>& out);
-    void runTail(int w, int numSamples, double ticksPerSample);
+    double hereTicks() const { return sectionOrigin + positionTicks.load(); }
+    int64_t nextBoundary(int length) const;
+    void playSections(Walk& walk, std::vector<EmittedStyleEvent>& out);
+    bool passBoundary(Walk& walk, int64_t boundary, int length);
+    void emitEvents(const StyleSectionData& sec, const Walk& walk, int64_t before, std::vector<EmittedStyleEvent>& out);
+    void emitMarker(const Walk& walk, std::vector<EmittedStyleEvent>& out);
+    void runTail(const Walk& walk);
+    void stopHere(const Walk& walk);
     static const CasmEntry* ruleFor(const StyleSectionData& sec, int channel);
 
     std::atomic<const StyleData*> handedOverStyle{nullptr};
     std::atomic<bool> handoverPending{false};
-    double anchorTicks = 0.0;
-    int64_t anchorSample = 0;
-    double anchorStep = 0.0;
-    bool anchorPending = true;
-    bool betweenGridLines = false; // a block ended the last stretch short of its grid line
+    // The band's time line in ticks, counted from its start; every event,
+    // grid line and stop falls on the sample that this one clock gives it.
+    BeatClock clock;
+    int64_t nextCallSample = 0;
+    double sectionOrigin = 0.0; // the time line's tick where the section's position 0 lies
+    double segmentStart = 0.0;  // where the stretch towards the next grid line began
+    int64_t boundaryAhead = 0;  // the grid line or section end ahead, in section ticks
+    bool boundaryKnown = false;
+    double tailEnd = 0.0; // the time line's tick where the ending's tail stops the band
 };
 } // namespace Corvi

@@ -51,6 +51,25 @@ bool takesPart(const StyleData& style, int sourceChannel)
 {
     return sourceChannel >= 8 || StylePlayer::sourceHasCasm(style, sourceChannel);
 }
+
+bool isKitBank(int msb)
+{
+    return msb == kDrumKitBank || msb == kPercussionKitBank;
+}
+
+// The voice a melodic part starts on: its setup voice when that has a program,
+// else the first pitched voice its sections switch to, else the setup voice
+// (a bank alone, or nothing but a name).
+StyleVoiceSetup startingVoice(const StyleData& style, int sourceChannel)
+{
+    const StyleVoiceSetup& setup = style.voiceSetup[static_cast<size_t>(sourceChannel)];
+    if (setup.program >= 0)
+        return setup;
+    for (const auto& voice : style.channelVoiceManifests[static_cast<size_t>(sourceChannel)])
+        if (voice.program >= 0 && ! isKitBank(voice.bankMsb))
+            return voice;
+    return setup;
+}
 } // namespace
 
 bool StylePlayer::sourceHasCasm(const StyleData& style, int sourceChannel)
@@ -235,6 +254,24 @@ void StylePlayer::setupDrum(int element, int msb, int lsb, int program, VoiceMem
     m.keepApplied[element] = false;
 }
 
+void StylePlayer::setupMelodic(int element, const StyleVoiceSetup& setup, const StyleVoiceSetup& voice,
+                               const char* name, VoiceMemories& m)
+{
+    const auto el = static_cast<size_t>(element);
+    engine.setDrumChannel(element, false);
+    const int instrument = mappedProgram(bankMap, voice.bankMsb, voice.bankLsb, voice.program, name, element);
+    engine.selectChannelPreset(element, instrument);
+    stylePreset[element] = instrument;
+    applyBalanceTrim(element, instrument);
+    m.bankMsb[el] = m.appliedMsb[el] = voice.bankMsb;
+    m.bankLsb[el] = m.appliedLsb[el] = voice.bankLsb;
+    m.appliedProgram[el] = voice.program;
+    m.setupMsb[el] = setup.bankMsb;
+    m.setupLsb[el] = setup.bankLsb;
+    m.setupProgram[el] = setup.program;
+    m.keepApplied[el] = false;
+}
+
 void StylePlayer::setPartLevel(int element, int volume)
 {
     const float level = static_cast<float>(std::min(volume < 0 ? kDefaultVolume : volume, kMaxVolume)) / 127.0f;
@@ -275,25 +312,17 @@ void StylePlayer::setupVoices(const StyleData& style, VoiceMemories& m, std::arr
             program = voice.program;
         }
 
+        // A part with only a bank or a voice name starts on the first sound
+        // its sections switch to; their program changes take the others out
+        // of the pool preloaded above. A part that an earlier source made a
+        // drum keeps its kit, and a later source with a program of its own
+        // leaves it alone.
         if (drum)
             setupDrum(el, msb, lsb, program, m);
+        else if (! m.isDrum[static_cast<size_t>(el)])
+            setupMelodic(el, vs, startingVoice(style, source), casmVoiceNameFor(style, source, el), m);
         else if (vs.program >= 0)
-        {
-            if (m.isDrum[static_cast<size_t>(el)])
-                continue;
-            engine.setDrumChannel(el, false);
-            const int instrument =
-                mappedProgram(bankMap, vs.bankMsb, vs.bankLsb, vs.program, casmVoiceNameFor(style, source, el), el);
-            engine.selectChannelPreset(el, instrument);
-            stylePreset[el] = instrument;
-            applyBalanceTrim(el, instrument);
-            m.bankMsb[el] = m.appliedMsb[el] = m.setupMsb[el] = vs.bankMsb;
-            m.bankLsb[el] = m.appliedLsb[el] = m.setupLsb[el] = vs.bankLsb;
-            m.appliedProgram[el] = m.setupProgram[el] = vs.program;
-            m.keepApplied[static_cast<size_t>(el)] = false;
-        }
-        // A part with only a bank or a voice name takes its sound from the
-        // program changes of its sections, out of the pool preloaded above.
+            continue;
         setUp[static_cast<size_t>(el)] = true;
         setPartLevel(el, vs.volume);
         engine.setExpressionGain(el, 1.0f);

@@ -16,9 +16,6 @@ constexpr uint8_t kAllSoundOff = 120;
 constexpr uint8_t kAllNotesOff = 123;
 constexpr uint8_t kHighestDataByte = 0x7F;
 constexpr int kPressValue = 64;
-// A beat falls on a sample up to this part of a sample, so that a beat whose
-// exact sample is whole is not put one sample late by rounding.
-constexpr double kSampleSlack = 1.0e-6;
 
 bool isNote(uint8_t status)
 {
@@ -79,31 +76,24 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
     if (seekRequested.exchange(false))
         seek(midi, *loaded);
 
-    // Beats are counted in whole samples from an anchor, which moves only
-    // when the tempo or the rate does, so that every event lands on the
-    // sample of its beat however the blocks divide the time.
-    const double samplesPerBeat = sampleRate * 60.0 / bpm;
-    if (samplesPerBeat != anchorSamplesPerBeat)
-    {
-        anchorBeats = positionBeats;
-        anchorSamples = 0;
-        anchorSamplesPerBeat = samplesPerBeat;
-    }
+    // Every event lands on the first sample at or after its beat, however
+    // the blocks divide the time.
+    const int64_t blockStart = playedSamples;
+    const int64_t blockEnd = blockStart + numSamples;
+    clock.setRate(blockStart, Corvi::BeatClock::samplesPerUnit(sampleRate, bpm));
     const auto& events = loaded->events;
     const int count = static_cast<int>(events.size());
-    const int64_t blockEnd = anchorSamples + numSamples;
     while (nextIndex < count)
     {
         const Event& event = events[(size_t) nextIndex];
-        const double at = std::ceil((event.beat - anchorBeats) * samplesPerBeat - kSampleSlack);
-        if (at >= static_cast<double>(blockEnd))
+        const int64_t at = clock.sampleAt(event.beat);
+        if (at >= blockEnd)
             break;
-        emit(midi, event,
-             static_cast<int>(std::clamp<double>(at - static_cast<double>(anchorSamples), 0.0, numSamples - 1)));
+        emit(midi, event, static_cast<int>(std::clamp<int64_t>(at - blockStart, 0, numSamples - 1)));
         ++nextIndex;
     }
-    anchorSamples = blockEnd;
-    positionBeats = anchorBeats + static_cast<double>(anchorSamples) / samplesPerBeat;
+    playedSamples = blockEnd;
+    positionBeats = clock.positionAt(blockEnd);
     shownPosition.store(positionBeats);
     if (nextIndex >= count)
     {
@@ -115,8 +105,7 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
 void VeskSongPlayer::moveTo(double beats)
 {
     positionBeats = beats;
-    anchorBeats = beats;
-    anchorSamples = 0;
+    clock.setPosition(playedSamples, beats);
 }
 
 void VeskSongPlayer::rewind()

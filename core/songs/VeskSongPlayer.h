@@ -2,6 +2,7 @@
 
 #include "core/songs/VeskSongRecorder.h"
 
+#include "base/BeatClock.h"
 #include "base/Handover.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -78,9 +79,6 @@ public:
 
     // Audio thread.
     double positionBeats = 0.0;
-    double anchorBeats = 0.0;
-    int64_t anchorSamples = 0;
-    double anchorSamplesPerBeat = 0.0;
     int nextIndex = 0;
 
     static constexpr int kChannels = 16;
@@ -106,6 +104,10 @@ private:
     uint64_t loadCount = 0;
 
     // Audio thread.
+    // The song's beats on the samples the player has played, counted from its
+    // first block; the clock stands while the player does.
+    Corvi::BeatClock clock;
+    int64_t playedSamples = 0;
     uint64_t playedSerial = 0;
     std::array<std::bitset<128>, kChannels> sounding;
     static constexpr int kCommands = 16;

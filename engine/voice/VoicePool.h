@@ -31,10 +31,10 @@ public:
     template <typename Retire>
     ChannelVoice* allocate(Retire&& retired, double sampleRate);
 
-    // Audio thread: the voice fades out (ChannelVoice::fadeOut over kFadeMs).
-    void fadeOut(ChannelVoice& voice, double sampleRate)
+    // Audio thread: the voice fades out (ChannelVoice::fadeOut over `ms`).
+    void fadeOut(ChannelVoice& voice, double sampleRate, float ms = kFadeMs)
     {
-        if (voice.fadeOut(kFadeMs, sampleRate))
+        if (voice.fadeOut(ms, sampleRate))
             ++fades;
     }
 

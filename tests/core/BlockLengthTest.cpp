@@ -42,7 +42,7 @@ struct PerformanceRoot
         }
         const auto kick = root.file("sounds_gm/drums/kick/000_Standard.prb");
         EXPECT_TRUE(kick.getParentDirectory().createDirectory());
-        EXPECT_TRUE(Corvi::test::drumKitPack({{36, 2}, {38, 4}, {42, 8}}).writeTo(kick));
+        EXPECT_TRUE(Corvi::test::drumKitPack({{36, 2}, {38, 4}, {42, 8}, {49, 15}}).writeTo(kick));
         Corvi::test::writePerformanceStyle(style, true);
         CorviFolderManager locator;
         locator.rootFolder = root.folder();
@@ -254,6 +254,60 @@ TEST(BlockLength, NotesAndStyleEventsStartAtTheirOwnSample)
         EXPECT_NEAR(firstSounding(render(setup, note, kNoteAt + 2000, fixed(block))), kNoteAt, 1) << block;
         const auto played = render(setup, band, kStartAt + 4 * kSamplesPerBeat + 2000, fixed(block));
         EXPECT_NEAR(firstSounding(played), kStartAt, 1) << block;
+    }
+}
+} // namespace
+
+namespace
+{
+constexpr int kBarSamples = 4 * kSamplesPerBeat;
+
+// Where the crash alone sounds: the first sample at which a render with the
+// crash differs from one without it.
+int firstDifference(const std::vector<float>& with, const std::vector<float>& without)
+{
+    for (size_t i = 0; i < with.size(); ++i)
+        if (std::abs(with[i] - without[i]) > 1.0e-6f)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Intro A lands on Main A, which then repeats: the crash on the landing, on
+// every repeat or on every second one comes on the first sample of its
+// section. The band starts where the intro's end falls on a block's end.
+TEST(BlockLength, ANewSectionsCrashComesOnItsFirstSample)
+{
+    const PerformanceRoot setup;
+    struct Case
+    {
+        const char* name;
+        int bar; // of the first crash, counted from the start
+        bool onTransition;
+        int everyN; // 0: no crash on repeats
+    };
+    constexpr Case kCases[] = {
+        {"the landing", 1, true, 0}, {"every repeat", 2, false, 1}, {"every second", 3, false, 2}};
+    for (const int block : {480, 512, 1001, 1024})
+    {
+        const int startAt = (block - kBarSamples % block) % block;
+        const std::vector<TimedEvent> band{
+            {startAt, on(15)}, {startAt, on(31)}, {startAt + 1, off(15)}, {startAt + 1, off(31)}};
+        constexpr int kHeard = 2000;
+        const auto without = render(setup, band, startAt + 3 * kBarSamples + kHeard, fixed(block));
+        for (const Case& c : kCases)
+        {
+            const auto crashes = [&c](CorvinthalProcessor& processor)
+            {
+                processor.crash.crashOnTransition = c.onTransition;
+                processor.crash.autoCrashEnabled = c.everyN > 0;
+                processor.crash.autoCrashEveryN = c.everyN;
+            };
+            const int sectionStart = startAt + c.bar * kBarSamples;
+            const auto with = render(setup, band, sectionStart + kHeard, fixed(block), crashes);
+            const int heard = firstDifference(with, without);
+            EXPECT_GE(heard, sectionStart) << "block " << block << ", " << c.name;
+            EXPECT_LE(heard, sectionStart + 1) << "block " << block << ", " << c.name;
+        }
     }
 }
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using Event = VeskSongRecorder::Event;
 
@@ -174,6 +176,63 @@ TEST(SongPlayer, FollowsTheBlockTempo)
     ASSERT_EQ(midi.getNumEvents(), 1);
     EXPECT_EQ(midi.getFirstEventTime(), 0);
     EXPECT_DOUBLE_EQ(player.shownPosition.load(), 2.0);
+}
+
+// An hour of a song against its exact beats: every event lands on the first
+// sample at or after its beat, at every rate and tempo, at uneven block
+// lengths and across a tempo change halfway.
+TEST(SongPlayer, EveryEventOfAnHourFallsWithinASampleOfItsBeat)
+{
+    constexpr double kHourSeconds = 3600.0;
+    constexpr double kStep = 0.37; // beats between events, off every grid
+    constexpr double kLaterFactor = 1.1;
+    static constexpr int kLengths[] = {1, 301, 64, 17, 1023, 5, 480, 2048, 129, 77};
+    for (const double rate : {44100.0, 48000.0, 96000.0})
+        for (const double bpm : {97.3, 123.0, 133.0, 120.0})
+        {
+            const auto total = static_cast<long long>(kHourSeconds * rate);
+            const long double first = rate * 60.0L / bpm;
+            const long double later = rate * 60.0L / (bpm * kLaterFactor);
+            std::vector<Event> events;
+            for (int k = 0; k * kStep * static_cast<double>(later) < static_cast<double>(total); ++k)
+                events.push_back({k * kStep, static_cast<uint8_t>(k % 2 == 0 ? 0x90 : 0x80), 60, 100});
+            VeskSongPlayer player;
+            play(player, events);
+
+            std::vector<long long> heard;
+            heard.reserve(events.size());
+            long long change = -1;
+            juce::MidiBuffer midi;
+            for (long long done = 0, block = 0; done < total; ++block)
+            {
+                const int n = static_cast<int>(std::min<long long>(kLengths[block % 10], total - done));
+                if (change < 0 && done >= total / 2)
+                    change = done;
+                midi.clear();
+                player.renderBlock(midi, n, rate, change < 0 ? bpm : bpm * kLaterFactor);
+                for (const auto metadata : midi)
+                    heard.push_back(done + metadata.samplePosition);
+                done += n;
+            }
+            const auto exact = [&](double beat)
+            {
+                const long double changeBeat = change / first;
+                return beat < changeBeat ? beat * first : change + (beat - changeBeat) * later;
+            };
+            long double earliest = 0.0L;
+            long double latest = 0.0L;
+            size_t compared = 0;
+            for (; compared < events.size() && exact(events[compared].beat) < total - 1; ++compared)
+            {
+                ASSERT_LT(compared, heard.size());
+                const long double off = heard[compared] - exact(events[compared].beat);
+                earliest = std::min(earliest, off);
+                latest = std::max(latest, off);
+            }
+            EXPECT_GT(compared, 10000u);
+            EXPECT_GT(earliest, -1.0e-5L) << rate << " Hz, " << bpm << " BPM";
+            EXPECT_LT(latest, 1.0L) << rate << " Hz, " << bpm << " BPM";
+        }
 }
 
 TEST(SongPlayer, SeekingSendsTheStateBeforeItButNoNotes)

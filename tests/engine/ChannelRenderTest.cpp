@@ -307,23 +307,23 @@ TEST(ChannelRender, ReplacedInstrumentLivesUntilItsVoiceLetsGo)
     EXPECT_TRUE(first.expired());
 }
 
-// A clear under a held note, a steal, an all-sound-off and a host's choke:
-// the sound goes in a straight line to silence within the fade, not in one
-// sample, and an instrument that is no longer current is let go of once the
-// fade is over.
+// A clear under a held note, a steal, an all-notes-off and a host's choke:
+// the sound goes in a straight line to silence over its whole fade, not in
+// one sample, and an instrument that is no longer current is let go of once
+// the fade is over. All notes off takes 5 ms, the cuts 4.
 TEST(ChannelRender, VoicesSilencedAtOnceFadeOutAndLetTheirInstrumentGo)
 {
-    const int fade = static_cast<int>(kRate * VoicePool::kFadeMs / 1000.0) + 1;
     struct Cut
     {
         const char* what;
         std::function<void(Channel&)> cut;
+        float fadeMs;
         bool instrumentGoes;
     };
     const Cut cuts[] = {
-        {"clear", [](Channel& ch) { ch.clearPreset(); }, true},
-        {"all sound off", [](Channel& ch) { ch.allNotesOff(); }, false},
-        {"choke", [](Channel& ch) { ch.chokeNote(60); }, false},
+        {"clear", [](Channel& ch) { ch.clearPreset(); }, 4.0f, true},
+        {"all notes off", [](Channel& ch) { ch.allNotesOff(); }, 5.0f, false},
+        {"choke", [](Channel& ch) { ch.chokeNote(60); }, 4.0f, false},
         {"steal",
          [](Channel& ch)
          {
@@ -331,10 +331,11 @@ TEST(ChannelRender, VoicesSilencedAtOnceFadeOutAndLetTheirInstrumentGo)
              for (int k = 0; k < VoicePool::kVoices; ++k)
                  ch.noteOn(30 + k, 127, false, 1.0f);
          },
-         true},
+         4.0f, true},
     };
-    for (const auto& [what, cut, instrumentGoes] : cuts)
+    for (const auto& [what, cut, fadeMs, instrumentGoes] : cuts)
     {
+        const int fade = static_cast<int>(kRate * fadeMs / 1000.0) + 1;
         ChannelRig rig;
         std::weak_ptr<PresetVoice> first = rig.channel.instrument.load();
         rig.channel.live.attackMs.store(0.0f);
@@ -348,6 +349,7 @@ TEST(ChannelRender, VoicesSilencedAtOnceFadeOutAndLetTheirInstrumentGo)
         EXPECT_LT(std::abs(x[0] - held), held / 50.0f) << what << ": no step";
         for (int i = 1; i < fade; ++i)
             EXPECT_LE(x[i], x[i - 1]) << what << " at " << i;
+        EXPECT_GT(x[fade - 3], 0.0f) << what << ": sounds to the end of its fade";
         EXPECT_EQ(peakLevel(x + fade, 2 * kBlock - fade), 0.0) << what;
         rig.channel.collectReleased();
         EXPECT_EQ(first.expired(), instrumentGoes) << what;

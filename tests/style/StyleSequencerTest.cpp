@@ -52,7 +52,8 @@ public:
         samples += n;
     }
 
-    // Runs blocks until `total` samples have passed since the start.
+    // Runs blocks until `total` samples have passed since the start. A section
+    // starts in the block that holds its first sample.
     void runTo(long long total)
     {
         while (samples + kBlock <= total)
@@ -158,7 +159,7 @@ TEST(StyleSequencer, IntroLandsOnItsJumpAndAVariationCutsItOnTheGrid)
     cut.runTo(500);
     cut.seq.selectVariation(1, true);
     EXPECT_EQ(cut.seq.getQueuedOrCurrentSection(), kMainB);
-    cut.runTo(960);
+    cut.runTo(961);
     EXPECT_EQ(cut.seq.getCurrentSection(), kMainB) << "cut at the next grid point, without a fill";
     cut.block();
     EXPECT_EQ(cut.notes.back().key, 40 + kMainB);
@@ -172,7 +173,7 @@ TEST(StyleSequencer, CurrentVariationClearsAndAQueuedFillGoesToItsJump)
     band.seq.start();
     band.block();
     band.seq.selectVariation(0, false);
-    band.runTo(960);
+    band.runTo(961);
     EXPECT_EQ(band.seq.getCurrentSection(), kMainA);
     EXPECT_EQ(band.seq.pendingVariation.load(), -1);
 
@@ -180,9 +181,9 @@ TEST(StyleSequencer, CurrentVariationClearsAndAQueuedFillGoesToItsJump)
     band.seq.selectVariation(0, false);
     band.seq.triggerFill();
     EXPECT_EQ(band.seq.getQueuedOrCurrentSection(), kMainA) << "the lamps show the pending variation";
-    band.runTo(2 * 960);
+    band.runTo(2 * 960 + 1);
     EXPECT_EQ(band.seq.getCurrentSection(), kFillAA);
-    band.runTo(2 * 960 + kBar);
+    band.runTo(2 * 960 + kBar + 1);
     EXPECT_EQ(band.seq.getCurrentSection(), kMainC);
     EXPECT_EQ(band.seq.getCurrentVariation(), 2);
 }
@@ -211,11 +212,11 @@ TEST(StyleSequencer, JumpDestinationsUseTheirOwnEntriesAndStayInRange)
     band.seq.start();
     band.block();
     band.seq.triggerFill();
-    band.runTo(960);
+    band.runTo(961);
     EXPECT_EQ(band.seq.getCurrentSection(), kFillAA);
-    band.runTo(960 + kBar);
+    band.runTo(960 + kBar + 1);
     EXPECT_EQ(band.seq.getCurrentSection(), kBreak);
-    band.runTo(960 + 2 * kBar);
+    band.runTo(960 + 2 * kBar + 1);
     EXPECT_EQ(band.seq.getCurrentSection(), kMainD);
 }
 
@@ -244,7 +245,7 @@ TEST(StyleSequencer, HoldFreezesTheArrangementUntilReleased)
     EXPECT_NEAR(band.seq.positionTicks.load(), kBar + kBlock, 1.0) << "restart works regardless of HOLD";
 
     band.seq.hold = false;
-    band.runTo(960 + 3 * kBar + kBlock + 960);
+    band.runTo(960 + 3 * kBar + kBlock + 960 + 1);
     EXPECT_EQ(band.seq.getCurrentSection(), kMainA) << "the queued variation fires at the next grid point";
 }
 
@@ -316,6 +317,32 @@ TEST(StyleSequencer, AQueuedCommandLandsOnTheSectionEndBetweenGridPoints)
     EXPECT_EQ(band.seq.getCurrentSection(), kMainB);
     ASSERT_EQ(band.notes.size(), 1u);
     EXPECT_EQ(band.notes[0].at, 2500);
+}
+
+// A section that begins on the first sample of a block begins in that block:
+// its marker and its counters come together, at offset 0.
+TEST(StyleSequencer, ASectionThatStartsWithABlockComesWithItsCounters)
+{
+    StyleFixture f = standardStyle();
+    Band band(f.finish());
+    band.seq.triggerIntro(0);
+    band.seq.start();
+    band.runTo(2 * kBar); // the intro's last sample ends the block
+    EXPECT_EQ(band.seq.getCurrentSection(), kIntroA);
+    EXPECT_EQ(band.seq.landingCount.exchange(0), 0);
+    EXPECT_EQ(band.markers.size(), 1u);
+    band.block();
+    EXPECT_EQ(band.seq.getCurrentSection(), kMainA);
+    EXPECT_EQ(band.seq.landingCount.exchange(0), 1);
+    EXPECT_EQ(band.seq.mainEntryCount.exchange(0), 1);
+    ASSERT_EQ(band.markers.size(), 2u);
+    EXPECT_EQ(band.markers.back(), 2 * kBar);
+
+    band.runTo(3 * kBar);
+    EXPECT_EQ(band.seq.mainLoopCount.exchange(0), 0);
+    band.block();
+    EXPECT_EQ(band.seq.mainLoopCount.exchange(0), 1) << "a repeat, too";
+    EXPECT_EQ(band.markers.back(), 3 * kBar);
 }
 
 // Random commands, block sizes and odd section shapes: the band never leaves the style's sections,

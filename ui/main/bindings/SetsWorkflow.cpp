@@ -152,7 +152,8 @@ void SetsWorkflow::resyncControls()
     auto& p = w.processor;
     auto& master = MasterSettings::get();
     showOnKnobAndNotify(w.transposeKnob, p.globalTranspose.load());
-    showOnKnobAndNotify(w.tempoKnob, p.manualBPM.load());
+    // The knob shows whole BPM; the set's tempo keeps its fraction.
+    mirror::showOnKnob(w.tempoKnob, p.manualBPM.load());
     showChoice(w.syncSelector, master.tempoSynced.load() ? 1 : 0, false);
     showChoice(w.speedSelector, speedChoice(p.tempoSpeedMult.load()), true);
     showChoice(w.quantSelector, p.sequencer.transitionQuant.load(), true);
