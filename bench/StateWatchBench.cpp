@@ -138,5 +138,7 @@ int main()
     printEditedRow(processor, *page);
     window.reset();
     printRow("every key and tuning", "closed", measure(processor));
+    processor.setManualBpm(77.0f);
+    printRow("every key and tuning, tempo changed since", "closed", measure(processor));
     return 0;
 }

@@ -157,6 +157,8 @@ void HostState::keepWhileClosed(const juce::ValueTree& tree)
     set.pendingTree = tree;
     shared->keptTree = tree;
     shared->keptOwnParts = captureOwnParts ? captureOwnParts() : SetChildren();
+    shared->merged = juce::ValueTree();
+    shared->mergedFrom.clear();
 }
 
 juce::ValueTree HostState::keptSet()
@@ -171,7 +173,15 @@ juce::ValueTree HostState::keptTreeWithChanges()
     // A tree kept some other way is written as it is.
     if (! kept.isValid() || kept != shared->keptTree || ! captureOwnParts)
         return kept;
-    return withChanges(kept, shared->keptOwnParts, captureOwnParts());
+    Shared& s = *shared;
+    auto now = captureOwnParts();
+    // The same changes give the same tree again, so that a look finds it unchanged at once.
+    if (! s.merged.isValid() || ! sameTrees(now, s.mergedFrom))
+    {
+        s.merged = withChanges(kept, s.keptOwnParts, now);
+        s.mergedFrom = std::move(now);
+    }
+    return s.merged;
 }
 
 juce::ValueTree HostState::currentTree()

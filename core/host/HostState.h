@@ -120,6 +120,9 @@ private:
         // when it was kept.
         juce::ValueTree keptTree;
         SetChildren keptOwnParts;
+        // The last kept tree with changes, and the own children it was made with.
+        juce::ValueTree merged;
+        SetChildren mergedFrom;
         // What the host last restored or was told about: the children of
         // the tree a save would write then (none when it writes nothing).
         std::optional<SetChildren> knownSave;

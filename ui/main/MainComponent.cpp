@@ -30,7 +30,7 @@ const std::array<juce::String, MainComponent::kTabCount> MainComponent::kTabName
     "MAIN", "STYLES", "SOUNDS", "MIXER", "JUMPS", "CRASH", "SETTINGS", "TUTORIAL"};
 
 MainComponent::MainComponent(CorvinthalProcessor& p)
-    : processor(p), keyboardState(&p.keyboardState), keyboard(p.keyboardState)
+    : processor(p), keptAtOpening(p.keptSet()), keyboardState(&p.keyboardState), keyboard(p.keyboardState)
 {
     tempoKnob.pixelsPerStep = kTempoPixelsPerStep;
     transposeKnob.stepperMode = true;
@@ -205,8 +205,8 @@ void MainComponent::runStartUp()
 {
     if (! processor.uiInitialised)
         firstStart();
-    else if (const auto kept = processor.keptSet(); kept.isValid() && processor.applySetFn)
-        processor.applySetFn(kept);
+    else if (keptAtOpening.isValid() && processor.applySetFn)
+        processor.applySetFn(keptAtOpening);
 
     if (processor.loadCrashSettings())
         refreshCrashFromProcessor();
@@ -226,8 +226,8 @@ void MainComponent::firstStart()
 {
     processor.activeSoloSlot = 0;
     Corvi::bindings::startSoundsPage(*this);
-    if (const auto kept = processor.keptSet(); processor.hostStateRestored && kept.isValid() && processor.applySetFn)
-        processor.applySetFn(kept);
+    if (processor.hostStateRestored && keptAtOpening.isValid() && processor.applySetFn)
+        processor.applySetFn(keptAtOpening);
     if (processor.currentStyle.load() == nullptr && sets != nullptr)
         sets->applyDefaultSet();
     processor.uiInitialised = true;
