@@ -1,6 +1,10 @@
 #include "base/RegularFile.h"
 
+#include "base/BoundedReader.h"
+
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -16,8 +20,15 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if JUCE_MAC
+#include <mach/mach.h>
+#include <mach/mach_vm.h>
+#else
+#include <sys/uio.h>
+#endif
 #endif
 
 namespace Corvi
@@ -54,9 +65,14 @@ public:
         if (dest == nullptr || maxBytes <= 0 || position >= length)
             return 0;
         const auto wanted = static_cast<size_t>(std::min<juce::int64>(maxBytes, length - position));
-        const size_t got = regular.readAt(static_cast<uint64_t>(position), dest, wanted);
-        position += static_cast<juce::int64>(got);
-        return static_cast<int>(got);
+        const RegularFile::Read got = regular.readAt(static_cast<uint64_t>(position), dest, wanted);
+        position += static_cast<juce::int64>(got.bytes);
+        // The file ends sooner than it did at opening, or cannot be read on:
+        // the stream ends here, so that a reader looping until it is
+        // exhausted gets there.
+        if (got.failed() || got.bytes < wanted)
+            length = position;
+        return static_cast<int>(got.bytes);
     }
 
 private:
@@ -75,21 +91,24 @@ RegularFile::~RegularFile()
 bool RegularFile::open(const juce::File& file)
 {
     close();
+    const auto* path = file.getFullPathName().toWideCharPointer();
+    // The name first, so that nothing but a file on a disk is opened.
+    WIN32_FILE_ATTRIBUTE_DATA named{};
+    if (! GetFileAttributesExW(path, GetFileExInfoStandard, &named) ||
+        (named.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return false;
     // Without backup semantics a folder does not open; the type tells a disk
-    // file from a device or a pipe.
-    HANDLE h = CreateFileW(file.getFullPathName().toWideCharPointer(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    // file from a device or a pipe that took the name since.
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(h) != FILE_TYPE_DISK || ! GetFileInformationByHandle(h, &info))
+    if (GetFileType(h) != FILE_TYPE_DISK)
     {
         CloseHandle(h);
         return false;
     }
     handle = h;
-    openIdentity = {info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
     return true;
 }
 
@@ -98,7 +117,6 @@ void RegularFile::close()
     if (handle != nullptr)
         CloseHandle(static_cast<HANDLE>(handle));
     handle = nullptr;
-    openIdentity = {};
 }
 
 bool RegularFile::isOpen() const
@@ -114,25 +132,36 @@ int64_t RegularFile::currentSize() const
     return static_cast<int64_t>(size.QuadPart);
 }
 
-size_t RegularFile::readAt(uint64_t offset, void* dest, size_t count) const
+RegularFile::Read RegularFile::readAt(uint64_t offset, void* dest, size_t count) const
 {
+    Read result;
     if (handle == nullptr)
-        return 0;
-    auto* out = static_cast<char*>(dest);
-    size_t done = 0;
-    while (done < count)
     {
-        const auto step = static_cast<DWORD>(std::min<size_t>(count - done, kReadChunk));
-        const uint64_t at = offset + done;
+        result.error = ERROR_INVALID_HANDLE;
+        return result;
+    }
+    auto* out = static_cast<char*>(dest);
+    while (result.bytes < count)
+    {
+        const auto step = static_cast<DWORD>(std::min<size_t>(count - result.bytes, kReadChunk));
+        const uint64_t at = offset + result.bytes;
         OVERLAPPED where{};
         where.Offset = static_cast<DWORD>(at & 0xffffffffu);
         where.OffsetHigh = static_cast<DWORD>(at >> 32);
         DWORD got = 0;
-        if (! ReadFile(static_cast<HANDLE>(handle), out + done, step, &got, &where) || got == 0)
+        if (! ReadFile(static_cast<HANDLE>(handle), out + result.bytes, step, &got, &where))
+        {
+            // A positioned read at or past the end fails with this code.
+            const DWORD code = GetLastError();
+            if (code != ERROR_HANDLE_EOF)
+                result.error = static_cast<int>(code);
             break;
-        done += got;
+        }
+        if (got == 0)
+            break;
+        result.bytes += got;
     }
-    return done;
+    return result;
 }
 
 bool ReadOnlyMapping::map(const RegularFile& file)
@@ -161,23 +190,60 @@ void ReadOnlyMapping::unmap()
     address = nullptr;
     length = 0;
 }
+
+// The system refuses to cut a file while a view of it stands, so every byte
+// of the view stays readable.
+bool ReadOnlyMapping::copyOut(size_t offset, void* dest, size_t count) const
+{
+    if (address == nullptr || ! BoundedReader::rangeInside(offset, count, length))
+        return false;
+    if (count > 0)
+        std::memcpy(dest, address + offset, count);
+    return true;
+}
+
+namespace
+{
+constexpr bool kMappedFilesCanShrink = false;
+}
+
+int CheckedMapping::descriptorBudget()
+{
+    return 0;
+}
 #else
+namespace
+{
+// Reads of a regular file wait for their data as usual; the flag was only
+// for the open.
+bool makeBlocking(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+} // namespace
+
 bool RegularFile::open(const juce::File& file)
 {
     close();
-    // Non-blocking, so that opening a pipe does not wait for its writer; the
-    // flag means nothing to a regular file.
-    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const char* path = file.getFullPathName().toRawUTF8();
+    // The name first: opening a device runs its driver's open, which may act
+    // on what is attached to it.
+    struct stat named = {};
+    if (::stat(path, &named) != 0 || ! S_ISREG(named.st_mode))
+        return false;
+    // Non-blocking, so that a pipe put in its place does not make the open
+    // wait for a writer; the check on the open file then refuses it.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
     struct stat info = {};
-    if (::fstat(fd, &info) != 0 || ! S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0 || ! S_ISREG(info.st_mode) || ! makeBlocking(fd))
     {
         ::close(fd);
         return false;
     }
     descriptor = fd;
-    openIdentity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
     return true;
 }
 
@@ -186,7 +252,6 @@ void RegularFile::close()
     if (descriptor >= 0)
         ::close(descriptor);
     descriptor = -1;
-    openIdentity = {};
 }
 
 bool RegularFile::isOpen() const
@@ -202,23 +267,29 @@ int64_t RegularFile::currentSize() const
     return static_cast<int64_t>(info.st_size);
 }
 
-size_t RegularFile::readAt(uint64_t offset, void* dest, size_t count) const
+RegularFile::Read RegularFile::readAt(uint64_t offset, void* dest, size_t count) const
 {
-    if (descriptor < 0 || offset > uint64_t(std::numeric_limits<off_t>::max()))
-        return 0;
-    auto* out = static_cast<char*>(dest);
-    size_t done = 0;
-    while (done < count)
+    Read result;
+    if (descriptor < 0)
     {
-        const size_t step = std::min(count - done, kReadChunk);
-        const ssize_t got = ::pread(descriptor, out + done, step, static_cast<off_t>(offset + done));
+        result.error = EBADF;
+        return result;
+    }
+    constexpr auto kLastOffset = uint64_t(std::numeric_limits<off_t>::max());
+    auto* out = static_cast<char*>(dest);
+    while (result.bytes < count && offset <= kLastOffset - result.bytes)
+    {
+        const size_t step = std::min(count - result.bytes, kReadChunk);
+        const ssize_t got = ::pread(descriptor, out + result.bytes, step, static_cast<off_t>(offset + result.bytes));
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0)
+            result.error = errno;
         if (got <= 0)
             break;
-        done += static_cast<size_t>(got);
+        result.bytes += static_cast<size_t>(got);
     }
-    return done;
+    return result;
 }
 
 bool ReadOnlyMapping::map(const RegularFile& file)
@@ -242,7 +313,135 @@ void ReadOnlyMapping::unmap()
     address = nullptr;
     length = 0;
 }
+
+bool ReadOnlyMapping::copyOut(size_t offset, void* dest, size_t count) const
+{
+    if (address == nullptr || ! BoundedReader::rangeInside(offset, count, length))
+        return false;
+    auto* out = static_cast<uint8_t*>(dest);
+    size_t done = 0;
+    while (done < count)
+    {
+        const auto from = reinterpret_cast<uintptr_t>(address + offset + done);
+#if JUCE_MAC
+        mach_vm_size_t got = 0;
+        if (mach_vm_read_overwrite(mach_task_self(), from, count - done, reinterpret_cast<uintptr_t>(out + done),
+                                   &got) != KERN_SUCCESS)
+            return false;
+#else
+        // The process reads itself: no other process and no permission is
+        // involved, and a copy stops short at a page it cannot bring in.
+        iovec local{out + done, count - done};
+        iovec remote{reinterpret_cast<void*>(from), count - done};
+        const ssize_t got = ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
 #endif
+        if (got <= 0)
+            return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+namespace
+{
+constexpr bool kMappedFilesCanShrink = true;
+// Mappings may keep this share of the process's open-file limit.
+constexpr rlim_t kDescriptorShare = 4;
+} // namespace
+
+int CheckedMapping::descriptorBudget()
+{
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    const rlim_t share = limit.rlim_cur == RLIM_INFINITY ? limit.rlim_cur : limit.rlim_cur / kDescriptorShare;
+    return static_cast<int>(std::min<rlim_t>(share, rlim_t(std::numeric_limits<int>::max())));
+}
+#endif
+
+namespace
+{
+std::atomic<int> descriptorsKept{0};
+
+bool takeDescriptor()
+{
+    const int budget = CheckedMapping::descriptorBudget();
+    int held = descriptorsKept.load();
+    while (held < budget)
+        if (descriptorsKept.compare_exchange_weak(held, held + 1))
+            return true;
+    return false;
+}
+} // namespace
+
+CheckedMapping::~CheckedMapping()
+{
+    close();
+}
+
+bool CheckedMapping::open(const juce::File& path)
+{
+    close();
+    if (! file.open(path) || ! mapping.map(file))
+    {
+        close();
+        return false;
+    }
+    if (! kMappedFilesCanShrink || ! takeDescriptor())
+        file.close();
+    return true;
+}
+
+void CheckedMapping::close()
+{
+    if (holdsDescriptor())
+        descriptorsKept.fetch_sub(1);
+    file.close();
+    mapping.unmap();
+}
+
+bool CheckedMapping::holdsDescriptor() const
+{
+    return kMappedFilesCanShrink && file.isOpen() && mapping.data() != nullptr;
+}
+
+int CheckedMapping::descriptorsHeld()
+{
+    return descriptorsKept.load();
+}
+
+bool CheckedMapping::viewsInPlace() const
+{
+    return mapping.data() != nullptr && (! kMappedFilesCanShrink || file.isOpen());
+}
+
+const uint8_t* CheckedMapping::view(uint64_t offset, size_t count) const
+{
+    if (! viewsInPlace() || ! BoundedReader::rangeInside(offset, count, mapping.size()))
+        return nullptr;
+    if (kMappedFilesCanShrink)
+    {
+        const int64_t now = file.currentSize();
+        if (now < 0 || uint64_t(now) < offset + count)
+            return nullptr;
+    }
+    return mapping.data() + static_cast<size_t>(offset);
+}
+
+bool CheckedMapping::copy(uint64_t offset, void* dest, size_t count) const
+{
+    if (! viewsInPlace())
+        return BoundedReader::rangeInside(offset, count, mapping.size()) &&
+               mapping.copyOut(static_cast<size_t>(offset), dest, count);
+    const uint8_t* bytes = view(offset, count);
+    if (bytes == nullptr)
+        return false;
+    if (count > 0)
+        std::memcpy(dest, bytes, count);
+    return true;
+}
 
 ReadOnlyMapping::~ReadOnlyMapping()
 {
@@ -269,10 +468,12 @@ WholeFileRead readWholeFile(const juce::File& file, size_t limitBytes, juce::Mem
         if (total == buffer.getSize())
             buffer.setSize(std::min(ceiling, std::max(total * 2, total + kReadChunk)), false);
         const size_t wanted = std::min(buffer.getSize() - total, kReadChunk);
-        const size_t got = regular.readAt(total, static_cast<char*>(buffer.getData()) + total, wanted);
-        if (got == 0)
+        const RegularFile::Read got = regular.readAt(total, static_cast<char*>(buffer.getData()) + total, wanted);
+        if (got.failed())
+            return WholeFileRead::unreadable;
+        if (got.bytes == 0)
             break;
-        total += got;
+        total += got.bytes;
         if (total > limitBytes)
             return WholeFileRead::tooLarge;
     }

@@ -7,12 +7,13 @@
 
 namespace Corvi
 {
-// A file opened for reading that is known to be a regular file. The check is
-// made on the open file, so a device, a pipe or a folder put in its place
-// after a check by name is still refused, and a pipe never makes the open
-// wait for a writer. Reads are positional and stop at the end of the file as
-// it is when they run, so a file that shrinks under its reader gives short
-// reads, never a fault.
+// A file opened for reading that is known to be a regular file. The name is
+// checked before it is opened, so that a device's own open (a serial device
+// resets what is attached to it) never runs, and the check is made again on
+// the open file, so a device, a pipe or a folder put in its place meanwhile
+// is still refused; a pipe never makes the open wait for a writer. Reads are
+// positional and stop at the end of the file as it is when they run, so a
+// file that shrinks under its reader gives short reads, never a fault.
 // Opened and closed by one thread; readAt and currentSize may run on several
 // threads at once while the file stays open.
 class RegularFile
@@ -29,27 +30,23 @@ public:
     void close();
     bool isOpen() const;
 
-    // What tells the open file from another that later takes its name.
-    struct Identity
-    {
-        uint64_t volume = 0;
-        uint64_t index = 0;
-        bool operator==(const Identity&) const = default;
-    };
-    // Of the open file; all zero when closed.
-    Identity identity() const { return openIdentity; }
-
     // The size of the open file now, not when it was opened; -1 when closed.
     int64_t currentSize() const;
 
-    // Copies up to count bytes from offset into dest and returns how many it
-    // copied: fewer when the file ends first, 0 when closed or on an error.
-    size_t readAt(uint64_t offset, void* dest, size_t count) const;
+    struct Read
+    {
+        size_t bytes = 0; // copied before the end of the file or the error
+        int error = 0;    // the platform's error code of a failed read, 0 when none failed
+        bool failed() const { return error != 0; }
+    };
+    // Copies up to count bytes from offset into dest: fewer only when the file
+    // ends first. A read that fails is reported as failed, never as the end.
+    Read readAt(uint64_t offset, void* dest, size_t count) const;
 
 private:
     friend class ReadOnlyMapping;
+    friend class CheckedMapping;
 
-    Identity openIdentity;
 #if JUCE_WINDOWS
     void* handle = nullptr;
 #else
@@ -59,10 +56,9 @@ private:
 
 // A read-only view of a whole regular file, made from the open file, so that
 // it shows what was checked. It stays valid after the file is closed, deleted
-// or replaced under its name. It does not stand a file cut shorter under it
-// (reading what was cut off faults where the platform allows the cut), so it
-// is for a file that nothing can cut any more; reads of one that may change
-// go through RegularFile.
+// or replaced under its name. A plain read of it does not stand a file cut
+// shorter under it (reading what was cut off faults where the platform allows
+// the cut); copyOut does.
 // Made and dropped by one thread; read by any while it stands.
 class ReadOnlyMapping
 {
@@ -79,9 +75,73 @@ public:
     const uint8_t* data() const { return address; }
     size_t size() const { return length; }
 
+    // Copies count bytes from offset into dest through the kernel, which
+    // answers a page that the file no longer holds with a failed copy instead
+    // of a fault. False when the range is outside the view or not all there.
+    bool copyOut(size_t offset, void* dest, size_t count) const;
+
 private:
     const uint8_t* address = nullptr;
     size_t length = 0;
+};
+
+// A mapping of a regular file that stays safe to read while the file is cut
+// shorter under it (as copying a newer file over it does). Each read learns
+// whether its bytes are still in the file: through the descriptor that made
+// the mapping, by one size query before the bytes are read (a cut that lands
+// while they are being read is not seen), or, for a mapping that holds no
+// descriptor, by having the kernel copy them. No read opens, closes or looks
+// up a file by name, so reads may run on the audio thread.
+//
+// Descriptors are kept only within a budget, a quarter of the process's limit
+// of open files, shared by every mapping of the process; a mapping opened when
+// the budget is spent holds none. So any number of mapped files leaves the
+// host its descriptors. Where the platform cannot cut a mapped file
+// (Windows), the mapping is read directly and keeps no descriptor.
+//
+// Opened and closed on one thread; read by any while it stays open.
+class CheckedMapping
+{
+public:
+    CheckedMapping() = default;
+    ~CheckedMapping();
+    CheckedMapping(const CheckedMapping&) = delete;
+    CheckedMapping& operator=(const CheckedMapping&) = delete;
+
+    // False, and nothing open, when the file is no readable regular file, is
+    // empty or cannot be mapped.
+    bool open(const juce::File& file);
+    void close();
+
+    // The size of the file as mapped; 0 when closed.
+    size_t size() const { return mapping.size(); }
+
+    // Whether view can tell if the file still holds a range: a mapping that
+    // holds its descriptor, or any on a platform that cannot cut a mapped
+    // file. Other mappings are read through copy.
+    bool viewsInPlace() const;
+
+    // The count bytes at offset, straight from the mapping, when the file is
+    // known to hold them all (one size query); nullptr when they lie outside
+    // the mapping, when the file no longer holds them, or when the mapping
+    // cannot view in place.
+    const uint8_t* view(uint64_t offset, size_t count) const;
+
+    // Copies the count bytes at offset into dest: from the view where there is
+    // one, else through the kernel. False when they lie outside the mapping or
+    // the file no longer holds them.
+    bool copy(uint64_t offset, void* dest, size_t count) const;
+
+    // How many descriptors the mappings of the process hold, and may hold at
+    // most now.
+    static int descriptorsHeld();
+    static int descriptorBudget();
+
+private:
+    bool holdsDescriptor() const;
+
+    RegularFile file; // open only while the budget allows
+    ReadOnlyMapping mapping;
 };
 
 // How a bounded read of a whole file ended.
@@ -105,8 +165,9 @@ WholeFileRead readWholeTextFile(const juce::File& file, size_t limitBytes, juce:
 // only a byte-order mark), so the bytes are given a terminating zero first.
 juce::String textFromBytes(juce::MemoryBlock bytes);
 
-// A stream over a regular file for readers that take a stream; its length is
-// the file's size at opening. Nullptr when the file is no readable regular
-// file.
+// A stream over a regular file for readers that take a stream. Its length is
+// the file's size at opening, until a read finds the file ending sooner or
+// failing: the stream then ends there. Nullptr when the file is no readable
+// regular file.
 std::unique_ptr<juce::InputStream> openRegularFileStream(const juce::File& file);
 } // namespace Corvi

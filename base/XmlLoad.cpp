@@ -21,6 +21,14 @@ int leadingDeclarationEnd(const juce::String& text)
     const int close = text.indexOf(i, "?>");
     return close < 0 ? 0 : close + 2;
 }
+// Appends text that holds no "<?" so that none forms where the two meet: a
+// "<" left before a removed instruction never joins a "?" after it.
+void appendPiece(juce::String& result, const juce::String& piece)
+{
+    if (result.endsWithChar('<') && piece.startsWithChar('?'))
+        result += ' ';
+    result += piece;
+}
 } // namespace
 
 juce::String withoutInnerProcessingInstructions(const juce::String& text)
@@ -37,13 +45,13 @@ juce::String withoutInnerProcessingInstructions(const juce::String& text)
         const int open = text.indexOf(copiedUpTo, "<?");
         if (open < 0)
             break;
-        result += text.substring(copiedUpTo, open);
+        appendPiece(result, text.substring(copiedUpTo, open));
         const int close = text.indexOf(open + 2, "?>");
         if (close < 0)
             return result;
         copiedUpTo = close + 2;
     }
-    result += text.substring(copiedUpTo);
+    appendPiece(result, text.substring(copiedUpTo));
     return result;
 }
 

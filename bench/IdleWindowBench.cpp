@@ -10,9 +10,8 @@
 #include "tests/support/Desktop.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestHome.h"
+#include "tests/ui/main/EditorOnDesktop.h"
 #include "tests/ui/main/IdleWindow.h"
-#include "ui/main/CorvinthalEditor.h"
-#include "ui/main/MainComponent.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,19 +36,12 @@ int measure(const char* label)
         return 1;
     }
     CorvinthalProcessor processor;
-    processor.editorFactory = [](CorvinthalProcessor& p) -> juce::AudioProcessorEditor*
-    { return new CorvinthalEditor(p); };
-    processor.mainWindowFactory = [](CorvinthalProcessor& p) -> std::unique_ptr<juce::Component>
-    { return std::make_unique<MainComponent>(p); };
     processor.prepareToPlay(kRate, kBlock);
-    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
-    editor->setTopLeftPosition(0, 0);
-    editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
-    editor->setVisible(true);
+    const auto editor = Corvi::test::editorOnDesktop(processor);
     Corvi::test::pumpMessages(kSettleMs);
 
     auto& editorShell = static_cast<CorvinthalEditor&>(*editor);
-    auto& banner = static_cast<MainComponent&>(editorShell.getMainComponent()).spaceBanner;
+    auto& banner = Corvi::test::mainOf(*editor).spaceBanner;
     const auto animating = Corvi::test::idleFor(banner, kSeconds);
     banner.stopTimer();
     const auto paused = Corvi::test::idleFor(banner, kSeconds);

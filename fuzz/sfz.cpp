@@ -1,7 +1,6 @@
 // SFZ instruments: the input is the instrument text, beside a short sample it
 // may name ("s.wav"); what loads is played.
 #include "fuzz/support/FuzzSupport.h"
-#include "sources/SfzLoader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -32,15 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void) sampleWritten;
-    const auto file = Corvi::fuzz::writeInput(data, size, "sfz/input.sfz");
-    auto voice = std::make_shared<Corvi::PresetVoice>();
-    const auto result = Corvi::SfzLoader::load(file, *voice);
-    if (! result.ok)
-    {
-        if (result.message.isEmpty())
-            Corvi::fuzz::fail("an SFZ file that failed to load gave no message");
-        return 0;
-    }
-    Corvi::fuzz::playInstrument(voice);
+    Corvi::fuzz::playSfz(Corvi::fuzz::writeInput(data, size, "sfz/input.sfz"));
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 using Corvi::BoundedReader;
@@ -18,6 +19,71 @@ template <size_t N>
 void readInto(BoundedReader& in, std::array<uint8_t, N>& out)
 {
     in.bytes(out.data(), N);
+}
+
+float pcmValue(const uint8_t* at)
+{
+    const auto word = static_cast<uint16_t>(at[0] | (at[1] << 8));
+    return static_cast<float>(static_cast<int16_t>(word)) * kPcmScale;
+}
+
+// The floats of 16-bit PCM, so that a vector is built from them without
+// first being cleared.
+class Widening
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = float;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const float*;
+    using reference = float;
+
+    Widening() = default;
+    explicit Widening(const uint8_t* at) : at(at) {}
+    float operator*() const { return pcmValue(at); }
+    Widening& operator++()
+    {
+        at += 2;
+        return *this;
+    }
+    Widening operator++(int)
+    {
+        const Widening before = *this;
+        at += 2;
+        return before;
+    }
+    bool operator==(const Widening& other) const = default;
+
+private:
+    const uint8_t* at = nullptr;
+};
+
+void widen(const uint8_t* __restrict pcm, float* __restrict out, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        out[i] = pcmValue(pcm + 2 * i);
+}
+
+// Widens the count values that fill the upper half of bytes into the floats
+// of the whole. Floats [i, i + k) end at byte 4(i + k), which is no later
+// than where the values not yet widened start (2 count + 2i) while k is at
+// most half of what is left; so the rest is widened in ever smaller blocks
+// that never overlap their source, and the last value through a local.
+void widenInPlace(uint8_t* bytes, size_t count)
+{
+    const uint8_t* pcm = bytes + 2 * count;
+    auto* out = reinterpret_cast<float*>(bytes);
+    size_t done = 0;
+    for (size_t block = count / 2; block > 0; block = (count - done) / 2)
+    {
+        widen(pcm + 2 * done, out + done, block);
+        done += block;
+    }
+    for (; done < count; ++done)
+    {
+        const float value = pcmValue(pcm + 2 * done);
+        out[done] = value;
+    }
 }
 
 // The name field holds at most 127 characters and a NUL, whatever the entry says.
@@ -60,21 +126,12 @@ bool BlobReader::open(const juce::File& path)
     if (! path.existsAsFile())
         return fail("File not found: " + path.getFullPathName());
 
-    // Only a regular file is mapped, as checked on the open file. It is held
-    // open only while the tables are read, so that a library of many kits
-    // holds no descriptors; the mapping keeps the pack's bytes after that.
-    if (! tables.open(path) || ! mapping.map(tables))
-    {
-        tables.close();
+    // Only a regular file is mapped, as checked on the open file.
+    if (! pack.open(path))
         return fail("Cannot memory-map: " + path.getFullPathName());
-    }
-    packPath = path;
-    identity = tables.identity();
-    size = mapping.size();
-
-    const bool parsed = size >= BlobFormat::kHeaderBytes ? parseTables() : fail("File too small to be a valid .prb");
-    tables.close();
-    if (! parsed)
+    if (pack.size() < BlobFormat::kHeaderBytes)
+        return fail("File too small to be a valid .prb");
+    if (! parseTables())
         return false;
 
     opened = true;
@@ -83,11 +140,7 @@ bool BlobReader::open(const juce::File& path)
 
 void BlobReader::close()
 {
-    tables.close();
-    mapping.unmap();
-    packPath = juce::File();
-    identity = {};
-    size = 0;
+    pack.close();
     header = {};
     toc.clear();
     presets.clear();
@@ -103,7 +156,7 @@ bool BlobReader::fail(const juce::String& reason)
 
 bool BlobReader::readExactly(uint64_t offset, void* dest, size_t count) const
 {
-    return BoundedReader::rangeInside(offset, count, size) && tables.readAt(offset, dest, count) == count;
+    return pack.copy(offset, dest, count);
 }
 
 bool BlobReader::parseTables()
@@ -126,7 +179,7 @@ bool BlobReader::parseTables()
         return fail("Unsupported .prb version");
 
     const uint64_t tocBytes = uint64_t(BlobFormat::kTocEntryBytes) * header.presetCount;
-    if (! BoundedReader::rangeInside(header.tocOffset, tocBytes, size))
+    if (! BoundedReader::rangeInside(header.tocOffset, tocBytes, pack.size()))
         return fail("TOC extends past end of file");
 
     toc.resize(header.presetCount);
@@ -155,7 +208,7 @@ bool BlobReader::parsePreset(size_t index, std::vector<uint8_t>& scratch)
     const uint32_t regionCount = fields.u32le();
     uint64_t cursor = fields.u64le();
 
-    if (! BoundedReader::rangeInside(cursor, uint64_t(BlobFormat::kRegionBytes) * regionCount, size))
+    if (! BoundedReader::rangeInside(cursor, uint64_t(BlobFormat::kRegionBytes) * regionCount, pack.size()))
         return fail("Region data truncated");
 
     preset.regions.resize(regionCount);
@@ -204,7 +257,7 @@ DecodedSample BlobReader::getSampleDataFloat(const BlobFormat::Region& region) c
     if (region.sampleOffset > std::numeric_limits<uint64_t>::max() - header.sampleDataOffset)
         return result;
     const uint64_t start = header.sampleDataOffset + region.sampleOffset;
-    if (! BoundedReader::rangeInside(start, region.sampleBytes, size))
+    if (! BoundedReader::rangeInside(start, region.sampleBytes, pack.size()))
         return result;
 
     const uint64_t values = region.sampleBytes / 2;
@@ -212,32 +265,23 @@ DecodedSample BlobReader::getSampleDataFloat(const BlobFormat::Region& region) c
     if (frames > uint64_t(std::numeric_limits<int32_t>::max()))
         return result;
 
+    // What the file no longer holds gives no frames. PCM that has to be
+    // copied out of the mapping lands in the upper half of the float buffer.
     const auto count = static_cast<size_t>(values);
-    result.samples.resize(count);
-    auto* bytes = reinterpret_cast<uint8_t*>(result.samples.data());
-    const uint8_t* pcm = nullptr;
-    Corvi::RegularFile current;
-    if (current.open(packPath) && current.identity() == identity)
+    if (pack.viewsInPlace())
     {
-        // The pack is still under its name and may have been cut shorter
-        // since it was mapped (as copying a newer library over it does): what
-        // is gone reads short and gives no frames. The PCM lands in the upper
-        // half of the float buffer and is widened from the front; float i
-        // ends at byte 4i + 4, before any 16-bit value not yet widened.
-        pcm = bytes + 2 * count;
-        if (current.readAt(start, bytes + 2 * count, 2 * count) != 2 * count)
-            return DecodedSample();
+        const uint8_t* pcm = pack.view(start, 2 * count);
+        if (pcm == nullptr)
+            return result;
+        result.samples.assign(Widening(pcm), Widening(pcm + 2 * count));
     }
     else
     {
-        // The name leads elsewhere now: nothing can cut the mapped file any more.
-        pcm = mapping.data() + start;
-    }
-    for (size_t i = 0; i < count; ++i)
-    {
-        const auto word = static_cast<uint16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8));
-        const float value = static_cast<float>(static_cast<int16_t>(word)) * kPcmScale;
-        std::memcpy(bytes + 4 * i, &value, sizeof(value));
+        result.samples.resize(count);
+        auto* bytes = reinterpret_cast<uint8_t*>(result.samples.data());
+        if (! pack.copy(start, bytes + 2 * count, 2 * count))
+            return DecodedSample();
+        widenInPlace(bytes, count);
     }
     result.sampleRate = region.sampleRate;
     result.numChannels = region.channels;

@@ -89,12 +89,13 @@ struct DecodedSample
 };
 
 // Maps one sample pack read-only and copies its header and tables; PCM is
-// converted only for the region asked for. While the pack is still under its
-// name its PCM is read from the file as it is then, so a pack cut short under
-// a running host gives no frames for what it lost instead of a fault; once its
-// name leads elsewhere (deleted, or replaced by a newer one) the mapping still
-// holds it. Opened and closed on the message thread; an open reader may be
-// read by getSampleDataFloat on several threads at once.
+// converted only for the region asked for, straight from the mapping. A pack
+// cut short under a running host gives no frames for what it lost instead of
+// a fault, and one deleted or replaced under its name keeps its sound: the
+// mapping checks each read against the file itself, never by its name (see
+// Corvi::CheckedMapping). Opened and closed on the message thread; an open
+// reader may be read by getSampleDataFloat on several threads at once, the
+// audio thread among them, and such a read opens, closes and looks up no file.
 class BlobReader
 {
 public:
@@ -128,9 +129,5 @@ private:
     // still there to read.
     bool readExactly(uint64_t offset, void* dest, size_t count) const;
 
-    Corvi::RegularFile tables; // open only inside open()
-    Corvi::ReadOnlyMapping mapping;
-    juce::File packPath;
-    Corvi::RegularFile::Identity identity;
-    uint64_t size = 0; // as mapped
+    Corvi::CheckedMapping pack;
 };

@@ -3,6 +3,7 @@
 #include "base/Names.h"
 #include "base/Numbers.h"
 #include "base/RegularFile.h"
+#include "sources/SampleFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -321,29 +322,12 @@ struct DecodedFile
     double sampleRate = kDefaultSampleRate;
 };
 
-// A reader of the first basic format that takes the file by its name, over a
-// stream that only a regular file gives.
-std::unique_ptr<juce::AudioFormatReader> openSample(juce::AudioFormatManager& formats, const juce::File& file)
-{
-    for (auto* format : formats)
-    {
-        if (! format->canHandleFile(file))
-            continue;
-        auto stream = openRegularFileStream(file);
-        if (stream == nullptr)
-            return nullptr;
-        if (auto* reader = format->createReaderFor(stream.release(), true))
-            return std::unique_ptr<juce::AudioFormatReader>(reader);
-    }
-    return nullptr;
-}
-
 int64_t estimateBytes(juce::AudioFormatManager& formats, const std::vector<juce::File>& files)
 {
     int64_t total = 0;
     for (const auto& file : files)
     {
-        std::unique_ptr<juce::AudioFormatReader> reader = openSample(formats, file);
+        std::unique_ptr<juce::AudioFormatReader> reader = openSampleReader(formats, file);
         if (reader == nullptr)
             continue;
         const int64_t channels = std::max<int64_t>(reader->numChannels, 1);
@@ -358,7 +342,7 @@ int64_t estimateBytes(juce::AudioFormatManager& formats, const std::vector<juce:
 DecodedFile decode(juce::AudioFormatManager& formats, const juce::File& file)
 {
     DecodedFile decoded;
-    std::unique_ptr<juce::AudioFormatReader> reader = openSample(formats, file);
+    std::unique_ptr<juce::AudioFormatReader> reader = openSampleReader(formats, file);
     if (reader == nullptr)
         return decoded;
     const int channels = std::max(static_cast<int>(reader->numChannels), 1);
@@ -672,7 +656,7 @@ SfzLoader::Result SfzLoader::load(const juce::File& sfzFile, PresetVoice& voice)
         return fail(kNoSamples);
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    registerSampleFormats(formats);
     result.decodedBytes = estimateBytes(formats, samples.files);
     if (result.decodedBytes > kDecodedLimitBytes)
         return fail(tooLargeMessage(result.decodedBytes));

@@ -15,6 +15,7 @@ constexpr int kSoloChannel = PerformanceEngine::kFirstSoloChannel;
 constexpr int kHarmonyChannel = PerformanceEngine::kHarmonyChannel;
 constexpr int kSevenBits = 0x7F;
 constexpr uint8_t kRightHandMask = 0x7F;
+constexpr uint8_t kEverySoloSlot = 0xFF;
 constexpr int kPercent = 100;
 constexpr int kMaxVelocity = 127;
 constexpr float kWheelScale = 8192.0f;
@@ -269,10 +270,17 @@ void KeyboardRouter::noteOff(int note, bool choke)
             endNotes(held, note, choke);
         heldChannels[n] = 0;
     }
-    else if (! blockPiano && note < zone.splitPoint.load())
-        zone.noteOff(note);
     else
-        endNotes(rightHandBits(), note, choke);
+    {
+        const bool chordZone = ! blockPiano && note < zone.splitPoint.load();
+        if (chordZone)
+            zone.noteOff(note);
+        // A choke silences a key that still sounds, on whichever slot played it.
+        if (choke)
+            endNotes(kEverySoloSlot, note, true);
+        else if (! chordZone)
+            endNotes(rightHandBits(), note, false);
+    }
 
     if (pedalHolds)
         sustainedHarmony[n] = true;

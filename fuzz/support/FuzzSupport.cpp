@@ -3,6 +3,7 @@
 #include "base/VeskPaths.h"
 #include "core/CorvinthalProcessor.h"
 #include "engine/Channel.h"
+#include "sources/SfzLoader.h"
 #include "style/Chord.h"
 #include "style/ChordZoneTracker.h"
 #include "style/StyleEnginePort.h"
@@ -162,6 +163,16 @@ juce::File writeInput(const uint8_t* data, size_t size, const juce::String& rela
     if (! file.replaceWithData(data, size))
         fail("could not write the input file");
     return file;
+}
+
+void playSfz(const juce::File& instrument)
+{
+    auto voice = std::make_shared<PresetVoice>();
+    const auto result = SfzLoader::load(instrument, *voice);
+    if (result.ok)
+        playInstrument(voice);
+    else if (result.message.isEmpty())
+        fail("an SFZ instrument that failed to load gave no message");
 }
 
 std::shared_ptr<PresetVoice> sineInstrument()

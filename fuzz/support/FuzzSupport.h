@@ -30,6 +30,9 @@ juce::File writeInput(const uint8_t* data, size_t size, const juce::String& rela
 // With `params`, the channel plays with those settings.
 void playInstrument(std::shared_ptr<PresetVoice> instrument, const ChannelParams* params = nullptr);
 
+// Loads the SFZ instrument and plays what loads; a load that fails must say why.
+void playSfz(const juce::File& instrument);
+
 // A looped sine over the whole keyboard, for settings that need something to play.
 std::shared_ptr<PresetVoice> sineInstrument();
 

@@ -13,10 +13,14 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "sources/InstrumentPreset.h"
 #include "style/StyleBalanceFile.h"
+#include "tests/support/CraftedSamples.h"
 #include "tests/support/HostileNumbers.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/StyleFileBuilder.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -127,6 +131,41 @@ void textSeeds(Seeds& seeds)
     seeds.add("balance", "template.veskv", Corvi::StyleBalanceFile::templateText());
 }
 
+// Short sounds as each reader's format writes them, and a WAV with the
+// metadata chunks of sample editors.
+void sampleSeeds(Seeds& seeds)
+{
+    constexpr int kFrames = 2048;
+    constexpr double kRate = 44100.0;
+    juce::AudioBuffer<float> sine(2, kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        for (int c = 0; c < 2; ++c)
+            sine.setSample(c, i, 0.5f * std::sin(0.05f * static_cast<float>(i * (c + 1))));
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    const std::pair<juce::AudioFormat*, const char*> formats[] = {
+        {&wav, "sine.wav"}, {&aiff, "sine.aiff"}, {&flac, "sine.flac"}, {&ogg, "sine.ogg"}};
+    for (const auto& [format, name] : formats)
+    {
+        juce::MemoryBlock bytes;
+        {
+            auto* stream = new juce::MemoryOutputStream(bytes, false);
+            std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(stream, kRate, 2, 16, {}, 0));
+            if (writer == nullptr)
+            {
+                delete stream;
+                seeds.ok = false;
+                continue;
+            }
+            seeds.ok = writer->writeFromAudioSampleBuffer(sine, 0, kFrames) && seeds.ok;
+        }
+        seeds.add("sample", name, bytes);
+    }
+    seeds.add("sample", "metadata.wav", Corvi::test::wavWithMetadata(kFrames));
+}
+
 void presetSeeds(Seeds& seeds)
 {
     const auto folder = Corvi::fuzz::root().getChildFile("seeds");
@@ -217,6 +256,7 @@ int main(int argc, char** argv)
     packSeeds(seeds);
     styleSeeds(seeds);
     textSeeds(seeds);
+    sampleSeeds(seeds);
     presetSeeds(seeds);
     settingsSeeds(seeds);
     processorSeeds(seeds);

@@ -5,6 +5,9 @@
 #include "plugin/clap/ClapNotes.h"
 #include "plugin/clap/ClapSupport.h"
 
+#include <cstring>
+#include <utility>
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace Corvi::clap
@@ -17,6 +20,10 @@ constexpr int kMaxKey = 127;
 // A state larger than this is not one that this plug-in wrote.
 constexpr juce::int64 kMaxStateBytes = 256 * 1024 * 1024;
 constexpr uint64_t kStreamChunk = 64 * 1024;
+// What a fresh instance saves, where the processor has nothing to write: a
+// host takes an empty state for a failed one. No set tree begins this way.
+constexpr char kFreshState[] = "Vesk Solvane: fresh instance";
+constexpr size_t kFreshStateBytes = sizeof(kFreshState) - 1;
 constexpr uint8_t kStatusBit = 0x80;
 constexpr uint8_t kFirstSystemStatus = 0xF0;
 constexpr uint8_t kKindBits = 0xF0;
@@ -30,6 +37,11 @@ constexpr uint8_t kAllNotesOff = 123;
 int midiChannelOf(int16_t clapChannel)
 {
     return juce::jlimit(0, kMidiChannels - 1, static_cast<int>(clapChannel)) + 1;
+}
+
+bool isFreshState(const juce::MemoryOutputStream& state)
+{
+    return state.getDataSize() == kFreshStateBytes && std::memcmp(state.getData(), kFreshState, kFreshStateBytes) == 0;
 }
 
 } // namespace
@@ -138,8 +150,9 @@ void ClapPluginInstance::collectEvents(const ClapInputEvents* events, uint32_t f
     }
 }
 
-// A release or a choke ends every held note it matches; its key, channel and
-// note id may each be -1, for any. The port is not looked at: there is one.
+// A release ends every held note it matches, a choke every note it matches
+// that may still sound; its key, channel and note id may each be -1, for any.
+// The port is not looked at: there is one.
 void ClapPluginInstance::noteEvent(uint16_t type, const ClapEventNote& note, int time)
 {
     if (note.key > kMaxKey)
@@ -153,19 +166,24 @@ void ClapPluginInstance::noteEvent(uint16_t type, const ClapEventNote& note, int
         midi.addEvent(juce::MidiMessage::noteOn(channel, note.key, noteOnVelocity(note.velocity)), time);
         return;
     }
-    const bool choke = type == kClapEventNoteChoke;
-    const uint8_t velocity = midiVelocity(note.velocity);
-    heldNotes.endMatching(note.channel, note.key, note.noteId,
-                          [&](int channel, int key)
-                          {
-                              if (choke)
+    if (type == kClapEventNoteChoke)
+    {
+        // The processor chokes a key on every channel: once per key is enough.
+        int lastKey = -1;
+        heldNotes.endMatching(note.channel, note.key, note.noteId, HeldNoteTable::Ending::choke,
+                              [&](int, int key)
                               {
+                                  if (std::exchange(lastKey, key) == key)
+                                      return;
                                   const NoteChokeMessage message = noteChokeMessage(key);
                                   midi.addEvent(message.data(), kNoteChokeBytes, time);
-                              }
-                              else
-                                  midi.addEvent(juce::MidiMessage::noteOff(channel + 1, key, velocity), time);
-                          });
+                              });
+        return;
+    }
+    const uint8_t velocity = midiVelocity(note.velocity);
+    heldNotes.endMatching(note.channel, note.key, note.noteId, HeldNoteTable::Ending::release,
+                          [&](int channel, int key)
+                          { midi.addEvent(juce::MidiMessage::noteOff(channel + 1, key, velocity), time); });
 }
 
 void ClapPluginInstance::midiEvent(const ClapEventMidi& message, int time)
@@ -272,12 +290,15 @@ bool ClapPluginInstance::notePortInfo(uint32_t index, bool isInput, ClapNotePort
     return true;
 }
 
+// The processor's state, or the fresh state when it has none to write.
 bool ClapPluginInstance::saveState(const ClapOutputStream& stream)
 {
     if (processor == nullptr || stream.write == nullptr)
         return false;
     juce::MemoryBlock state;
     processor->getStateInformation(state);
+    if (state.isEmpty())
+        state.append(kFreshState, kFreshStateBytes);
     const auto* bytes = static_cast<const uint8_t*>(state.getData());
     uint64_t written = 0;
     while (written < state.getSize())
@@ -308,6 +329,18 @@ bool ClapPluginInstance::loadState(const ClapInputStream& stream)
         if (static_cast<juce::int64>(state.getDataSize()) > kMaxStateBytes)
             return false;
     }
+    if (isFreshState(state))
+        return isFresh();
     return own->restoreHostState(state.getData(), static_cast<int>(state.getDataSize()));
+}
+
+// The fresh state loads into an instance that is still fresh, as a project
+// reopens into a new instance: there is nothing to change. An instance that
+// holds a set has no way back to fresh, so it refuses and stays as it is.
+bool ClapPluginInstance::isFresh() const
+{
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    return state.isEmpty();
 }
 } // namespace Corvi::clap

@@ -59,6 +59,8 @@ private:
     void collectEvents(const ClapInputEvents* events, uint32_t frames);
     void noteEvent(uint16_t type, const ClapEventNote& note, int time);
     void midiEvent(const ClapEventMidi& message, int time);
+    // Main thread: the processor would save nothing.
+    bool isFresh() const;
     // The processor's changes that the host must hear of: a changed state
     // marks the host's project modified.
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;

@@ -33,6 +33,11 @@ TEST(XmlLoad, DamagedSettingsFileReturns)
     const char damaged[] = "F<R>R8\"?>\r\x02?F<-8\"<?xm2 eneSearch\xd3UTF-9\"?>\r\x02<?xml ferSo\x01os>";
     const auto xml = Corvi::parseXmlText(juce::String::fromUTF8(damaged));
     EXPECT_EQ(Corvi::withoutInnerProcessingInstructions("<a>x<?p?>y<?q").indexOf("<?"), -1);
+    // Also found by fuzzing: a removed instruction between a "<" and a "?>"
+    // must not leave an instruction behind.
+    for (const char* joined : {"<a><<?p?>?></a>", "\x03<?xml?><a><<?x\"&?>?>\x02<<?x?>?>t</a>"})
+        EXPECT_EQ(Corvi::withoutInnerProcessingInstructions(juce::String::fromUTF8(joined)).indexOf("<?"), -1)
+            << joined;
     SUCCEED() << (xml != nullptr ? "parsed" : "refused");
 }
 

@@ -169,6 +169,22 @@ TEST_F(RouterTest, AChokeStopsTheKeyEverywhereItSoundsPedalOrNot)
     EXPECT_TRUE(engine.calls.empty()) << "a learned note's choke is its release";
 }
 
+// A key let go may still ring on the slots that played it, whatever the
+// right hand plays now: its choke reaches every solo slot.
+TEST_F(RouterTest, AChokeOfAKeyLetGoReachesEverySoloSlot)
+{
+    play.soloEnableMask = 0b1;
+    on(72);
+    off(72);
+    play.soloEnableMask = 0b100;
+    engine.take();
+    router.choke(72);
+    std::vector<EngineCall> everySlot;
+    for (int channel = 16; channel < 24; ++channel)
+        everySlot.push_back({"choke", channel, 72});
+    EXPECT_EQ(engine.take(), everySlot);
+}
+
 TEST_F(RouterTest, HarmonyFollowsTheHighestLeadAtItsLevel)
 {
     play.harmonyOn = true;

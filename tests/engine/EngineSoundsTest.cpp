@@ -2,6 +2,7 @@
 #include "sources/DrumKitRegistry.h"
 #include "sources/InstrumentPreset.h"
 #include "tests/support/Measure.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/TempRoot.h"
 
@@ -191,6 +192,20 @@ TEST_F(EngineSoundsTest, DrumProgramChangesComposeOncePoolAndSetTheKitLevel)
     EXPECT_EQ(engine.drumFamilyFor(56, false), "024");
     EXPECT_EQ(engine.drumFamilyFor(57, false), "024");
     EXPECT_EQ(engine.drumFamilyFor(16, true), "000");
+}
+
+TEST_F(EngineSoundsTest, ADrumProgramChangeThatComposesAKitInTheBlockOpensNoFile)
+{
+    drumKits();
+    test::OpenWatch opens;
+    for (const auto* folder : {"drums/snare", "drums/kick"})
+        ASSERT_TRUE(opens.add(sounds.getChildFile(folder)));
+    channel(kSolo).drumKit.store(true);
+    engine.beginBlock();
+    ASSERT_TRUE(engine.programChangeDrum(kSolo, 16));
+    render();
+    EXPECT_EQ(channel(kSolo).instrument.load()->zones.size(), 3u) << "kick, snare and hi-hat";
+    EXPECT_EQ(opens.opensSinceLastLook(), 0);
 }
 
 TEST_F(EngineSoundsTest, AProgramChangeDuringAnEditIsDeferredToTheNextBlock)

@@ -1,6 +1,7 @@
 #include "engine/kits/KitComposer.h"
 #include "engine/kits/DrumProgramResolver.h"
 #include "sources/DrumKitRegistry.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/TempRoot.h"
 
@@ -142,6 +143,27 @@ TEST_F(KitComposerTest, APackCutShortAfterTheScanComposesSilenceForWhatItLost)
     for (const auto& zone : zonesOn(*kit.voice, 38))
         FAIL() << "a snare zone from the cut pack, velocities " << zone.loVel << " to " << zone.hiVel;
     ASSERT_EQ(zonesOn(*kit.voice, 36).size(), 1u) << "the kick's own pack is whole";
+}
+
+// Composition runs on the audio thread when a drum program change meets a
+// kit that is not pooled: it reads the packs that the scan mapped and opens
+// none of them again.
+TEST_F(KitComposerTest, ComposingAKitOpensNoFile)
+{
+    writeStandardKit();
+    writeGlobalLayers();
+    test::OpenWatch opens;
+    for (const auto* folder : {"snare", "kick", "clap", "kickmix"})
+        ASSERT_TRUE(opens.add(drums.getChildFile(folder))) << folder;
+    scan();
+    ASSERT_GT(opens.opensSinceLastLook(), 0) << "the scan opens the packs, and the watch sees it";
+
+    const auto kit = KitComposer::compose(
+        registry, kitOf({{35, "000", kBassDrumRole}, {36, "000", kKickRole}, {38, "016", kSnareRole}}), {});
+    EXPECT_EQ(zonesOn(*kit.voice, 38).size(), 3u);
+    EXPECT_EQ(zonesOn(*kit.voice, 39).size(), 1u);
+    EXPECT_EQ(zonesOn(*kit.voice, 36).size(), 3u) << "the kick and its two kick-mix layers";
+    EXPECT_EQ(opens.opensSinceLastLook(), 0);
 }
 
 TEST_F(KitComposerTest, ClapAndKickMixLayers)

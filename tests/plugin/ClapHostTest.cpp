@@ -251,6 +251,7 @@ namespace
 {
 constexpr float kSilence = 1.0e-4f; // -80 dB
 constexpr size_t kFramesIn10Ms = static_cast<size_t>(kSampleRate / 100.0);
+constexpr uint32_t kChokeFrame = 100;
 constexpr int kReleaseBlocks = 150; // 0.8 s: past the release and the effects' tails
 
 using Corvi::clap::EventList;
@@ -304,6 +305,14 @@ TEST(ClapNotes, WildcardReleasesEndEveryNoteTheyName)
          },
          true},
         {"an id that no note has", [](EventList& e) { e.addNote(kClapEventNoteOff, 0, -1, -1, 99); }, false},
+        {"ids that no note has, on keys that are held",
+         [](EventList& e)
+         {
+             e.addNote(kClapEventNoteOff, 0, 60, 0, 99);
+             e.addNote(kClapEventNoteOff, 0, 64, 1, 98);
+             e.addNote(kClapEventNoteOff, 0, 67, 2, 97);
+         },
+         false},
     };
     const SineRootFiles sounds;
     ASSERT_TRUE(sounds.written);
@@ -324,7 +333,6 @@ TEST(ClapNotes, WildcardReleasesEndEveryNoteTheyName)
 // silence, where a release would still ring.
 TEST(ClapNotes, AChokeIsSilentWithinTenMilliseconds)
 {
-    constexpr uint32_t kChokeFrame = 100;
     struct Case
     {
         const char* name;
@@ -350,6 +358,115 @@ TEST(ClapNotes, AChokeIsSilentWithinTenMilliseconds)
         ASSERT_FALSE(after.empty()) << c.name;
         EXPECT_LT(peakFrom(after, kChokeFrame + kFramesIn10Ms), kSilence) << c.name;
     }
+}
+
+namespace
+{
+constexpr size_t kFramesIn100Ms = static_cast<size_t>(kSampleRate / 10.0);
+
+// What still sounds after the notes were let go: a note given as a note event
+// (channel 0, id 11) rings in its release tail, one given as MIDI on channel
+// 2 is held by the pedal.
+void releaseIntoTailAndPedal(EventList& events)
+{
+    events.addNote(kClapEventNoteOff, 0, 60, 0, 11);
+    events.add(0, 0x82, 67, 0);
+}
+
+void holdTwoNotesUnderThePedal(EventList& events)
+{
+    events.addNote(kClapEventNoteOn, 0, 60, 0, 11);
+    events.add(0, 0xB2, 64, 127);
+    events.add(0, 0x92, 67, 100);
+}
+} // namespace
+
+// A choke silences what still sounds of the notes it names, also after their
+// release: release tails and notes the pedal holds.
+TEST(ClapNotes, AWildcardChokeReachesReleaseTailsAndPedalHeldNotes)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(EventList&)> choke;
+        bool silent;
+    };
+    const Case cases[] = {
+        {"any key, channel, id and port",
+         [](EventList& e) { e.addNote(kClapEventNoteChoke, kChokeFrame, -1, -1, -1, -1); }, true},
+        {"any key on each channel",
+         [](EventList& e)
+         {
+             e.addNote(kClapEventNoteChoke, kChokeFrame, -1, 0);
+             e.addNote(kClapEventNoteChoke, kChokeFrame, -1, 2);
+         },
+         true},
+        {"the tail by its id, the pedal's note by its channel",
+         [](EventList& e)
+         {
+             e.addNote(kClapEventNoteChoke, kChokeFrame, -1, -1, 11);
+             e.addNote(kClapEventNoteChoke, kChokeFrame, -1, 2);
+         },
+         true},
+        {"only the pedal's channel: the tail rings on",
+         [](EventList& e) { e.addNote(kClapEventNoteChoke, kChokeFrame, -1, 2); }, false},
+        {"a channel that played nothing", [](EventList& e) { e.addNote(kClapEventNoteChoke, kChokeFrame, -1, 5); },
+         false},
+    };
+    const SineRootFiles sounds;
+    ASSERT_TRUE(sounds.written);
+    const ClapModule module;
+    for (const auto& c : cases)
+    {
+        ActiveClap clap(module);
+        ASSERT_NE(clap.plugin, nullptr);
+        EXPECT_GT(peakFrom(clap.render(10, holdTwoNotesUnderThePedal), 0), 0.01f) << c.name;
+        clap.render(1, releaseIntoTailAndPedal);
+        const auto after = clap.render(2 * kFramesIn100Ms / kBlock, c.choke);
+        const std::vector<float> window(after.begin() + kChokeFrame + kFramesIn10Ms,
+                                        after.begin() + kChokeFrame + kFramesIn100Ms);
+        if (c.silent)
+            EXPECT_LT(peakFrom(window, 0), kSilence) << c.name;
+        else
+            EXPECT_GT(peakFrom(window, 0), 0.01f) << c.name;
+    }
+}
+
+// A fresh instance saves a state of its own, which loads back into a fresh
+// instance as the project reopens; the bytes of that state alone are it.
+TEST(ClapState, AFreshInstanceSavesAStateThatLoadsBackFresh)
+{
+    const ClapModule module;
+    ActiveClap saved(module);
+    ActiveClap reopened(module);
+    ASSERT_NE(saved.plugin, nullptr);
+    ASSERT_NE(reopened.plugin, nullptr);
+    const auto fresh = saveState(saved.plugin);
+    ASSERT_TRUE(fresh.has_value());
+    ASSERT_FALSE(fresh->empty()) << "a host takes an empty state for a failed one";
+
+    EXPECT_EQ(loadState(reopened.plugin, *fresh), std::make_pair(true, true));
+    EXPECT_EQ(saveState(reopened.plugin), fresh) << "still fresh";
+    EXPECT_EQ(loadState(saved.plugin, *fresh), std::make_pair(true, true)) << "into the instance that saved it";
+
+    std::vector<uint8_t> longer = *fresh;
+    longer.push_back(0);
+    const std::pair<const char*, std::vector<uint8_t>> refused[] = {
+        {"empty", {}},
+        {"truncated", std::vector<uint8_t>(fresh->begin(), fresh->end() - 1)},
+        {"followed by a byte", longer},
+    };
+    for (const auto& [name, bytes] : refused)
+    {
+        EXPECT_FALSE(loadState(reopened.plugin, bytes).first) << name;
+        EXPECT_EQ(saveState(reopened.plugin), fresh) << name;
+    }
+
+    // An instance that holds a set cannot be made fresh: it refuses and keeps its set.
+    const auto set = setState("styles/Pop.pst");
+    ASSERT_TRUE(loadState(reopened.plugin, set).first);
+    EXPECT_FALSE(loadState(reopened.plugin, *fresh).first);
+    EXPECT_EQ(saveState(reopened.plugin), set);
 }
 
 // Only a whole state is loaded. Anything else answers false and leaves the

@@ -6,10 +6,6 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The module's own interfaces, below the framework's hosting.
-#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
-#include <juce_audio_processors/format_types/juce_VST3Headers.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,36 +23,10 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltModule()
     return Corvi::test::loadBuiltVst3(kSampleRate, kBlockSize);
 }
 
+using Corvi::test::componentOf;
+using Corvi::test::componentState;
+using Corvi::test::restoreComponent;
 using Corvi::test::setState;
-
-Steinberg::Vst::IComponent& componentOf(juce::AudioPluginInstance& plugin)
-{
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-    plugin.getExtensions(visitor);
-    return *visitor.component;
-}
-
-std::vector<uint8_t> stateOf(Steinberg::Vst::IComponent& component)
-{
-    Steinberg::MemoryStream stream;
-    if (component.getState(&stream) != Steinberg::kResultOk)
-        return {};
-    const auto* data = reinterpret_cast<const uint8_t*>(stream.getData());
-    return {data, data + stream.getSize()};
-}
-
-void restore(Steinberg::Vst::IComponent& component, const std::vector<uint8_t>& bytes)
-{
-    Steinberg::MemoryStream stream;
-    Steinberg::int32 written = 0;
-    stream.write(const_cast<uint8_t*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()), &written);
-    stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
-    component.setState(&stream);
-}
 
 bool contains(const std::vector<uint8_t>& haystack, const std::vector<uint8_t>& needle)
 {
@@ -125,12 +95,12 @@ TEST(HostLoad, ARestoreOfGarbageChangesNothing)
     ASSERT_NE(plugin, nullptr);
     auto& component = componentOf(*plugin);
     const auto valid = setState("styles/Pop.pst");
-    restore(component, valid);
+    restoreComponent(component, valid);
     // The module's own message thread applies it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (! contains(stateOf(component), valid) && std::chrono::steady_clock::now() < deadline)
+    while (! contains(componentState(component), valid) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const auto before = stateOf(component);
+    const auto before = componentState(component);
     ASSERT_TRUE(contains(before, valid));
 
     std::mt19937 random(20);
@@ -148,7 +118,7 @@ TEST(HostLoad, ARestoreOfGarbageChangesNothing)
         std::vector<uint8_t>(xml.toRawUTF8(), xml.toRawUTF8() + xml.getNumBytesAsUTF8()),
     };
     for (const auto& bytes : garbage)
-        restore(component, bytes);
+        restoreComponent(component, bytes);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(stateOf(component), before);
+    EXPECT_EQ(componentState(component), before);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <sys/resource.h>
 
 using namespace Corvi::test;
 
@@ -304,6 +305,64 @@ TEST(BlobReader, APackCutShortWhileOpenGivesNoFramesForWhatItLost)
     ASSERT_TRUE(writeBytes(newer, {1, 2, 3}));
     ASSERT_TRUE(newer.moveFileTo(file));
     EXPECT_EQ(reader.getSampleDataFloat(reader.presets[0].regions[1]).numFrames, kFrames);
+}
+
+// Every kit pack of a library stays open for as long as the library is loaded.
+// Under the open-file limit that a session gets by default, packs keep at
+// most a quarter of it as descriptors, and every pack decodes, also a cut one
+// that holds none.
+TEST(BlobReader, FiveThousandOpenPacksLeaveTheProcessItsDescriptors)
+{
+    struct LimitKept
+    {
+        rlimit saved = {};
+        ~LimitKept() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+    } kept;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &kept.saved), 0);
+    constexpr rlim_t kDefaultLimit = 1024;
+    ASSERT_GE(kept.saved.rlim_max, kDefaultLimit);
+    rlimit lowered = kept.saved;
+    lowered.rlim_cur = kDefaultLimit;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+
+    constexpr int kPacks = 5000;
+    constexpr int kFrames = 4096; // two pages of PCM and more
+    PrbBuilder b(3);
+    b.addPreset("P").addRegion(sinePcm(440.0, 44100.0, kFrames));
+    const auto bytes = b.build();
+    const auto folder = scratch("library");
+    ASSERT_TRUE(folder.createDirectory());
+    std::vector<std::unique_ptr<BlobReader>> readers;
+    for (int i = 0; i < kPacks; ++i)
+    {
+        const auto file = folder.getChildFile(juce::String(i) + ".prb");
+        ASSERT_TRUE(writeBytes(file, bytes));
+        readers.push_back(std::make_unique<BlobReader>());
+        ASSERT_TRUE(readers.back()->open(file)) << i << ": " << readers.back()->error;
+    }
+    EXPECT_EQ(Corvi::CheckedMapping::descriptorBudget(), int(kDefaultLimit / 4));
+    EXPECT_EQ(Corvi::CheckedMapping::descriptorsHeld(), Corvi::CheckedMapping::descriptorBudget());
+
+    const auto whole = readers.front()->getSampleDataFloat(readers.front()->presets[0].regions[0]).samples;
+    ASSERT_EQ(whole.size(), size_t(kFrames));
+    for (const auto& reader : readers)
+        ASSERT_EQ(reader->getSampleDataFloat(reader->presets[0].regions[0]).samples, whole);
+
+    std::vector<std::unique_ptr<Corvi::RegularFile>> others;
+    for (int i = 0; i < 500; ++i)
+    {
+        others.push_back(std::make_unique<Corvi::RegularFile>());
+        EXPECT_TRUE(others.back()->open(folder.getChildFile("0.prb"))) << "descriptor " << i << " of the host's";
+    }
+
+    for (const int cut : {0, kPacks - 1})
+        std::filesystem::resize_file(folder.getChildFile(juce::String(cut) + ".prb").getFullPathName().toStdString(),
+                                     PrbBuilder::kHeaderBytes);
+    EXPECT_EQ(readers.front()->getSampleDataFloat(readers.front()->presets[0].regions[0]).numFrames, 0);
+    EXPECT_EQ(readers.back()->getSampleDataFloat(readers.back()->presets[0].regions[0]).numFrames, 0)
+        << "a pack without a descriptor is read through the kernel";
+    readers.clear();
+    EXPECT_EQ(Corvi::CheckedMapping::descriptorsHeld(), 0);
 }
 
 TEST(BlobReader, RefusesWhatIsNoRegularFile)

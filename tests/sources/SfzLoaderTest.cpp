@@ -1,9 +1,13 @@
 #include "sources/SfzLoader.h"
+#include "tests/support/CraftedSamples.h"
 #include "tests/support/Measure.h"
 #include "tests/support/PrbBuilder.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <filesystem>
 
 using Corvi::PresetVoice;
 using Corvi::SfzLoader;
@@ -11,6 +15,8 @@ using Corvi::SfzLoader;
 namespace
 {
 constexpr double kRate = 44100.0;
+// Far above the few milliseconds a load of a short sample takes.
+constexpr std::chrono::seconds kLoadBound{20};
 
 // A 16-bit PCM WAV file; claimedBytes, when set, is written as the data size.
 std::vector<uint8_t> wavBytes(const std::vector<int16_t>& pcm, int channels, uint32_t claimedBytes = 0)
@@ -317,8 +323,11 @@ TEST_F(SfzLoaderTest, FailuresReportTheirMessageAndKeepTheInstrument)
 {
     wav("a.wav", 440.0);
     ASSERT_TRUE(Corvi::test::writeBytes(file("noise.wav"), {1, 2, 3, 4, 5, 6, 7, 8}));
-    // 300000000 bytes of decoded audio claimed by a small file's header.
-    ASSERT_TRUE(Corvi::test::writeBytes(file("huge.wav"), wavBytes({0}, 1, 150000000)));
+    // 300000000 bytes of decoded audio in a file that holds them (sparse, so
+    // that it takes no room on the disk).
+    constexpr uint32_t kHugeDataBytes = 150000000;
+    ASSERT_TRUE(Corvi::test::writeBytes(file("huge.wav"), wavBytes({0}, 1, kHugeDataBytes)));
+    std::filesystem::resize_file(file("huge.wav").getFullPathName().toStdString(), 44 + kHugeDataBytes);
     struct Case
     {
         const char* path;
@@ -392,4 +401,34 @@ TEST_F(SfzLoaderTest, ReadsAiffFlacAndOggSamples)
         EXPECT_NEAR(Corvi::test::measurePitchHz(sample.buffer.getReadPointer(1), kFrames / 2, 44100.0), 330.0, 1.0);
         EXPECT_NEAR(Corvi::test::toDb(Corvi::test::peakLevel(sample.buffer.getReadPointer(0) + 1000, 4000)), -6.0, 0.5);
     }
+}
+
+// A sample whose chunks claim more than the file holds plays what the file
+// holds, or is left out when nothing playable is left; either way the load
+// ends at once.
+TEST_F(SfzLoaderTest, ASampleWhoseChunksClaimMoreThanItsFileLoadsWhatItHolds)
+{
+    auto samples = Corvi::test::craftedSamples();
+    for (auto& wellFormed : Corvi::test::wellFormedSamples())
+        samples.push_back(std::move(wellFormed));
+    std::chrono::milliseconds slowest{0};
+    for (const auto& sample : samples)
+    {
+        ASSERT_TRUE(Corvi::test::writeBytes(file(sample.name), sample.bytes));
+        sfz("crafted.sfz", "<region> sample=" + juce::String(sample.name));
+        SfzLoader::Result result;
+        slowest = std::max(slowest, Corvi::test::endsWithin(kLoadBound, "loading " + sample.name,
+                                                            [&] { result = load("crafted.sfz"); }));
+        if (sample.frames == 0)
+        {
+            EXPECT_FALSE(result.ok) << sample.name;
+            EXPECT_EQ(result.message, "The .sfz produced no playable regions.") << sample.name;
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << sample.name << ": " << result.message;
+        ASSERT_EQ(voice.samples.size(), 1u) << sample.name;
+        EXPECT_EQ(voice.samples[0].buffer.getNumSamples(), sample.frames) << sample.name;
+        EXPECT_EQ(result.decodedBytes, int64_t(sample.frames) * 4) << sample.name;
+    }
+    std::printf("slowest load of a crafted sample: %lld ms\n", static_cast<long long>(slowest.count()));
 }

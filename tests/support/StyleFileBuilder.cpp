@@ -5,18 +5,6 @@
 
 namespace Corvi::test
 {
-void appendU16be(Bytes& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-
-void appendU32be(Bytes& out, uint32_t v)
-{
-    appendU16be(out, v >> 16);
-    appendU16be(out, v & 0xFFFF);
-}
-
 void appendVarLen(Bytes& out, uint32_t v)
 {
     uint8_t groups[5];

@@ -25,8 +25,6 @@
 namespace Corvi::test
 {
 
-void appendU16be(Bytes& out, uint32_t v);
-void appendU32be(Bytes& out, uint32_t v);
 void appendVarLen(Bytes& out, uint32_t v);
 void putU32le(Bytes& out, size_t offset, uint32_t v);
 void putU16le(Bytes& out, size_t offset, uint32_t v);

@@ -60,7 +60,6 @@ float frequencyOfFraction(float t)
 DuckerEditor::DuckerEditor(StyleDucker& d) : ducker(d)
 {
     setOpaque(false);
-    startTimerHz(kPollHz);
 }
 
 DuckerEditor::~DuckerEditor()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/effects/StyleDucker.h"
+#include "ui/widgets/WhileShowing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -62,5 +63,6 @@ private:
     int dragged = -1;
     float paintedReduction0 = 0.0f;
     float paintedReduction1 = 0.0f;
+    WhileShowing polling{*this, *this, kPollHz};
 };
 } // namespace Corvi

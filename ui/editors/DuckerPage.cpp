@@ -109,7 +109,6 @@ FinisherWindow::DuckerPage::DuckerPage(FinisherWindow& owner, Corvi::StyleDucker
     };
     curve.onPointSelected = [this](int) { refreshReadouts(); };
     refreshFromDucker();
-    startTimerHz(kPollHz);
 }
 
 FinisherWindow::DuckerPage::~DuckerPage()

@@ -4,6 +4,7 @@
 #include "engine/effects/StyleDucker.h"
 #include "ui/editors/DuckerEditor.h"
 #include "ui/widgets/FloatingWindow.h"
+#include "ui/widgets/WhileShowing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -113,6 +114,7 @@ private:
     bool loading = false;
     float paintedKey0 = Corvi::StyleDucker::kIdleLevelDb;
     float paintedKey1 = Corvi::StyleDucker::kIdleLevelDb;
+    Corvi::WhileShowing polling{*this, *this, kPollHz};
 };
 
 class FinisherWindow::Content : public juce::Component

@@ -156,7 +156,6 @@ MixerTab::MixerTab()
     boostButtons[0].setToggleState(true, juce::dontSendNotification);
 
     setBufferedToImage(true);
-    startTimerHz(kPollHz);
 }
 
 MixerTab::~MixerTab()

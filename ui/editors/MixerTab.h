@@ -2,6 +2,7 @@
 
 #include "ui/editors/MixerFader.h"
 #include "ui/widgets/RemoteAssignHub.h"
+#include "ui/widgets/WhileShowing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,8 +15,8 @@ namespace Corvi
 // fader for each side, MASTER, the finisher's on/off button with its
 // gain-reduction meter and the FINISHER button. It holds no gains: every
 // movement leaves through a hook, and the owner moves the faders back from
-// the stored gains. A 10 Hz timer lets the style faders follow levels that
-// change behind the page. Message thread only.
+// the stored gains. While the page shows, a 10 Hz timer lets the style
+// faders follow levels that change behind it. Message thread only.
 class MixerTab : public juce::Component, private juce::Timer
 {
 public:
@@ -71,10 +72,13 @@ public:
     // The style faders follow `getStyleLevel`; public so that a caller can
     // bring them in line at once.
     void timerCallback() override;
+    bool followsLevels() const { return isTimerRunning(); }
 
 private:
     void layoutSide(std::array<MixerFader, kParts>& faders, MixerFader& group, juce::Rectangle<int> area);
     void layoutMaster(int half);
+
+    WhileShowing following{*this, *this, kPollHz};
 };
 
 } // namespace Corvi

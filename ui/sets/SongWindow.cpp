@@ -77,7 +77,6 @@ SongWindowContent::SongWindowContent(CorvinthalProcessor& p) : processor(p), pla
     buildMutes();
     showLoadedSong();
     setSize(kWidth, kHeight);
-    startTimerHz(kTimerHz);
     refreshButtons();
 }
 

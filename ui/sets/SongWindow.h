@@ -8,6 +8,7 @@
 
 #include "core/CorvinthalProcessor.h"
 #include "ui/widgets/GuardedDialogs.h"
+#include "ui/widgets/WhileShowing.h"
 #include "ui/widgets/WidgetLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -77,6 +78,7 @@ private:
     CorvinthalProcessor& processor;
     VeskSongPlayer& player;
     Corvi::GuardedChooser chooser;
+    Corvi::WhileShowing polling{*this, *this, kTimerHz};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SongWindowContent)
 };

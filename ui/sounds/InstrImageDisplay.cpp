@@ -19,7 +19,6 @@ constexpr float kGlowAlphaStep = 0.008f;
 InstrImageDisplay::InstrImageDisplay() : rng(std::random_device{}())
 {
     setInterceptsMouseClicks(false, false);
-    startTimerHz(kFramesPerSecond);
 }
 
 InstrImageDisplay::~InstrImageDisplay()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/WhileShowing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <random>
@@ -7,7 +9,7 @@
 
 // The picture of what the selected slot plays, with soft smoke rising in
 // front of a faint glow. Ignores the mouse. Message thread only; its own
-// timer animates it 30 times a second for its whole life.
+// timer animates it 30 times a second while it shows.
 class InstrImageDisplay : public juce::Component, public juce::Timer
 {
 public:
@@ -39,4 +41,6 @@ private:
 
     float draw() { return uniform(rng); }
     void spawn();
+
+    Corvi::WhileShowing animating{*this, *this, kFramesPerSecond};
 };

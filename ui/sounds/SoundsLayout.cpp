@@ -14,7 +14,6 @@ constexpr int kEditWidth = 44, kActionHeight = 20, kActionGap = 4;
 // Share of a low drum panel's free row that each style bank button takes.
 constexpr double kRowButtonShare = 0.36;
 constexpr int kNarrowPage = 782;
-constexpr int kAnimationHz = 60;
 
 int R(double x)
 {
@@ -112,8 +111,6 @@ void SoundsTab::buildControls()
         kitCells[(size_t) i].onClick = [this, i] { selectInstrument(i); };
     }
     addAndMakeVisible(spaceAnimation);
-    // The animation runs only while the page is shown (visibilityChanged).
-    spaceAnimation.stopTimer();
     addAndMakeVisible(instrImage);
 
     for (auto* b : {&editButton, &ignoreProgramChangeButton, &restoreStyleButton})
@@ -143,8 +140,14 @@ void SoundsTab::buildControls()
         if (! soloMode && onRestoreStyleInstrument)
             onRestoreStyleInstrument(selectedSlot);
     };
-    // Shows the two buttons' tooltips inside the page, also in a host's window.
-    addChildComponent(tooltipWindow);
+}
+
+void SoundsTab::showTooltips(bool shown)
+{
+    if (! shown)
+        tooltipWindow.reset();
+    else if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow>(this, kTooltipDelayMs);
 }
 
 void SoundsTab::pressIgnoreProgramChange()
@@ -155,20 +158,6 @@ void SoundsTab::pressIgnoreProgramChange()
     if (setIgnoreProgramChange)
         setIgnoreProgramChange(selectedSlot, false, on);
     showIgnoreProgramChangeState();
-}
-
-void SoundsTab::visibilityChanged()
-{
-    if (isVisible())
-        startAnimation();
-    else if (spaceAnimation.isTimerRunning())
-        spaceAnimation.stopTimer();
-}
-
-void SoundsTab::startAnimation()
-{
-    if (isVisible() && ! spaceAnimation.isTimerRunning())
-        spaceAnimation.startTimerHz(kAnimationHz);
 }
 
 void SoundsTab::layoutSlots()
@@ -327,7 +316,6 @@ void SoundsTab::layoutMelodic(int C, int pageCtrlH)
     instrImage.setBounds(animPanelSplit().picture);
     spaceAnimation.setVisible(true);
     instrImage.setVisible(true);
-    startAnimation();
     placeSlotActions(right + 8, C, juce::jlimit(56, 168, W - right - 20));
 }
 
@@ -359,7 +347,6 @@ void SoundsTab::layoutDrums(int C, int modeH, int gap)
     instrImage.setBounds(px, y2 + 6, pic - 12, rest - 16);
     spaceAnimation.setVisible(true);
     instrImage.setVisible(true);
-    startAnimation();
     if (picturePanel.getHeight() >= kStackedActionsHeight)
         placeSlotActions(8, y2, juce::jlimit(56, 168, px - 14));
     else

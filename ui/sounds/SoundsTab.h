@@ -6,6 +6,7 @@
 #include "ui/sounds/MelodicEditorPort.h"
 #include "ui/widgets/GuardedDialogs.h"
 #include "ui/widgets/SpaceAnimationComponent.h"
+#include "ui/widgets/WhileShowing.h"
 #include "ui/widgets/WidgetLook.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -262,7 +263,6 @@ public:
     // Layout.
     void resized() override;
     void paint(juce::Graphics& g) override;
-    void visibilityChanged() override;
     void layoutSlots();
     AnimPanelSplit animPanelSplit() const;
 
@@ -309,7 +309,10 @@ public:
     juce::TextButton editButton{"EDIT"};
     juce::TextButton ignoreProgramChangeButton{"IGNORE PROGRAM CHANGE"};
     juce::TextButton restoreStyleButton{"RESTORE STYLE INSTRUMENT"};
-    juce::TooltipWindow tooltipWindow{nullptr, kTooltipDelayMs};
+    // Shows the two buttons' tooltips inside the page, also in a host's
+    // window. It watches the mouse all the time, so it exists only while the
+    // page shows.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     // Layout values.
     int slotRowY = 0, slotRowHeight = 0, kitRowY = 0, kitRowHeight = 0;
@@ -374,7 +377,6 @@ private:
     void placeSlotActions(int x, int y, int bw);
     void placeSlotActionsInRow(int x, int y, int right);
     void showSlotActions();
-    void startAnimation();
     void pushRestoredSlot(int slot, bool solo);
     void bindMelodicEditor();
     void bindDrumsPopup();
@@ -384,5 +386,8 @@ private:
     int noteRangeModeOfSelection() const;
     void paintCaption(juce::Graphics& g);
     int packPages() const;
+    void showTooltips(bool shown);
     bool lastLayoutWasDrum = false;
+
+    Corvi::WhileShowing showing{*this, [this](bool now) { showTooltips(now); }};
 };

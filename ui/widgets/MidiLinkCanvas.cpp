@@ -29,7 +29,6 @@ constexpr float kNaturalHeight = 2.0f * kTextInset + 2.0f * kCaptionHeight + kSo
 MidiLinkCanvas::MidiLinkCanvas()
 {
     setInterceptsMouseClicks(true, false);
-    startTimerHz(kPollHz);
 }
 
 juce::String MidiLinkCanvas::sourceText() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/remote/RemoteMap.h"
+#include "ui/widgets/WhileShowing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +13,8 @@ namespace Corvi
 // The MIDI link box: shows the last note or controller that reached the
 // processor. A click arms that source for MIDI learn, a drag carries it onto
 // a learnable control, a right click opens the MIDI map menu. It polls the
-// processor's last-input word 25 times a second. Message thread only.
+// processor's last-input word 25 times a second while it shows. Message
+// thread only.
 class MidiLinkCanvas : public juce::Component, public juce::Timer
 {
 public:
@@ -45,6 +47,9 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
+
+private:
+    WhileShowing polling{*this, *this, kPollHz};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MidiLinkCanvas)
 };

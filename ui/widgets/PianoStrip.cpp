@@ -28,37 +28,21 @@ bool isBlack(int note)
 }
 } // namespace
 
-// Releases the held note as soon as the strip stops showing, while whoever
-// bound the hooks is still there.
-class PianoStrip::ShowingWatcher : public juce::ComponentMovementWatcher
-{
-public:
-    explicit ShowingWatcher(PianoStrip& s) : juce::ComponentMovementWatcher(&s), strip(s) {}
-
-    void componentMovedOrResized(bool, bool) override {}
-    void componentPeerChanged() override { check(); }
-    void componentVisibilityChanged() override { check(); }
-
-private:
-    PianoStrip& strip;
-
-    void check()
-    {
-        if (! strip.isShowing())
-            strip.releaseHeld();
-    }
-};
-
-PianoStrip::PianoStrip() : watcher(std::make_unique<ShowingWatcher>(*this))
-{
-    startTimerHz(kPollHz);
-}
+PianoStrip::PianoStrip() = default;
 
 PianoStrip::~PianoStrip()
 {
     stopTimer();
-    watcher.reset();
     releaseHeld();
+}
+
+// The held note is released as soon as the strip stops showing, while
+// whoever bound the hooks is still there.
+void PianoStrip::showingChanged(bool now)
+{
+    Corvi::WhileShowing::run(*this, kPollHz, now);
+    if (! now)
+        releaseHeld();
 }
 
 bool PianoStrip::contains(const NoteSet& set, int note)

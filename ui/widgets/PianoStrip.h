@@ -1,15 +1,17 @@
 #pragma once
 
+#include "ui/widgets/WhileShowing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 // A keyboard strip over MIDI notes 24 to 96 that auditions one note at a
-// time and lights the notes its channel actually sounds (polled at 30 Hz).
+// time and lights the notes its channel actually sounds (polled at 30 Hz
+// while the strip shows).
 //
 // A held note is released through `onNoteOff` on mouse up, on leaving the
 // strip, when the strip stops showing (hidden, removed, or its window hidden)
@@ -60,15 +62,15 @@ public:
     void mouseExit(const juce::MouseEvent& e) override;
 
 private:
-    class ShowingWatcher;
-
     std::vector<Key> whites;
     std::vector<Key> blacks;
     std::array<int, 128> light{};
     int held = -1;
-    std::unique_ptr<ShowingWatcher> watcher;
 
     int noteAt(juce::Point<float> point) const;
     void releaseHeld();
     void paintKey(juce::Graphics& g, const Key& key, bool black);
+    void showingChanged(bool showing);
+
+    Corvi::WhileShowing showing{*this, [this](bool now) { showingChanged(now); }};
 };

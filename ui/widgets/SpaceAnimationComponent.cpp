@@ -43,7 +43,6 @@ SpaceAnimationComponent::SpaceAnimationComponent() : random(std::random_device{}
     setOpaque(false);
     setInterceptsMouseClicks(false, false);
     initParticles();
-    startTimerHz(kFramesPerSecond);
 }
 
 SpaceAnimationComponent::~SpaceAnimationComponent()

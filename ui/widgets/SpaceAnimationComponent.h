@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/WhileShowing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <random>
@@ -8,7 +10,7 @@
 // A slowly drifting star field with a few glowing, pulsing orbs, drawn
 // behind the main window's banner and the SOUNDS page. Positions are in
 // units of the component's width and height. It takes no clicks and
-// animates itself at 60 frames per second. Message thread only.
+// animates itself at 60 frames per second while it shows. Message thread only.
 class SpaceAnimationComponent : public juce::Component, public juce::Timer
 {
 public:
@@ -56,4 +58,6 @@ private:
     void moveStar(Star& s);
     void moveOrb(Orb& o);
     void paintOrb(juce::Graphics& g, const Orb& o, float w, float h) const;
+
+    Corvi::WhileShowing animating{*this, *this, kFramesPerSecond};
 };

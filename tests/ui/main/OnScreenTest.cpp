@@ -3,9 +3,8 @@
 
 #include "tests/support/Desktop.h"
 #include "tests/support/MessagePump.h"
+#include "tests/ui/main/EditorOnDesktop.h"
 #include "tests/ui/main/IdleWindow.h"
-#include "ui/main/CorvinthalEditor.h"
-#include "ui/main/MainComponent.h"
 #include "ui/main/pages/TutorialTab.h"
 #include "ui/sounds/SoundsTab.h"
 
@@ -29,24 +28,14 @@ struct OnScreen
     OnScreen()
     {
         shots = juce::File(juce::SystemStats::getEnvironmentVariable("VESK_SHOT_DIR", {}));
-        processor.editorFactory = [](CorvinthalProcessor& p) -> juce::AudioProcessorEditor*
-        { return new CorvinthalEditor(p); };
-        processor.mainWindowFactory = [](CorvinthalProcessor& p) -> std::unique_ptr<juce::Component>
-        { return std::make_unique<MainComponent>(p); };
         processor.prepareToPlay(kRate, kBlock);
-        editor.reset(processor.createEditor());
-        editor->setTopLeftPosition(0, 0);
-        editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible(true);
+        editor = Corvi::test::editorOnDesktop(processor);
         settle(400);
     }
 
     ~OnScreen() { editor->removeFromDesktop(); }
 
-    MainComponent& main()
-    {
-        return static_cast<MainComponent&>(static_cast<CorvinthalEditor&>(*editor).getMainComponent());
-    }
+    MainComponent& main() { return Corvi::test::mainOf(*editor); }
 
     void blocks(int count)
     {

@@ -1,5 +1,6 @@
 #include "ui/sounds/SoundsTab.h"
 
+#include "tests/support/Desktop.h"
 #include "tests/support/WidgetProbe.h"
 
 #include <gtest/gtest.h>
@@ -338,8 +339,10 @@ TEST(SoundsTabLayout, ThePicturePanelGivesWayOnANarrowPage)
 // hidden page laid out again (the window resized) stays still.
 TEST(SoundsTabLayout, TheAnimationRunsOnlyWhileThePageShows)
 {
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
     SoundsTab page; // built hidden, as the main window builds its pages
     page.setSize(900, 500);
+    page.addToDesktop(0);
     EXPECT_FALSE(page.spaceAnimation.isTimerRunning());
     page.setVisible(true);
     EXPECT_TRUE(page.spaceAnimation.isTimerRunning());
@@ -350,6 +353,7 @@ TEST(SoundsTabLayout, TheAnimationRunsOnlyWhileThePageShows)
     page.setVisible(true);
     page.setSize(900, 500);
     EXPECT_TRUE(page.spaceAnimation.isTimerRunning());
+    page.removeFromDesktop();
 }
 
 TEST(SoundsTabLayout, SlotCaptionsFollowTheBank)
@@ -383,17 +387,26 @@ TEST(SoundsTabLayout, IgnoreProgramChangeTogglesThroughItsHooks)
     EXPECT_TRUE(page.ignoreProgramChangeButton.getToggleState());
 }
 
-// The page's own tooltip window shows the two style-bank buttons' tips inside the page.
+// The page's own tooltip window shows the two style-bank buttons' tips inside
+// the page; it watches the mouse only while the page shows.
 TEST(SoundsTabLayout, StyleButtonsShowTheirTooltipsInsideThePage)
 {
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
     SoundsTab page;
     page.setSize(900, 500);
     page.setMode(false);
     page.selectSlot(3);
-    juce::TooltipWindow* tips = nullptr;
-    for (auto* child : page.getChildren())
-        if (auto* t = dynamic_cast<juce::TooltipWindow*>(child))
-            tips = t;
+    const auto tipsOf = [&page]() -> juce::TooltipWindow*
+    {
+        for (auto* child : page.getChildren())
+            if (auto* t = dynamic_cast<juce::TooltipWindow*>(child))
+                return t;
+        return nullptr;
+    };
+    page.addToDesktop(0);
+    EXPECT_EQ(tipsOf(), nullptr) << "hidden";
+    page.setVisible(true);
+    auto* tips = tipsOf();
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(page.ignoreProgramChangeButton.getTooltip(),
               "The style cannot change this slot's instrument. Your pick is saved with the set.");
@@ -405,6 +418,9 @@ TEST(SoundsTabLayout, StyleButtonsShowTheirTooltipsInsideThePage)
     EXPECT_TRUE(tips->isVisible());
     EXPECT_TRUE(page.getLocalBounds().contains(tips->getBounds()));
     tips->hideTip();
+    page.setVisible(false);
+    EXPECT_EQ(tipsOf(), nullptr);
+    page.removeFromDesktop();
 }
 
 TEST(SoundsTabPictures, ResourcesFollowTheProgramAndKit)

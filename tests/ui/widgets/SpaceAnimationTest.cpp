@@ -10,7 +10,7 @@ TEST(SpaceAnimation, StartsWithItsFieldAndTakesNoClicks)
     EXPECT_EQ(space.stars.size(), 160u);
     EXPECT_EQ(space.orbs.size(), 18u);
     EXPECT_EQ(space.time, 0.0f);
-    EXPECT_TRUE(space.isTimerRunning());
+    EXPECT_FALSE(space.isTimerRunning()) << "it animates only while it shows";
     bool children = true, self = true;
     space.getInterceptsMouseClicks(self, children);
     EXPECT_FALSE(self);

@@ -13,7 +13,6 @@ const juce::Colour kWindowBack{0xff1a1a1a};
 const juce::Colour kContentBack{0xff161616};
 constexpr int kPreferredWidth = 1440, kPreferredHeight = 750;
 constexpr int kFallbackWidth = 1400, kFallbackHeight = 710;
-constexpr int kTimerHz = 10;
 constexpr float kHeaderFont = 13.5f;
 constexpr float kHeaderAlpha = 0.85f;
 
@@ -105,7 +104,6 @@ DrumsPopup::Content::Content(DrumsPopup& owner)
     refreshKickMixControls();
     showKickMixControls(isKickKey(selectedKey));
     layoutPerKeySliders();
-    startTimerHz(kTimerHz);
 }
 
 DrumsPopup::Content::~Content()

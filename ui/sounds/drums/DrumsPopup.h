@@ -7,6 +7,7 @@
 #include "ui/widgets/GuardedDialogs.h"
 #include "ui/widgets/PianoStrip.h"
 #include "ui/widgets/SweetenerControls.h"
+#include "ui/widgets/WhileShowing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -85,6 +86,8 @@ public:
     static constexpr int kStartKey = 36;
     static constexpr int kEqBands = Corvi::DrumKitFxParams::kEqBands;
     static constexpr int kStages = 4;
+    // The per-key area's repaints while the window shows.
+    static constexpr int kRepaintHz = 10;
 
     enum FxTab
     {
@@ -195,4 +198,6 @@ private:
     void hideComponentRow();
     void showKickMixControls(bool shown);
     void placeOnFxPage(GoldSlider& slider, int index, int cw, int cy, int ch);
+
+    Corvi::WhileShowing repainting{*this, *this, kRepaintHz};
 };

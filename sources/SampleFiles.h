@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+namespace Corvi
+{
+// Sample files as the framework's audio readers may see them. Those readers
+// trust what a file claims: a chunk whose size runs past the end of the file
+// can make them loop for ever, a metadata chunk can make them allocate and
+// walk gigabytes, and a frame wider than their read step never advances.
+// So no reader is handed a file as it lies on disk. A WAV or AIFF file is
+// shown to it rebuilt from the two chunks that hold the sound (its format and
+// its audio), each checked against the file and cut to what the file holds;
+// metadata is left out, and a format whose frame the reader cannot step
+// through is refused. Any other file is shown whole. Every view reads only
+// inside the file and ends where a read of the file comes up short, so a file
+// that shrinks or fails while it is read ends the stream instead of stalling
+// it.
+// Any thread; one reader or stream is used by one thread at a time.
+
+// Registers the formats whose files these views check: WAV, AIFF, FLAC and
+// Ogg Vorbis.
+void registerSampleFormats(juce::AudioFormatManager& formats);
+
+// A reader of the first of `formats` that takes the file by its name and
+// reads its checked view; nullptr when the file is no readable regular file,
+// its view is refused, or no such format reads it.
+std::unique_ptr<juce::AudioFormatReader> openSampleReader(juce::AudioFormatManager& formats, const juce::File& file);
+
+// The checked view of a sample file; nullptr when the file is no readable
+// regular file or a WAV or AIFF file holds no sound that a reader can step
+// through.
+std::unique_ptr<juce::InputStream> openSampleStream(const juce::File& file);
+} // namespace Corvi

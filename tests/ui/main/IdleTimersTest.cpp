@@ -1,0 +1,133 @@
+// What a main window on screen keeps awake: the animations and polls of what
+// shows, and the window's mirror of the audio thread, which runs whatever
+// shows. A page or a window that is hidden runs none of its own. (The
+// editor's shell is left out: its OpenGL context leaves the software
+// driver's allocations to a leak checker.)
+
+#include "tests/support/Desktop.h"
+#include "tests/support/MessagePump.h"
+#include "tests/ui/main/SoundsRig.h"
+#include "ui/editors/InstrEditorWindow.h"
+#include "ui/editors/MixerTab.h"
+#include "ui/main/MainComponent.h"
+#include "ui/sounds/SoundsTab.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kSettleMs = 300;
+constexpr int kWidth = 1600;
+constexpr int kHeight = 853;
+// Several of the mirror's ticks.
+constexpr int kMirrorTicksMs = 200;
+
+struct WindowOnScreen
+{
+    CorvinthalProcessor processor;
+    std::unique_ptr<MainComponent> window;
+
+    WindowOnScreen()
+    {
+        processor.prepareToPlay(kRate, kBlock);
+        window = std::make_unique<MainComponent>(processor);
+        window->setSize(kWidth, kHeight);
+        window->addToDesktop(0);
+        window->setVisible(true);
+        Corvi::test::pumpMessages(kSettleMs);
+    }
+
+    ~WindowOnScreen() { window->removeFromDesktop(); }
+
+    MainComponent& main() { return *window; }
+
+    // The names of the timers that run now, in a fixed order.
+    std::string running()
+    {
+        auto& m = main();
+        auto& sounds = dynamic_cast<SoundsTab&>(m.page(MainComponent::soundsPage));
+        const std::pair<const char*, bool> timers[] = {
+            {"banner", m.spaceBanner.isTimerRunning()},
+            {"link box", m.midiLinkBox.isTimerRunning()},
+            {"picture", sounds.instrImage.isTimerRunning()},
+            {"stars", sounds.spaceAnimation.isTimerRunning()},
+            {"tooltips", sounds.tooltipWindow != nullptr},
+            {"mixer", m.mixerTab != nullptr && m.mixerTab->followsLevels()},
+        };
+        std::string names;
+        for (const auto& [name, on] : timers)
+            if (on)
+                names += names.empty() ? name : std::string(", ") + name;
+        return names;
+    }
+};
+} // namespace
+
+TEST(IdleTimers, APageAnimatesAndPollsOnlyWhileItShows)
+{
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
+    WindowOnScreen s;
+    auto& m = s.main();
+    ASSERT_NE(m.mixerTab, nullptr);
+    const std::pair<int, const char*> pages[] = {
+        {MainComponent::mainPage, "banner, link box"},
+        {MainComponent::soundsPage, "banner, link box, picture, stars, tooltips"},
+        {MainComponent::mixerPage, "banner, link box, mixer"},
+        {MainComponent::settingsPage, "banner, link box"},
+    };
+    for (const auto& [page, expected] : pages)
+    {
+        m.selectTab(page);
+        EXPECT_EQ(s.running(), expected) << MainComponent::kTabNames[static_cast<size_t>(page)];
+    }
+
+    // A host hides the window without closing it.
+    m.selectTab(MainComponent::soundsPage);
+    m.setVisible(false);
+    EXPECT_EQ(s.running(), "");
+    s.processor.chordTracker.chord = static_cast<uint16_t>(2 | (10 << 8));
+    Corvi::test::pumpMessages(kMirrorTicksMs);
+    EXPECT_EQ(m.chordLabel.text, "Dm7") << "the mirror keeps the window in line";
+
+    m.setVisible(true);
+    EXPECT_EQ(s.running(), "banner, link box, picture, stars, tooltips");
+}
+
+// A poll that starts again takes its first look at once: the mixer's style
+// faders show the levels that changed while the page was hidden.
+TEST(IdleTimers, AShownPageIsCurrentAtOnce)
+{
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
+    WindowOnScreen s;
+    auto& m = s.main();
+    ASSERT_NE(m.mixerTab, nullptr);
+    auto& fader = m.mixerTab->styleFaders[2];
+    const float level = fader.getLevel() > 1.5f ? 1.0f : 2.0f;
+    m.mixerTab->getStyleLevel = [level](int) { return level; };
+    m.selectTab(MainComponent::mixerPage);
+    EXPECT_FLOAT_EQ(fader.getLevel(), level);
+}
+
+// The instrument editor's keyboard lights what sounds only while its window shows.
+TEST(IdleTimers, AHiddenEditorWindowsKeyboardStopsPolling)
+{
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
+    Corvi::test::SoundsRig rig;
+    rig.page->editButton.triggerClick();
+    Corvi::test::pumpMessages(30);
+    InstrEditorWindow* window = nullptr;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents() && window == nullptr; ++i)
+        window = dynamic_cast<InstrEditorWindow*>(desktop.getComponent(i));
+    ASSERT_NE(window, nullptr);
+    auto& keyboard = window->canvas()->keyboard;
+    EXPECT_TRUE(keyboard.isTimerRunning());
+    rig.page->editButton.triggerClick();
+    Corvi::test::pumpMessages(30);
+    ASSERT_FALSE(window->isVisible());
+    EXPECT_FALSE(keyboard.isTimerRunning());
+}
