@@ -48,20 +48,22 @@ sanitize: deps
 
 # The voice cost beside FluidSynth's in the release build, the processor's
 # share of a core idle and in a performance, the idle editor's share on a
-# private display through the software OpenGL driver, and what decoding a
-# region of the demo root's packs costs against the conversions before.
+# private display through the software OpenGL driver, what decoding a region
+# of the demo root's packs costs against the conversions before, and what the
+# host-state watch costs the message thread.
 bench: deps
 	@tools/deps.sh bench
 	@tools/deps.sh gui
 	@test -f $(RELEASE)/build.ninja || cmake --preset release
 	cmake $(RELEASE) -DVESK_BENCH=ON >/dev/null
 	cmake --build $(RELEASE) --target vesk_bench_VoiceBench vesk_bench_ProcessorBench vesk_bench_IdleWindowBench \
-		vesk_bench_PackDecodeBench -j $(JOBS)
+		vesk_bench_PackDecodeBench vesk_bench_StateWatchBench -j $(JOBS)
 	$(RELEASE)/bench/vesk_bench_VoiceBench
 	$(RELEASE)/bench/vesk_bench_ProcessorBench
 	$(RELEASE)/bench/vesk_bench_IdleWindowBench
 	@test -d $(DEMO)/root || $(MAKE) demo-root
 	$(RELEASE)/bench/vesk_bench_PackDecodeBench $(DEMO)/root
+	$(RELEASE)/bench/vesk_bench_StateWatchBench
 
 hosts: all
 	@tools/deps.sh hosts

@@ -2,6 +2,7 @@
 
 #include "base/FileSave.h"
 #include "base/MidiAppend.h"
+#include "base/StyleLevels.h"
 #include "base/VeskPaths.h"
 #include "core/play/AudioThread.h"
 #include "core/routing/NoteChoke.h"
@@ -67,6 +68,7 @@ CorvinthalProcessor::CorvinthalProcessor()
     chordTracker.onSyncStop = [this] { sequencer.stop(); };
     hostState.hiddenWindowFactory = [this]() -> std::unique_ptr<juce::Component>
     { return mainWindowFactory ? mainWindowFactory(*this) : nullptr; };
+    hostState.captureOwnParts = [this] { return captureSetChildren(); };
     hostState.onChanged = [this] { updateHostDisplay(ChangeDetails().withNonParameterStateChanged(true)); };
     rescanFromFolderManager();
 }
@@ -298,6 +300,12 @@ juce::AudioProcessorEditor* CorvinthalProcessor::createEditor()
     if (editorFactory)
         return editorFactory(*this);
     return new juce::GenericAudioProcessorEditor(*this);
+}
+
+Corvi::SetChildren CorvinthalProcessor::captureSetChildren() const
+{
+    return {captureGlobalState(),   captureMixerState(), captureCrashState(),     captureKitUnityState(),
+            captureIgnorePcState(), captureSfzState(),   captureSectionFxState(), Corvi::StyleLevels::get().toTree()};
 }
 
 void CorvinthalProcessor::getStateInformation(juce::MemoryBlock& destData)

@@ -82,6 +82,15 @@ public:
     // Message thread: a main window has been built; what the next save would
     // write now is no change for the host to hear of.
     void mainWindowReady() { hostState.takeCurrentAsKnown(); }
+    // Message thread: keeps the snapshot of a main window that closes, for
+    // the saves until the next window or restore.
+    void keepSetWhileClosed(const juce::ValueTree& tree) { hostState.keepWhileClosed(tree); }
+    // Message thread: the kept tree with what the player changed since, as a
+    // save writes it now; what a new main window applies.
+    juce::ValueTree keptSet() { return hostState.keptSet(); }
+    // Message thread: one look of the watch that tells the host of changes
+    // its next save would store; a timer of the processor calls it.
+    void watchHostState() { hostState.watchForChange(); }
 
     // Message thread: re-reads everything that lives in the root folder.
     void rescanFromFolderManager();
@@ -154,6 +163,10 @@ public:
     void applyCcToTarget(int target, int value) { remote.applyCcToTarget(target, value); }
 
     // The processor's children of a set. Message thread.
+    // All of them as a set holds them, in its order: "GlobalState",
+    // "MixerState", "CrashState", "KitUnity", "IgnorePc", "SfzState",
+    // "SectionFx" and "StyleLevels".
+    Corvi::SetChildren captureSetChildren() const;
     juce::ValueTree captureGlobalState() const { return setState.global.capture(); }
     void applyGlobalState(const juce::ValueTree& tree) { setState.global.apply(tree); }
     juce::ValueTree captureMixerState() const { return setState.mixer.capture(); }
@@ -282,7 +295,7 @@ private:
     // Looks, on the message thread, for changes that the host's next save would
     // store, so that the host hears of each once (its project is then modified).
     static constexpr int kStateWatchMs = 250;
-    Corvi::PeriodicTask stateWatch{kStateWatchMs, [this] { hostState.watchForChange(); }};
+    Corvi::PeriodicTask stateWatch{kStateWatchMs, [this] { watchHostState(); }};
     // Takes what the block callback recorded, whether a window is open or
     // not, so that the recorder's queue keeps room.
     static constexpr int kSongDrainMs = 50;

@@ -29,6 +29,8 @@ struct DrumElementParams
     bool kickMixEnabled = false;
     float kickMixAmount = 50.0f;
     int kickMixVariant = 0;
+
+    bool operator==(const DrumElementParams&) const = default;
 };
 
 // The effect bus of a composed drum kit.
@@ -73,6 +75,8 @@ struct DrumKitFxParams
     float pan = 0.0f;
     SweetenerParams sweetener;
     float fxWet = 1.0f;
+
+    bool operator==(const DrumKitFxParams&) const = default;
 };
 
 // A composed drum kit: one element per MIDI note and the kit's effect bus.
@@ -92,5 +96,6 @@ struct DrumKitParams
     {
         return note == kKickKeys[0] || note == kKickKeys[1] || note == kKickKeys[2];
     }
+    bool operator==(const DrumKitParams&) const = default;
 };
 } // namespace Corvi

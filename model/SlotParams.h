@@ -115,5 +115,8 @@ struct SlotParams
     float phaserFeedback = 0.5f;
     float phaserMix = 0.0f;
     DrumKitParams drumKit;
+
+    // Field by field; a field that holds NaN never equals.
+    bool operator==(const SlotParams&) const = default;
 };
 } // namespace Corvi

@@ -20,5 +20,7 @@ struct SweetenerParams
     bool swRoundOn = true;
     float swRoundDrive = 0.25f;
     float swRoundMix = 1.0f;
+
+    bool operator==(const SweetenerParams&) const = default;
 };
 } // namespace Corvi

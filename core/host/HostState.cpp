@@ -1,8 +1,8 @@
 #include "core/host/HostState.h"
 
+#include "core/host/SetChanges.h"
 #include "core/songs/TreeStreamCheck.h"
 
-#include <cstring>
 #include <utility>
 
 namespace Corvi
@@ -28,11 +28,6 @@ juce::ValueTree decodeSetTree(const void* data, int size)
     return tree;
 }
 
-// The framework's comparison hands an empty block's null pointer to memcmp.
-bool sameBytes(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
-{
-    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp(a.getData(), b.getData(), a.getSize()) == 0);
-}
 } // namespace
 
 HostState::HostState(SetLink& link, const std::atomic<StyleData*>& currentStyle,
@@ -62,7 +57,7 @@ void HostState::save(juce::MemoryBlock& dest)
 juce::MemoryBlock HostState::bytesOf(const juce::ValueTree& tree) const
 {
     juce::MemoryBlock bytes;
-    if (! tree.isValid() || ! mayWrite(tree))
+    if (! tree.isValid() || ! mayWrite(tree.getChildWithName(kGlobalState)))
         return bytes;
     juce::MemoryOutputStream out(bytes, false);
     tree.writeToStream(out);
@@ -93,57 +88,100 @@ void HostState::takeCurrentAsKnown()
     updateKnown();
 }
 
+std::optional<SetChildren> HostState::nextSave()
+{
+    SetChildren children;
+    if (set.buildSetFn && set.setChildrenFn)
+        children = set.setChildrenFn();
+    else
+    {
+        const juce::ValueTree tree = set.buildSetFn ? set.buildSetFn() : keptTreeWithChanges();
+        if (! tree.isValid())
+            return std::nullopt;
+        for (const auto& child : tree)
+            children.push_back(child);
+    }
+    for (const auto& child : children)
+        if (child.hasType(kGlobalState))
+            return mayWrite(child) ? std::optional(std::move(children)) : std::nullopt;
+    return mayWrite({}) ? std::optional(std::move(children)) : std::nullopt;
+}
+
 bool HostState::updateKnown()
 {
     Shared& s = *shared;
-    juce::ValueTree tree;
-    if (set.buildSetFn)
-    {
-        tree = set.buildSetFn();
-    }
-    else
-    {
-        // The kept tree changes only as a whole: unchanged, there is nothing to encode.
-        if (s.known && ! s.settling && ! s.hasCandidate && set.pendingTree == s.knownPending)
-            return false;
-        tree = set.pendingTree;
-    }
-    s.knownPending = set.pendingTree;
-    juce::MemoryBlock bytes = bytesOf(tree);
+    auto next = nextSave();
+    const auto same = [](const std::optional<SetChildren>& a, const std::optional<SetChildren>& b)
+    { return a.has_value() == b.has_value() && (! a.has_value() || sameTrees(*a, *b)); };
     if (! std::exchange(s.known, true))
     {
-        s.knownBytes = std::move(bytes);
+        s.knownSave = std::move(next);
         s.settling = true;
         s.hasCandidate = false;
         return false;
     }
-    if (sameBytes(bytes, s.knownBytes))
+    if (same(next, s.knownSave))
     {
+        // The trees now seen stand for the known ones: the next look finds them the same without reading them.
+        s.knownSave = std::move(next);
         s.settling = false;
         s.hasCandidate = false;
         return false;
     }
     if (s.settling)
     {
-        s.knownBytes = std::move(bytes);
+        s.knownSave = std::move(next);
         return false;
     }
-    if (! s.hasCandidate || ! sameBytes(bytes, s.candidateBytes))
+    if (! s.hasCandidate || ! same(next, s.candidateSave))
     {
-        s.candidateBytes = std::move(bytes);
+        s.candidateSave = std::move(next);
         s.hasCandidate = true;
         return false;
     }
-    s.knownBytes = std::move(bytes);
+    s.knownSave = std::move(next);
     s.hasCandidate = false;
     return true;
 }
 
-bool HostState::mayWrite(const juce::ValueTree& tree) const
+bool HostState::mayWrite(const juce::ValueTree& globalState) const
 {
     if (style.load() != nullptr)
         return true;
-    return tree.getChildWithName(kGlobalState).getProperty(kStylePath).toString().isNotEmpty();
+    return globalState.getProperty(kStylePath).toString().isNotEmpty();
+}
+
+void HostState::keepWhileClosed(const juce::ValueTree& tree)
+{
+    std::lock_guard<std::recursive_mutex> guard(shared->lock);
+    set.pendingTree = tree;
+    shared->keptTree = tree;
+    shared->keptOwnParts = captureOwnParts ? captureOwnParts() : SetChildren();
+    shared->merged = juce::ValueTree();
+    shared->mergedFrom.clear();
+}
+
+juce::ValueTree HostState::keptSet()
+{
+    std::lock_guard<std::recursive_mutex> guard(shared->lock);
+    return keptTreeWithChanges();
+}
+
+juce::ValueTree HostState::keptTreeWithChanges()
+{
+    const juce::ValueTree& kept = set.pendingTree;
+    // A tree kept some other way is written as it is.
+    if (! kept.isValid() || kept != shared->keptTree || ! captureOwnParts)
+        return kept;
+    Shared& s = *shared;
+    auto now = captureOwnParts();
+    // The same changes give the same tree again, so that a look finds it unchanged at once.
+    if (! s.merged.isValid() || ! sameTrees(now, s.mergedFrom))
+    {
+        s.merged = withChanges(kept, s.keptOwnParts, now);
+        s.mergedFrom = std::move(now);
+    }
+    return s.merged;
 }
 
 juce::ValueTree HostState::currentTree()
@@ -157,7 +195,7 @@ juce::ValueTree HostState::currentTree()
         return snapshotFromMessageThread();
     juce::ValueTree tree = set.buildSetFn ? set.buildSetFn() : juce::ValueTree();
     if (! tree.isValid())
-        tree = set.pendingTree;
+        tree = keptTreeWithChanges();
     std::lock_guard<std::recursive_mutex> guard(shared->lock);
     shared->lastTree = tree;
     return tree;
@@ -237,7 +275,7 @@ void HostState::applyProjectState(const juce::ValueTree& tree)
     {
         if (hiddenWindowFactory)
             hiddenWindowFactory().reset();
-        set.pendingTree = tree;
+        keepWhileClosed(tree);
     }
     // What the restore set is what the host has: no change to report.
     takeCurrentAsKnown();

@@ -7,6 +7,12 @@
 // builds a hidden main window to apply it. Hosts call both directions on any
 // thread: the window is only ever touched on the message thread.
 //
+// Without a main window a save writes the kept tree as it came, so that what
+// it names and could not be applied here (a missing style or SFZ file) stays
+// named, together with what the player changed since in the processor's own
+// children of the set: a tempo, a transpose or a mix moved from MIDI, a
+// learned control or a song is saved as it now is.
+//
 // The host is told when the tree that its next save would write has changed:
 // once per change, on the message thread, and never for what a restore itself
 // sets, so that it can mark the project modified. A change is told once the
@@ -20,10 +26,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace Corvi
 {
 class StyleData;
+
+// The children of a set tree, in their order.
+using SetChildren = std::vector<juce::ValueTree>;
 
 // What the processor and its main window share about the set.
 struct SetLink
@@ -32,6 +43,10 @@ struct SetLink
     std::function<void(const juce::ValueTree&)> applySetFn;
     // Installed by the main window: builds the current set tree.
     std::function<juce::ValueTree()> buildSetFn;
+    // Installed by the main window: the children of the tree that buildSetFn
+    // would build now, for a look of the state watch. A child may be one the
+    // window keeps for itself: read them, never add one to another tree.
+    std::function<SetChildren()> setChildrenFn;
     // The tree kept while no main window exists. Message thread.
     juce::ValueTree pendingTree;
     // A host state was restored; never cleared.
@@ -63,6 +78,17 @@ public:
 
     // Message thread: builds a main window that is never shown; installed by the plug-in.
     WindowFactory hiddenWindowFactory;
+    // Message thread: the processor's own children of the set as they are
+    // now, the same trees the main window puts into a set; installed by the
+    // processor.
+    std::function<SetChildren()> captureOwnParts;
+    // Message thread: keeps `tree` while no main window exists, and what the
+    // processor's own children are now, so that a save without a window
+    // writes the tree with what changed since.
+    void keepWhileClosed(const juce::ValueTree& tree);
+    // Message thread: the kept tree as a save without a main window writes
+    // it, with what changed since; what a new main window takes up.
+    juce::ValueTree keptSet();
 
     // Message thread: called once each time watchForChange finds that the
     // next save would write something other than what was last restored or
@@ -90,24 +116,34 @@ private:
         uint64_t postedSerial = 0;
         // The tree last saved or applied on the message thread.
         juce::ValueTree lastTree;
-        // What the host last restored or was told about: the bytes a save
-        // would write then, and the kept tree they came from while no main
-        // window existed.
-        juce::MemoryBlock knownBytes;
-        juce::ValueTree knownPending;
+        // The kept tree, and the processor's own children as they were
+        // when it was kept.
+        juce::ValueTree keptTree;
+        SetChildren keptOwnParts;
+        // The last kept tree with changes, and the own children it was made with.
+        juce::ValueTree merged;
+        SetChildren mergedFrom;
+        // What the host last restored or was told about: the children of
+        // the tree a save would write then (none when it writes nothing).
+        std::optional<SetChildren> knownSave;
         bool known = false;
         // Since a restore or a new window: the tree has not yet held still.
         bool settling = false;
         // A change seen at the last look, told when the next look finds it again.
-        juce::MemoryBlock candidateBytes;
+        std::optional<SetChildren> candidateSave;
         bool hasCandidate = false;
     };
 
     juce::ValueTree currentTree();
     juce::ValueTree snapshotFromMessageThread();
-    bool mayWrite(const juce::ValueTree& tree) const;
+    // The kept tree with the processor's own children as they are now where
+    // they changed since it was kept.
+    juce::ValueTree keptTreeWithChanges();
+    bool mayWrite(const juce::ValueTree& globalState) const;
     // The bytes a save of this tree writes; empty when it writes nothing.
     juce::MemoryBlock bytesOf(const juce::ValueTree& tree) const;
+    // Message thread: what a save would write now; nothing when it writes nothing.
+    std::optional<SetChildren> nextSave();
     // Message thread, under the lock: one look; true when a change is to be told.
     bool updateKnown();
 

@@ -85,10 +85,13 @@ juce::ValueTree IgnorePcState::capture() const
     juce::ValueTree tree(kType);
     for (int slot = 0; slot < kSlots; ++slot)
     {
+        // A slot that takes the style's program changes keeps no sound of its
+        // own (a restore reads none), so what the style plays is not stored.
+        const bool ignores = player.ignoreProgramChanges[slot].load();
         const bool drum = engine.isDrumChannel(slot);
-        tree.setProperty(ignPcId("s", slot), player.ignoreProgramChanges[slot].load(), nullptr);
-        tree.setProperty(ignPcId("k", slot), drum ? engine.channelDrumProgram(slot) : kNone, nullptr);
-        tree.setProperty(ignPcId("f", slot), drum ? kNone : engine.presetNumber(slot), nullptr);
+        tree.setProperty(ignPcId("s", slot), ignores, nullptr);
+        tree.setProperty(ignPcId("k", slot), ignores && drum ? engine.channelDrumProgram(slot) : kNone, nullptr);
+        tree.setProperty(ignPcId("f", slot), ignores && ! drum ? engine.presetNumber(slot) : kNone, nullptr);
     }
     return tree;
 }

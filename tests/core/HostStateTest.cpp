@@ -27,7 +27,7 @@ struct WindowStandIn : juce::Component
     }
     ~WindowStandIn() override
     {
-        processor.pendingTree = processor.buildSetFn();
+        processor.keepSetWhileClosed(processor.buildSetFn());
         processor.applySetFn = nullptr;
         processor.buildSetFn = nullptr;
     }
@@ -248,5 +248,57 @@ TEST_F(HostStateTest, ASaveFromAnotherThreadReadsTheWindowOnTheMessageThread)
     auto expected = setNamed("open");
     expected.setProperty("fromWindow", true, nullptr);
     EXPECT_EQ(saved, encode(expected));
+}
+} // namespace
+
+namespace
+{
+juce::ValueTree decode(const juce::MemoryBlock& bytes)
+{
+    return juce::ValueTree::readFromData(bytes.getData(), bytes.getSize());
+}
+
+// What the player changes while no editor is open lives in the processor's
+// own children of the set: a save keeps the restored tree, with what it
+// named and could not apply, and takes those changes in.
+TEST_F(HostStateTest, WithTheEditorClosedASaveKeepsWhatThePlayerChangedSinceTheRestore)
+{
+    auto restored = setNamed("song", "styles/Missing.pst");
+    juce::ValueTree sfz("SfzState");
+    sfz.appendChild(juce::ValueTree("Sfz", {{"ch", 3}, {"path", "/gone/strings.sfz"}, {"file", "strings.sfz"}}),
+                    nullptr);
+    restored.appendChild(sfz, nullptr);
+    restore(*processor, encode(restored));
+    EXPECT_EQ(save(), encode(restored)) << "nothing changed yet";
+
+    processor->setStyleEnergy(160);
+    processor->setManualBpm(51.25f);
+    const auto saved = decode(save());
+    const auto global = saved.getChildWithName("GlobalState");
+    EXPECT_EQ(global["currentStylePath"].toString(), "styles/Missing.pst") << "named, not loaded: kept";
+    EXPECT_EQ((int) global["styleEnergy200"], 160);
+    EXPECT_FLOAT_EQ((float) global["manualBPM"], 51.25f);
+    EXPECT_FALSE(global.hasProperty("globalTranspose")) << "what did not change stays as the set had it";
+    EXPECT_TRUE(saved.getChildWithName("SfzState").isEquivalentTo(sfz)) << "a missing SFZ stays named";
+    EXPECT_EQ(saved["name"].toString(), "song");
+
+    // A later restore starts again from its own tree.
+    restore(*processor, encode(setNamed("next")));
+    EXPECT_EQ(save(), encode(setNamed("next")));
+}
+
+TEST_F(HostStateTest, AfterTheEditorClosedASaveIsItsSnapshotWithWhatChangedSince)
+{
+    auto window = std::make_unique<WindowStandIn>(*processor);
+    window->live = setNamed("open");
+    window->live.appendChild(processor->captureMixerState(), nullptr);
+    window.reset();
+    auto snapshot = decode(save());
+    EXPECT_TRUE(snapshot["fromWindow"]);
+
+    processor->masterGain = 0.25f;
+    const auto mixer = decode(save()).getChildWithName("MixerState");
+    EXPECT_FLOAT_EQ((float) mixer["masterGain"], 0.25f);
+    EXPECT_EQ(mixer.getNumProperties(), snapshot.getChildWithName("MixerState").getNumProperties());
 }
 } // namespace

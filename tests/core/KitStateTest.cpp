@@ -96,21 +96,29 @@ struct IgnorePcCase : KitCase
 };
 } // namespace
 
+// A slot that ignores the style's program changes keeps its kit or
+// instrument; one that takes them keeps none, so that what the style plays
+// is not stored.
 TEST_F(IgnorePcCase, CaptureWritesEverySlot)
 {
     playKit(0, 16777224);
+    playKit(1, 16777224);
     engine.ch[3].preset = 41;
+    engine.ch[4].preset = 42;
+    player.ignoreProgramChanges[1] = true;
     player.ignoreProgramChanges[3] = true;
     const auto saved = ignore.capture();
     ASSERT_EQ(saved.getNumProperties(), 24);
     EXPECT_EQ(saved.getPropertyName(0).toString(), "s0");
     EXPECT_EQ(saved.getPropertyName(1).toString(), "k0");
     EXPECT_EQ(saved.getPropertyName(2).toString(), "f0");
-    EXPECT_EQ(static_cast<int>(saved["k0"]), 16777224);
-    EXPECT_EQ(static_cast<int>(saved["f0"]), -1);
+    EXPECT_EQ(static_cast<int>(saved["k1"]), 16777224);
+    EXPECT_EQ(static_cast<int>(saved["f1"]), -1);
     EXPECT_TRUE(static_cast<bool>(saved["s3"]));
     EXPECT_EQ(static_cast<int>(saved["k3"]), -1);
     EXPECT_EQ(static_cast<int>(saved["f3"]), 41);
+    for (const char* taken : {"k0", "f0", "k4", "f4"})
+        EXPECT_EQ(static_cast<int>(saved[taken]), -1) << taken;
 }
 
 TEST_F(IgnorePcCase, RoundTripRestoresTheKeptSounds)

@@ -5,6 +5,7 @@
 #include "plugin/clap/ClapAbi.h"
 #include "plugin/clap/ClapHostSide.h"
 #include "tests/plugin/ModuleFiles.h"
+#include "tests/plugin/SetStateBytes.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -106,6 +107,21 @@ void pressOnAudioThread(const ClapPlugin* plugin, uint8_t note)
     audio.join();
 }
 
+// The module's plug-in in `h`, activated and processing; null when it fails.
+const ClapPlugin* startedPlugin(Corvi::test::ClapModule& module, MarkingHost& h)
+{
+    const ClapPlugin* plugin = module.makePlugin(h.host);
+    if (plugin == nullptr || ! plugin->activate(plugin, kSampleRate, 1, kBlock) || ! plugin->startProcessing(plugin))
+        return nullptr;
+    return plugin;
+}
+
+void stopAndDestroy(const ClapPlugin* plugin)
+{
+    plugin->stopProcessing(plugin);
+    plugin->deactivate(plugin);
+    plugin->destroy(plugin);
+}
 } // namespace
 
 TEST(ClapHostState, EachChangeMarksTheProjectOnceOnTheMainThreadAndALoadDoesNot)
@@ -114,10 +130,8 @@ TEST(ClapHostState, EachChangeMarksTheProjectOnceOnTheMainThreadAndALoadDoesNot)
     ASSERT_TRUE(files.written && files.addStyle("A"));
     Corvi::test::ClapModule module;
     MarkingHost h;
-    const ClapPlugin* plugin = module.makePlugin(h.host);
+    const ClapPlugin* plugin = startedPlugin(module, h);
     ASSERT_NE(plugin, nullptr);
-    ASSERT_TRUE(plugin->activate(plugin, kSampleRate, 1, kBlock));
-    ASSERT_TRUE(plugin->startProcessing(plugin));
     auto* gui = static_cast<const ClapPluginGui*>(plugin->getExtension(plugin, kClapExtGui));
     ASSERT_NE(gui, nullptr);
 
@@ -140,8 +154,36 @@ TEST(ClapHostState, EachChangeMarksTheProjectOnceOnTheMainThreadAndALoadDoesNot)
     gui->destroy(plugin);
     EXPECT_EQ(h.newMarks(plugin, 0), 0) << "nor is closing the editor";
     EXPECT_EQ(h.offMainThread.load(), 0);
+    stopAndDestroy(plugin);
+}
 
-    plugin->stopProcessing(plugin);
-    plugin->deactivate(plugin);
-    plugin->destroy(plugin);
+// With no window open, a loaded project whose player then changes the set
+// from MIDI saves that change, and keeps what the load named.
+TEST(ClapHostState, WithoutAWindowASaveKeepsWhatThePlayerChanged)
+{
+    const Corvi::test::SineRootFiles files(kSampleRate);
+    ASSERT_TRUE(files.written && files.addStyle("A"));
+    Corvi::test::ClapModule module;
+    MarkingHost h;
+    const ClapPlugin* plugin = startedPlugin(module, h);
+    ASSERT_NE(plugin, nullptr);
+
+    const juce::ValueTree set(
+        "CorviSet", {},
+        {juce::ValueTree("GlobalState", {{"currentStylePath", "A"}}),
+         juce::ValueTree("SfzState", {}, {juce::ValueTree("Sfz", {{"ch", 17}, {"path", "/gone.sfz"}})})});
+    ASSERT_TRUE(Corvi::test::loadState(plugin, Corvi::test::treeBytes(set)).first);
+    EXPECT_EQ(h.newMarks(plugin, 0), 0) << "a load is no change";
+
+    pressOnAudioThread(plugin, kPianoModeNote);
+    EXPECT_EQ(h.newMarks(plugin, 1), 1) << "PIANO MODE on, with no window";
+
+    const auto saved = Corvi::test::saveState(plugin);
+    ASSERT_TRUE(saved.has_value());
+    const auto tree = juce::ValueTree::readFromData(saved->data(), saved->size());
+    EXPECT_TRUE((bool) tree.getChildWithName("GlobalState")["pianoMode"]);
+    EXPECT_EQ(tree.getChildWithName("GlobalState")["currentStylePath"].toString(), "A");
+    EXPECT_EQ(tree.getChildWithName("SfzState").getChild(0)["path"].toString(), "/gone.sfz")
+        << "the SFZ file it could not find stays named";
+    stopAndDestroy(plugin);
 }

@@ -4,6 +4,7 @@
 // thread, and not for a restore.
 
 #include "tests/plugin/ModuleFiles.h"
+#include "tests/plugin/SetStateBytes.h"
 #include "tests/support/HostEar.h"
 
 #include <gtest/gtest.h>
@@ -21,25 +22,61 @@ constexpr int kSettleMs = 1000;
 // The factory control note of PIANO MODE, a toggle.
 constexpr int kPianoModeNote = 34;
 
-} // namespace
-
-TEST(Vst3HostState, EachChangeMarksTheProjectOnceAndARestoreDoesNot)
+// The set tree inside a hosted VST3's saved state: the framework's host keeps
+// the component's bytes in base 64 inside XML, and the framework's wrapper
+// appends data of its own after the tree.
+juce::ValueTree pluginTreeOf(const juce::MemoryBlock& saved)
 {
-    const Corvi::test::SineRootFiles files(kSampleRate);
-    ASSERT_TRUE(files.written && files.addStyle("A"));
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, VESK_BUILT_VST3);
-    ASSERT_EQ(found.size(), 1);
-    juce::String error;
-    auto plugin = format.createInstanceFromDescription(*found[0], kSampleRate, kBlock, error);
-    ASSERT_NE(plugin, nullptr) << error;
-    plugin->prepareToPlay(kSampleRate, kBlock);
-    Corvi::test::HostEar ear{[](int ms) { juce::Thread::sleep(ms); }};
-    plugin->addListener(&ear);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), (int) saved.getSize());
+    if (xml == nullptr || xml->getChildByName("IComponent") == nullptr)
+        return {};
+    juce::MemoryBlock component;
+    component.fromBase64Encoding(xml->getChildByName("IComponent")->getAllSubText());
+    return juce::ValueTree::readFromData(component.getData(), component.getSize());
+}
 
-    std::thread::id audioThread;
-    const auto pressOnAudioThread = [&]
+// A state in the framework host's form that hands the module `tree`.
+juce::MemoryBlock hostStateOf(const juce::ValueTree& tree)
+{
+    const auto bytes = Corvi::test::treeBytes(tree);
+    juce::XmlElement xml("VST3PluginState");
+    xml.createNewChildElement("IComponent")
+        ->addTextElement(juce::MemoryBlock(bytes.data(), bytes.size()).toBase64Encoding());
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary(xml, state);
+    return state;
+}
+
+// The built module in the framework's host, prepared to play, with an ear
+// on its change notices.
+struct Vst3HostState : ::testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE(files.written && files.addStyle("A"));
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile(found, VESK_BUILT_VST3);
+        ASSERT_EQ(found.size(), 1);
+        juce::String error;
+        plugin = format.createInstanceFromDescription(*found[0], kSampleRate, kBlock, error);
+        ASSERT_NE(plugin, nullptr) << error;
+        plugin->prepareToPlay(kSampleRate, kBlock);
+        plugin->addListener(&ear);
+    }
+
+    void TearDown() override
+    {
+        if (plugin == nullptr)
+            return;
+        plugin->removeListener(&ear);
+        plugin->releaseResources();
+    }
+
+    int newMarks(int expected) { return ear.newMarks(expected, kWaitMs, kSettleMs); }
+
+    // One block with a press of PIANO MODE, on a thread of its own as a host's audio thread.
+    void pressPianoModeOnAudioThread()
     {
         std::thread audio(
             [&]
@@ -52,29 +89,61 @@ TEST(Vst3HostState, EachChangeMarksTheProjectOnceAndARestoreDoesNot)
                 plugin->processBlock(buffer, midi);
             });
         audio.join();
-    };
+    }
 
+    const Corvi::test::SineRootFiles files{kSampleRate};
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    Corvi::test::HostEar ear{[](int ms) { juce::Thread::sleep(ms); }};
+    std::thread::id audioThread;
+};
+} // namespace
+
+TEST_F(Vst3HostState, EachChangeMarksTheProjectOnceAndARestoreDoesNot)
+{
     std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(ear.newMarks(1, kWaitMs, kSettleMs), 1) << "the first style";
+    EXPECT_EQ(newMarks(1), 1) << "the first style";
 
-    pressOnAudioThread();
-    EXPECT_EQ(ear.newMarks(1, kWaitMs, kSettleMs), 1) << "PIANO MODE on, a learned control";
+    pressPianoModeOnAudioThread();
+    EXPECT_EQ(newMarks(1), 1) << "PIANO MODE on, a learned control";
 
     juce::MemoryBlock saved;
     plugin->getStateInformation(saved);
-    pressOnAudioThread();
-    EXPECT_EQ(ear.newMarks(1, kWaitMs, kSettleMs), 1) << "PIANO MODE off";
+    pressPianoModeOnAudioThread();
+    EXPECT_EQ(newMarks(1), 1) << "PIANO MODE off";
 
     plugin->setStateInformation(saved.getData(), (int) saved.getSize());
-    EXPECT_EQ(ear.newMarks(0, kWaitMs, kSettleMs), 0) << "a restore is no change";
+    EXPECT_EQ(newMarks(0), 0) << "a restore is no change";
 
     editor.reset();
-    EXPECT_EQ(ear.newMarks(0, kWaitMs, kSettleMs), 0) << "nor is closing the editor";
-    plugin->removeListener(&ear);
-    plugin->releaseResources();
+    EXPECT_EQ(newMarks(0), 0) << "nor is closing the editor";
 
     const auto threads = ear.threads();
     EXPECT_EQ(threads.size(), 1u) << "one thread, the module's message thread";
     EXPECT_EQ(threads.count(audioThread), 0u);
+}
+
+// With no editor open, a restored project whose player then changes the set
+// from MIDI saves that change, and keeps what the restore named.
+TEST_F(Vst3HostState, WithoutAnEditorASaveKeepsWhatThePlayerChanged)
+{
+    const juce::ValueTree set(
+        "CorviSet", {},
+        {juce::ValueTree("GlobalState", {{"currentStylePath", "A"}}),
+         juce::ValueTree("SfzState", {}, {juce::ValueTree("Sfz", {{"ch", 17}, {"path", "/gone.sfz"}})})});
+    const auto state = hostStateOf(set);
+    plugin->setStateInformation(state.getData(), (int) state.getSize());
+    EXPECT_EQ(newMarks(0), 0) << "a restore is no change";
+
+    pressPianoModeOnAudioThread();
+    EXPECT_EQ(newMarks(1), 1) << "PIANO MODE on, with no editor";
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation(saved);
+    const auto tree = pluginTreeOf(saved);
+    ASSERT_TRUE(tree.hasType("CorviSet"));
+    EXPECT_TRUE((bool) tree.getChildWithName("GlobalState")["pianoMode"]);
+    EXPECT_EQ(tree.getChildWithName("GlobalState")["currentStylePath"].toString(), "A");
+    EXPECT_EQ(tree.getChildWithName("SfzState").getChild(0)["path"].toString(), "/gone.sfz")
+        << "the SFZ file it could not find stays named";
 }

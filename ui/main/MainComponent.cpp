@@ -30,7 +30,7 @@ const std::array<juce::String, MainComponent::kTabCount> MainComponent::kTabName
     "MAIN", "STYLES", "SOUNDS", "MIXER", "JUMPS", "CRASH", "SETTINGS", "TUTORIAL"};
 
 MainComponent::MainComponent(CorvinthalProcessor& p)
-    : processor(p), keyboardState(&p.keyboardState), keyboard(p.keyboardState)
+    : processor(p), keptAtOpening(p.keptSet()), keyboardState(&p.keyboardState), keyboard(p.keyboardState)
 {
     tempoKnob.pixelsPerStep = kTempoPixelsPerStep;
     transposeKnob.stepperMode = true;
@@ -76,8 +76,9 @@ MainComponent::~MainComponent()
 {
     stopTimer();
     if (processor.buildSetFn)
-        processor.pendingTree = processor.buildSetFn();
+        processor.keepSetWhileClosed(sets != nullptr ? sets->tree.buildLastSnapshot() : processor.buildSetFn());
     processor.buildSetFn = nullptr;
+    processor.setChildrenFn = nullptr;
     processor.applySetFn = nullptr;
     processor.presetReappliedFn = nullptr;
     processor.folderManager.onChanged = nullptr;
@@ -204,8 +205,8 @@ void MainComponent::runStartUp()
 {
     if (! processor.uiInitialised)
         firstStart();
-    else if (processor.pendingTree.isValid() && processor.applySetFn)
-        processor.applySetFn(processor.pendingTree);
+    else if (keptAtOpening.isValid() && processor.applySetFn)
+        processor.applySetFn(keptAtOpening);
 
     if (processor.loadCrashSettings())
         refreshCrashFromProcessor();
@@ -225,8 +226,8 @@ void MainComponent::firstStart()
 {
     processor.activeSoloSlot = 0;
     Corvi::bindings::startSoundsPage(*this);
-    if (processor.hostStateRestored && processor.pendingTree.isValid() && processor.applySetFn)
-        processor.applySetFn(processor.pendingTree);
+    if (processor.hostStateRestored && keptAtOpening.isValid() && processor.applySetFn)
+        processor.applySetFn(keptAtOpening);
     if (processor.currentStyle.load() == nullptr && sets != nullptr)
         sets->applyDefaultSet();
     processor.uiInitialised = true;

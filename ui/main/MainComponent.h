@@ -137,6 +137,9 @@ public:
     // program last seen on each (the SOUNDS page holds the kit name).
     std::array<int, MainTab::kElements> shownKitProgram;
     CorvinthalProcessor& processor;
+    // The kept set as a save would write it when this window began, before
+    // building the pages reset any control; the window takes it up.
+    const juce::ValueTree keptAtOpening;
     juce::MidiKeyboardState* keyboardState;
     juce::Image background;
     juce::Image scaledBackground; // the background at the window's scale, drawn without resampling

@@ -29,7 +29,7 @@ juce::String kitLabel(const SamplePlayerEngine& engine, int channel, int program
 
 // The SOUNDS page shows a style slot's new kit name when that slot is the one
 // on show: the drum slots redraw their kit cells, picture and open kit editor.
-void showStyleKit(SoundsTab& page, int slot, bool labelEmpty)
+void redrawStyleKit(SoundsTab& page, int slot, bool labelEmpty)
 {
     if (page.soloMode || page.selectedSlot != slot)
         return;
@@ -44,34 +44,24 @@ void showStyleKit(SoundsTab& page, int slot, bool labelEmpty)
     page.repaint();
 }
 
-// The slot's kit name takes `name` when that names another kit; the same kit
-// under another spelling ("008", "Room") keeps what the page stored.
-bool takeKitName(juce::String& kitName, const juce::String& name)
-{
-    if (name.isEmpty() || SoundsTab::displayNameForKit(name) == SoundsTab::displayNameForKit(kitName))
-        return false;
-    kitName = name;
-    return true;
-}
-
-// A style channel that plays a drum kit: the slot's kit name on the SOUNDS
-// page follows the kit programs and names the engine publishes, and names the
-// part on its MAIN button and mixer fader.
+// A style channel that plays a drum kit: the SOUNDS page shows the kit
+// programs and names the engine publishes (the set keeps what the player or
+// a set chose), and they name the part on its MAIN button and mixer fader.
 void followStyleKit(MainComponent& w, SoundsTab& page, int slot)
 {
     const auto& engine = w.processor.engine;
-    auto& kitName = page.styleSlots[(size_t) slot].drumKit.lastLoadedKit;
+    const auto& kitName = page.styleSlots[(size_t) slot].drumKit.lastLoadedKit;
     const int program = engine.channelDrumProgram[(size_t) slot].load();
     if (program >= 0 && program != w.shownKitProgram[(size_t) slot])
     {
         w.shownKitProgram[(size_t) slot] = program;
         const auto label = kitLabel(engine, slot, program);
-        if (takeKitName(kitName, label) || label.isEmpty())
-            showStyleKit(page, slot, label.isEmpty());
+        if (page.showStyleKit(slot, label) || label.isEmpty())
+            redrawStyleKit(page, slot, label.isEmpty());
     }
     const auto published = engine.channels[(size_t) slot].getKitName();
-    if (takeKitName(kitName, published))
-        showStyleKit(page, slot, false);
+    if (page.showStyleKit(slot, published))
+        redrawStyleKit(page, slot, false);
     if (published.isNotEmpty())
         showCaption(w.mainTab.styleElementButtons[(size_t) slot], SoundsTab::displayNameForKit(published));
     auto* mixer = w.mixerTab;
@@ -81,7 +71,7 @@ void followStyleKit(MainComponent& w, SoundsTab& page, int slot)
 }
 
 // A program change from the style or from MIDI put another instrument on the
-// slot's channel: the page records it, the mixer fader is captioned with it,
+// slot's channel: the page shows it, the mixer fader is captioned with it,
 // and the page's sound of the slot goes to the channel again (a solo slot
 // takes its preset's instead).
 bool followSlotInstrument(MainComponent& w, SoundsTab& page, int slot, bool solo)
@@ -93,7 +83,11 @@ bool followSlotInstrument(MainComponent& w, SoundsTab& page, int slot, bool solo
     if (number < 0 || ch.drumKit.load() || page.isDrumStyleSlot(slot, solo) ||
         number == page.patch[SoundsTab::patchBank(solo)][slot])
         return false;
-    page.setSlotPatch(solo, slot, number);
+    // A solo slot's sound chosen from MIDI is the player's; a style slot's is the style's.
+    if (solo)
+        page.setSlotPatch(true, slot, number);
+    else
+        page.showStyleVoice(slot, number);
     bindings::showOnMixer(w, solo, slot, number);
     if (solo)
     {

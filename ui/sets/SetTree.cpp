@@ -26,34 +26,50 @@ juce::Identifier jumpId(int row)
 
 SetTree::SetTree(CorvinthalProcessor& p, StylesTab& s, Hooks h) : processor(p), styles(s), hooks(std::move(h)) {}
 
-juce::ValueTree SetTree::buildSnapshot() const
+SetChildren SetTree::children() const
 {
-    juce::ValueTree root(kRoot);
-    root.appendChild(hooks.captureSounds ? hooks.captureSounds() : juce::ValueTree(kSounds), nullptr);
-    root.appendChild(processor.captureGlobalState(), nullptr);
-    root.appendChild(processor.captureMixerState(), nullptr);
-    root.appendChild(processor.captureCrashState(), nullptr);
-    root.appendChild(processor.captureKitUnityState(), nullptr);
-    root.appendChild(processor.captureIgnorePcState(), nullptr);
-    root.appendChild(processor.captureSfzState(), nullptr);
-    if (const auto sfzParams = hooks.captureSfzParams ? hooks.captureSfzParams() : juce::ValueTree();
-        sfzParams.isValid())
-        root.appendChild(sfzParams, nullptr);
-    root.appendChild(processor.captureSectionFxState(), nullptr);
-    root.appendChild(StyleLevels::get().toTree(), nullptr);
+    SetChildren all;
+    all.push_back(hooks.captureSounds ? hooks.captureSounds() : juce::ValueTree(kSounds));
+    for (auto& child : processor.captureSetChildren())
+    {
+        if (child.hasType(kSectionFx))
+            if (auto sfzParams = hooks.captureSfzParams ? hooks.captureSfzParams() : juce::ValueTree();
+                sfzParams.isValid())
+                all.push_back(std::move(sfzParams));
+        all.push_back(std::move(child));
+    }
 
     juce::ValueTree jumps(kJumps);
     const Jumps config = hooks.getJumps ? hooks.getJumps() : Jumps{};
     for (int row = 0; row < kJumpRows; ++row)
         jumps.setProperty(jumpId(row), config[(size_t) row], nullptr);
-    root.appendChild(jumps, nullptr);
+    all.push_back(jumps);
 
     juce::ValueTree ui(kUi);
     ui.setProperty(kSingleMulti, hooks.soloModeIndex ? hooks.soloModeIndex() : 0, nullptr);
     ui.setProperty(kZestor, GlobalMacros::get().engaged.load(), nullptr);
     ui.setProperty(kStylesPage, styles.currentPage, nullptr);
     ui.setProperty(kStyleName, styles.selectedTitle, nullptr);
-    root.appendChild(ui, nullptr);
+    all.push_back(ui);
+    return all;
+}
+
+juce::ValueTree SetTree::buildSnapshot() const
+{
+    return assemble(true);
+}
+
+juce::ValueTree SetTree::buildLastSnapshot() const
+{
+    return assemble(false);
+}
+
+juce::ValueTree SetTree::assemble(bool copyKept) const
+{
+    juce::ValueTree root(kRoot);
+    for (const auto& child : children())
+        // The SOUNDS page keeps its child for itself; a set gets a copy while the page lives.
+        root.appendChild(copyKept && child.hasType(kSounds) ? child.createCopy() : child, nullptr);
     return root;
 }
 

@@ -23,7 +23,8 @@ public:
 
     struct Hooks
     {
-        // SOUNDS page.
+        // SOUNDS page: its "SoundsState" child, a tree the page keeps for
+        // itself while nothing in it changes (read it, add only a copy to a tree).
         std::function<juce::ValueTree()> captureSounds;
         // The "SfzParams" child; an invalid tree when no slot plays an SFZ instrument.
         std::function<juce::ValueTree()> captureSfzParams;
@@ -56,6 +57,12 @@ public:
     void setHooks(Hooks newHooks) { hooks = std::move(newHooks); }
 
     juce::ValueTree buildSnapshot() const;
+    // The snapshot of a window that goes: the page's kept trees go into it as
+    // they are, and the page reads them no more.
+    juce::ValueTree buildLastSnapshot() const;
+    // The children of the snapshot, in its order, the SOUNDS page's being
+    // the page's own kept tree.
+    SetChildren children() const;
     void applyPayload(const juce::ValueTree& tree);
     // Applies "zestorMode" of a "UiState" tree alone (off when missing).
     void applyMacroEngagedState(const juce::ValueTree& uiState);
@@ -66,6 +73,7 @@ public:
     static constexpr int kSoloModeChoices = 2;
 
 private:
+    juce::ValueTree assemble(bool copyKept) const;
     void applyStyleLevels(const juce::ValueTree& tree);
     void applyStyle(const juce::ValueTree& global, const juce::ValueTree& link);
     void applyJumps(const juce::ValueTree& jumps);

@@ -110,6 +110,43 @@ void SoundsTab::setSlotPatch(bool solo, int slot, int number)
 {
     if (slot < 0 || slot >= kSlots)
         return;
+    if (! solo)
+        endStyleShown(slot);
+    showSlotPatch(solo, slot, number);
+}
+
+void SoundsTab::showStyleVoice(int slot, int number)
+{
+    if (slot < 0 || slot >= kSlots)
+        return;
+    auto& shown = styleShown[(size_t) slot];
+    if (! shown.patch.has_value() || patch[patchBank(false)][slot] != shown.shownPatch)
+    {
+        shown.patch = patch[patchBank(false)][slot];
+        shown.octaveBias = octaveBias[biasBank(false)][slot];
+    }
+    shown.shownPatch = number;
+    showSlotPatch(false, slot, number);
+}
+
+bool SoundsTab::showStyleKit(int slot, const juce::String& kitName)
+{
+    if (slot < 0 || slot >= kSlots)
+        return false;
+    auto& held = styleSlots[(size_t) slot].drumKit.lastLoadedKit;
+    // The same kit under another spelling ("008", "Room") keeps what the page holds.
+    if (kitName.isEmpty() || displayNameForKit(kitName) == displayNameForKit(held))
+        return false;
+    auto& shown = styleShown[(size_t) slot];
+    if (! shown.kit.has_value() || held != shown.shownKit)
+        shown.kit = held;
+    shown.shownKit = kitName;
+    held = kitName;
+    return true;
+}
+
+void SoundsTab::showSlotPatch(bool solo, int slot, int number)
+{
     patch[patchBank(solo)][slot] = number;
     octaveBias[biasBank(solo)][slot] = octaveBiasFor(solo, slot, juce::jlimit(0, kPrograms - 1, number));
     if (solo != soloMode)

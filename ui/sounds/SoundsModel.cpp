@@ -182,6 +182,8 @@ void SoundsTab::selectTimbre(int row)
         refreshPageControls();
         return;
     }
+    if (! soloMode)
+        endStyleShown(selectedSlot);
     auto& n = patch[patchBank(soloMode)][selectedSlot];
     n = selectedTimbre * kPerFamily + n % kPerFamily;
     if (onPatchSelected)
@@ -203,6 +205,8 @@ void SoundsTab::selectInstrument(int index)
         reloadInstrImage();
         return;
     }
+    if (! soloMode)
+        endStyleShown(selectedSlot);
     auto& n = patch[patchBank(soloMode)][selectedSlot];
     if (selectedPack != 0)
     {
@@ -312,6 +316,8 @@ void SoundsTab::loadDrumKitIntoCurrentSlot(const juce::String& kitName)
                 layElements(kit, registry->getElementsForKit(info->name));
     }
     kit.lastLoadedKit = kitName;
+    if (! soloMode)
+        endStyleShown(selectedSlot);
 
     auto& record = currentRecord(selectedSlot, soloMode);
     record.drumKit = kit;

@@ -3,6 +3,7 @@
 #include "core/settings/SettingsFile.h"
 #include "sources/CorviStateXml.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -63,43 +64,94 @@ void setBassMonoDefaults(Corvi::SlotParams& p)
 
 juce::ValueTree SoundsTab::captureState() const
 {
+    return keptState().createCopy();
+}
+
+juce::ValueTree SoundsTab::keptState() const
+{
+    auto saved = savedSounds();
+    if (keptSounds.has_value() && *keptSounds == saved && keptSoundsState.isValid())
+        return keptSoundsState;
+    // A new tree, never the kept one changed: readers may still hold that.
+    keptSoundsState = buildState(saved);
+    keptSounds = std::move(saved);
+    return keptSoundsState;
+}
+
+SoundsTab::SavedSounds SoundsTab::savedSounds() const
+{
+    SavedSounds saved{soloMode, selectedSlot, selectedPack, selectedTimbre, packPage, {}, {}};
+    for (const bool solo : {true, false})
+        for (int i = 0; i < kSlots; ++i)
+        {
+            const int pb = patchBank(solo), bb = biasBank(solo);
+            (solo ? saved.solo : saved.style)[(size_t) i] = {(solo ? soloSlots : styleSlots)[(size_t) i],
+                                                             patch[pb][i],
+                                                             octaveBias[bb][i],
+                                                             ref[pb][i],
+                                                             isDrum[pb][i],
+                                                             frozen[bb][i]};
+        }
+    for (int i = 0; i < kSlots; ++i)
+    {
+        auto& slot = saved.style[(size_t) i];
+        const auto& shown = styleShown[(size_t) i];
+        if (shown.patch.has_value() && slot.patch == shown.shownPatch)
+        {
+            slot.patch = *shown.patch;
+            slot.octaveBias = *shown.octaveBias;
+        }
+        auto& kit = slot.params.drumKit.lastLoadedKit;
+        if (shown.kit.has_value() && kit == shown.shownKit)
+            kit = *shown.kit;
+    }
+    return saved;
+}
+
+juce::ValueTree SoundsTab::buildState(const SavedSounds& saved) const
+{
     juce::ValueTree state(kSoundsState);
-    state.setProperty(kSoloMode, soloMode, nullptr);
-    state.setProperty(kSelectedSlot, selectedSlot, nullptr);
+    state.setProperty(kSoloMode, saved.soloMode, nullptr);
+    state.setProperty(kSelectedSlot, saved.selectedSlot, nullptr);
     state.setProperty(kHarmonyAware, 1, nullptr);
     state.setProperty(kSendsAware, 1, nullptr);
-    state.setProperty(kSelectedPack, selectedPack, nullptr);
-    state.setProperty(kSelectedTimbre, selectedTimbre, nullptr);
-    state.setProperty(kPackPage, packPage, nullptr);
-
+    state.setProperty(kSelectedPack, saved.selectedPack, nullptr);
+    state.setProperty(kSelectedTimbre, saved.selectedTimbre, nullptr);
+    state.setProperty(kPackPage, saved.packPage, nullptr);
     for (const bool solo : {true, false})
     {
         juce::ValueTree bank(solo ? kSoloSlots : kStyleSlots);
-        const int pb = patchBank(solo), bb = biasBank(solo);
         for (int i = 0; i < kSlots; ++i)
-        {
-            auto slot = Corvi::CorviStateXml::saveSlot((solo ? soloSlots : styleSlots)[(size_t) i]);
-            slot.setProperty(kIndex, i, nullptr);
-            slot.setProperty(kPatch, patch[pb][i], nullptr);
-            if (solo)
-            {
-                slot.setProperty(kIsDrum, isDrum[pb][i], nullptr);
-                slot.setProperty(kRef, ref[pb][i], nullptr);
-                slot.setProperty(kOctaveBias, octaveBias[bb][i], nullptr);
-                slot.setProperty(kFrozen, frozen[bb][i], nullptr);
-            }
-            else
-            {
-                slot.setProperty(kFrozen, frozen[bb][i], nullptr);
-                slot.setProperty(kIsDrum, isDrum[pb][i], nullptr);
-                slot.setProperty(kRef, ref[pb][i], nullptr);
-                slot.setProperty(kOctaveBias, octaveBias[bb][i], nullptr);
-            }
-            bank.appendChild(slot, nullptr);
-        }
+            bank.appendChild(slotElement((solo ? saved.solo : saved.style)[(size_t) i], solo, i), nullptr);
         state.appendChild(bank, nullptr);
     }
     return state;
+}
+
+juce::ValueTree SoundsTab::slotElement(const SavedSlot& saved, bool solo, int i) const
+{
+    auto& kept = keptSlots[(size_t) ((solo ? 0 : kSlots) + i)];
+    if (kept.has_value() && kept->saved == saved)
+        return kept->tree.createCopy();
+    auto slot = Corvi::CorviStateXml::saveSlot(saved.params);
+    slot.setProperty(kIndex, i, nullptr);
+    slot.setProperty(kPatch, saved.patch, nullptr);
+    if (solo)
+    {
+        slot.setProperty(kIsDrum, saved.isDrum, nullptr);
+        slot.setProperty(kRef, saved.ref, nullptr);
+        slot.setProperty(kOctaveBias, saved.octaveBias, nullptr);
+        slot.setProperty(kFrozen, saved.frozen, nullptr);
+    }
+    else
+    {
+        slot.setProperty(kFrozen, saved.frozen, nullptr);
+        slot.setProperty(kIsDrum, saved.isDrum, nullptr);
+        slot.setProperty(kRef, saved.ref, nullptr);
+        slot.setProperty(kOctaveBias, saved.octaveBias, nullptr);
+    }
+    kept = KeptSlot{saved, slot};
+    return slot.createCopy();
 }
 
 juce::ValueTree SoundsTab::captureSfzParams() const
@@ -122,6 +174,8 @@ void SoundsTab::applyState(const juce::ValueTree& state)
 {
     if (! state.isValid())
         return;
+    for (int i = 0; i < kSlots; ++i)
+        endStyleShown(i);
     // Sets written before the sends were kept switch them off, as they always did.
     const auto context = state.hasProperty(kSendsAware) ? Corvi::CorviStateXml::Preset : Corvi::CorviStateXml::SetSlot;
 

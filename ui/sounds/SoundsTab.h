@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -214,7 +215,14 @@ public:
     void commitAllSlotParamsToEngine();
     void repushAllSlotParams();
     void adoptPresetParams(bool solo, int slot, const Corvi::SlotParams& p);
+    // The player or a set gave the slot this instrument: shown and kept in the set.
     void setSlotPatch(bool solo, int slot, int number);
+    // What the style's sections put on a style slot while it plays: the page
+    // shows the instrument or kit, and the set keeps what the player or a set
+    // last gave the slot. The kit name is taken when it names another kit
+    // than the one shown; answers whether it did.
+    void showStyleVoice(int slot, int number);
+    bool showStyleKit(int slot, const juce::String& kitName);
     void applySoundCalibration();
     void setSoloGainFromMixer(int slot, float level);
     void refreshSweetenerMeters();
@@ -232,6 +240,10 @@ public:
 
     // Slot state in the set.
     juce::ValueTree captureState() const;
+    // The same "SoundsState" tree, kept by the page while nothing it is made
+    // of changes, so that looking at it again costs no rebuilding: read it,
+    // never add it to another tree (captureState gives a copy).
+    juce::ValueTree keptState() const;
     void applyState(const juce::ValueTree& state);
     // The set's "SfzParams" child: the SFZ records of the slots whose SFZ
     // instrument is active; an invalid tree when none is.
@@ -313,6 +325,50 @@ public:
     std::vector<int> dividerYs;
 
 private:
+    // What the set's "SoundsState" child is made of.
+    struct SavedSlot
+    {
+        Corvi::SlotParams params;
+        int patch = 0, octaveBias = 0, ref = 0;
+        bool isDrum = false, frozen = false;
+        bool operator==(const SavedSlot&) const = default;
+    };
+    struct SavedSounds
+    {
+        bool soloMode = true;
+        int selectedSlot = 0, selectedPack = 0, selectedTimbre = 0, packPage = 0;
+        std::array<SavedSlot, kSlots> solo, style;
+        bool operator==(const SavedSounds&) const = default;
+    };
+    // A slot's "Slot" element, kept with what it was made of.
+    struct KeptSlot
+    {
+        SavedSlot saved;
+        juce::ValueTree tree;
+    };
+    // A style slot that shows what the style put on it: what the slot held
+    // before, and what is shown, as long as the shown value stands.
+    struct StyleShown
+    {
+        std::optional<int> patch, octaveBias;
+        std::optional<juce::String> kit;
+        int shownPatch = -1;
+        juce::String shownKit;
+    };
+    SavedSounds savedSounds() const;
+    juce::ValueTree buildState(const SavedSounds& saved) const;
+    // The slot's element in a new tree, built again only when the slot changed.
+    juce::ValueTree slotElement(const SavedSlot& saved, bool solo, int slot) const;
+    // The player or a set stored the slot's sound: it shows what it holds.
+    void endStyleShown(int slot) { styleShown[(size_t) slot] = {}; }
+    void showSlotPatch(bool solo, int slot, int number);
+
+    std::array<StyleShown, kSlots> styleShown;
+    mutable std::optional<SavedSounds> keptSounds;
+    mutable juce::ValueTree keptSoundsState;
+    // Solo bank first.
+    mutable std::array<std::optional<KeptSlot>, 2 * kSlots> keptSlots;
+
     void buildControls();
     void setDefaults();
     void pressIgnoreProgramChange();

@@ -4,7 +4,9 @@
 #include "tests/support/StyleFileBuilder.h"
 #include "tests/support/TempRoot.h"
 #include "ui/main/MainComponent.h"
+#include "ui/main/bindings/Bindings.h"
 #include "ui/main/bindings/SetsWorkflow.h"
+#include "ui/sounds/SoundsTab.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,64 @@ TEST_F(HostDirty, EachChangeASaveWouldStoreReachesTheHostOnceOnTheMessageThread)
     window.reset();
     EXPECT_EQ(newMarks(0), 0);
     EXPECT_EQ(ear.threads(), std::set<std::thread::id>{std::this_thread::get_id()}) << "the message thread";
+}
+
+// The style's sections put other kits and voices on its parts while it
+// plays; the SOUNDS page shows them, but the set keeps what the player chose.
+TEST_F(HostDirty, AStyleThatChangesItsKitsAndVoicesWhilePlayingIsNoChange)
+{
+    open();
+    loadStyle("A");
+    newMarks(1);
+    auto* page = Corvi::bindings::soundsTab(*window);
+    ASSERT_NE(page, nullptr);
+    juce::MemoryBlock before;
+    processor.getStateInformation(before);
+    const auto kitBefore = page->styleSlots[0].drumKit.lastLoadedKit;
+
+    // What a section's program changes leave on the channels, as the audio thread writes them.
+    auto& engine = processor.engine;
+    const int room = 8, guitar = 24;
+    engine.channels[0].drumKit = true;
+    engine.channelDrumProgram[0] = engine.channelDrumProgram[0].load() == room ? room + 8 : room;
+    engine.channels[3].presetNumber = guitar;
+    EXPECT_EQ(newMarks(0), 0) << "playing is no change";
+    EXPECT_NE(page->styleSlots[0].drumKit.lastLoadedKit, kitBefore) << "the page shows the style's kit";
+    EXPECT_EQ(page->patch[SoundsTab::patchBank(false)][3], guitar) << "and its voice";
+    juce::MemoryBlock after;
+    processor.getStateInformation(after);
+    EXPECT_TRUE(after == before) << "the next save is the one before";
+
+    // What the player or a set gives the slot is kept.
+    page->setSlotPatch(false, 3, guitar);
+    EXPECT_EQ(newMarks(1), 1);
+}
+
+// What the player changes while no editor is open is heard, saved, and
+// still there when an editor opens again.
+TEST_F(HostDirty, AChangeWithTheEditorClosedIsHeardSavedAndKeptByTheNextEditor)
+{
+    open();
+    loadStyle("A");
+    window->transposeKnob.onValueChange(-3.0);
+    juce::MemoryBlock project;
+    processor.getStateInformation(project);
+    window.reset();
+    newMarks(1);
+    processor.setStateInformation(project.getData(), (int) project.getSize());
+    EXPECT_EQ(newMarks(0), 0);
+
+    Corvi::RemoteMap::get().assign(Corvi::RemoteId::transpose, Corvi::RemoteMap::controller, 20, 2);
+    playOnAnotherThread(juce::MidiMessage::controllerEvent(1, 20, 127));
+    EXPECT_EQ(newMarks(1), 1) << "a learned control with no editor open";
+    juce::MemoryBlock saved;
+    processor.getStateInformation(saved);
+    const auto tree = juce::ValueTree::readFromData(saved.getData(), saved.getSize());
+    EXPECT_EQ((int) tree.getChildWithName("GlobalState")["globalTranspose"], 11);
+
+    open();
+    EXPECT_EQ(processor.globalTranspose.load(), 11) << "the editor takes up the set as it now is";
+    EXPECT_EQ(newMarks(0), 0);
 }
 
 TEST_F(HostDirty, ARestoreIsNoChangeWithTheEditorOpenOrClosed)

@@ -179,3 +179,44 @@ TEST(SoundsState, BakedSlotsCarryGeneralMidiDefaults)
     EXPECT_EQ(page.patch[0][7], 49);
     EXPECT_EQ(page.octaveBias[0][2], 2);
 }
+
+// The page keeps its set child while nothing it is made of changes, so that
+// the host's watch reads it again without rebuilding it; a change builds a new
+// tree and leaves the one readers hold as it was.
+TEST(SoundsState, TheKeptTreeStandsUntilTheSlotsChange)
+{
+    SoundsTab page;
+    const auto kept = page.keptState();
+    EXPECT_EQ(page.keptState(), kept) << "the same tree, not rebuilt";
+    EXPECT_NE(page.captureState(), kept) << "a set gets a copy";
+    EXPECT_TRUE(page.captureState().isEquivalentTo(kept));
+
+    page.styleSlots[1].drumKit.keys[40].gain = 0.3f;
+    const auto changed = page.keptState();
+    EXPECT_NE(changed, kept);
+    EXPECT_FALSE(changed.isEquivalentTo(kept)) << "the edit is in the new tree only";
+    page.patch[SoundsTab::patchBank(true)][2] = 17;
+    EXPECT_NE(page.keptState(), changed);
+}
+
+// What the style's sections put on a style slot is shown and not kept; what
+// the player or a set gives the slot is kept.
+TEST(SoundsState, TheStylesVoicesAndKitsAreShownButNotKept)
+{
+    SoundsTab page;
+    page.patch[SoundsTab::patchBank(false)][3] = 0;
+    page.styleSlots[0].drumKit.lastLoadedKit = "000";
+    const auto chosen = page.captureState();
+
+    page.showStyleVoice(3, 24);
+    EXPECT_TRUE(page.showStyleKit(0, "008"));
+    EXPECT_FALSE(page.showStyleKit(0, "Room")) << "the same kit under another name";
+    EXPECT_EQ(page.patch[SoundsTab::patchBank(false)][3], 24);
+    EXPECT_EQ(page.styleSlots[0].drumKit.lastLoadedKit, "008");
+    EXPECT_TRUE(page.captureState().isEquivalentTo(chosen));
+
+    page.setSlotPatch(false, 3, 24);
+    const auto style = page.captureState().getChildWithName("StyleSlots");
+    EXPECT_EQ((int) style.getChild(3)["patch"], 24) << "chosen, so kept";
+    EXPECT_EQ(style.getChild(0).getChildWithName("DrumKit")["lastLoadedKit"].toString(), "000");
+}

@@ -42,7 +42,7 @@ void bindSoundsSetHooks(MainComponent& window, SetTree::Hooks& hooks)
     auto* page = soundsTab(window);
     if (page == nullptr)
         return;
-    hooks.captureSounds = [page] { return page->captureState(); };
+    hooks.captureSounds = [page] { return page->keptState(); };
     hooks.captureSfzParams = [page] { return page->captureSfzParams(); };
     hooks.applySounds = [page](const juce::ValueTree& tree) { page->applyState(tree); };
     hooks.applySfzParams = [page](const juce::ValueTree& tree) { page->applySfzParams(tree); };

@@ -1,0 +1,64 @@
+#include "core/host/SetChanges.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MemoryBlock bytesOf(const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    tree.writeToStream(out);
+    return out.getMemoryBlock();
+}
+
+// Two trees are alike exactly when a save writes them to the same bytes.
+TEST(SetChanges, TreesAreAlikeExactlyWhenTheirBytesAre)
+{
+    const juce::ValueTree base("Set", {{"a", 1}, {"b", 0.5}}, {juce::ValueTree("Child", {{"c", "x"}})});
+    const std::vector<juce::ValueTree> others{
+        juce::ValueTree("Set", {{"a", 1.0}, {"b", 0.5}}, {juce::ValueTree("Child", {{"c", "x"}})}),
+        juce::ValueTree("Set", {{"a", 1}, {"b", 0.5 + 1e-17}}, {juce::ValueTree("Child", {{"c", "x"}})}),
+        juce::ValueTree("Set", {{"b", 0.5}, {"a", 1}}, {juce::ValueTree("Child", {{"c", "x"}})}),
+        juce::ValueTree("Set", {{"a", 1}, {"b", 0.5}}, {juce::ValueTree("Child", {{"c", "X"}})}),
+        juce::ValueTree("Set", {{"a", true}, {"b", 0.5}}, {juce::ValueTree("Child", {{"c", "x"}})}),
+        juce::ValueTree("Set", {{"a", 1}, {"b", 0.5}}),
+    };
+    EXPECT_TRUE(Corvi::sameTree(base, base.createCopy()));
+    for (const auto& other : others)
+        EXPECT_EQ(Corvi::sameTree(base, other), bytesOf(base) == bytesOf(other)) << other.toXmlString();
+}
+
+// A kept tree takes what changed between two captures, and keeps the rest as it has it.
+TEST(SetChanges, AKeptTreeTakesOnlyWhatChanged)
+{
+    const juce::ValueTree kept(
+        "Set", {{"name", "song"}},
+        {juce::ValueTree("Global", {{"style", "Missing"}, {"tempo", 90}}),
+         juce::ValueTree("Sfz", {}, {juce::ValueTree("Sfz", {{"ch", 3}}), juce::ValueTree("Sfz", {{"ch", 5}})}),
+         juce::ValueTree("Fx", {},
+                         {juce::ValueTree("Left", {{"on", true}}), juce::ValueTree("Right", {{"on", true}})})});
+    const std::vector<juce::ValueTree> before{
+        juce::ValueTree("Global", {{"style", ""}, {"tempo", 90.0}, {"scale", 1.0}}),
+        juce::ValueTree("Sfz", {}, {juce::ValueTree("Sfz", {{"ch", 5}})}),
+        juce::ValueTree("Fx", {}, {juce::ValueTree("Left", {{"on", true}}), juce::ValueTree("Right", {{"on", true}})}),
+        juce::ValueTree("Mixer", {{"gain", 1.0}})};
+    EXPECT_EQ(Corvi::withChanges(kept, before, before), kept) << "nothing changed: the kept tree itself";
+
+    auto now = before;
+    now[0] = juce::ValueTree("Global", {{"style", ""}, {"tempo", 120.0}});
+    now[2] =
+        juce::ValueTree("Fx", {}, {juce::ValueTree("Left", {{"on", false}}), juce::ValueTree("Right", {{"on", true}})});
+    now[3] = juce::ValueTree("Mixer", {{"gain", 0.5}});
+    const auto merged = Corvi::withChanges(kept, before, now);
+
+    const auto global = merged.getChildWithName("Global");
+    EXPECT_EQ(global["style"].toString(), "Missing") << "unchanged: as kept";
+    EXPECT_EQ((double) global["tempo"], 120.0);
+    EXPECT_FALSE(global.hasProperty("scale")) << "gone from the capture";
+    EXPECT_EQ(merged.getChildWithName("Sfz").getNumChildren(), 2) << "an unchanged list stays whole";
+    EXPECT_FALSE((bool) merged.getChildWithName("Fx").getChildWithName("Left")["on"]);
+    EXPECT_TRUE(Corvi::sameTree(merged.getChildWithName("Mixer"), now[3])) << "a child the kept tree lacks comes whole";
+    EXPECT_EQ(merged["name"].toString(), "song");
+    EXPECT_EQ(kept.getChildWithName("Global")["tempo"].toString(), "90") << "the kept tree itself is left alone";
+}
+} // namespace
