@@ -3,6 +3,7 @@
 #include "base/MidiAppend.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Corvi
 {
@@ -10,6 +11,7 @@ void EventSpans::prepare(int bytes)
 {
     carried.ensureSize(static_cast<size_t>(std::max(bytes, 0)));
     streamSample = 0;
+    pacedFrom = 0;
 }
 
 int EventSpans::takeCarried(juce::MidiBuffer& block)
@@ -32,26 +34,27 @@ int EventSpans::positionOf(const juce::MidiMessageMetadata& meta) const
     return std::clamp(meta.samplePosition, 0, std::max(length - 1, 0));
 }
 
-bool EventSpans::onGridLine(int sample) const
+int EventSpans::firstPacedSample() const
 {
-    return (streamSample + sample) % kControlGrid == 0;
+    const int64_t wait = pacedFrom - streamSample;
+    return static_cast<int>(std::clamp<int64_t>(wait, 0, std::numeric_limits<int>::max()));
 }
 
-int EventSpans::gridLineAt(int sample) const
+EventSpans::Flush EventSpans::flushEnd(int start) const
 {
-    const int64_t at = streamSample + sample;
-    const int64_t line = (at + kControlGrid - 1) / kControlGrid * kControlGrid;
-    return static_cast<int>(line - streamSample);
-}
-
-EventSpans::Iterator EventSpans::flushEnd(int start) const
-{
-    const bool gridLine = onGridLine(start);
-    Iterator through = cursor;
+    // A value due where the block ends waits for the next block, whose
+    // events at its first sample may come with it.
+    const bool pacedNow = start >= firstPacedSample() && (start < length || length == 0);
+    Flush flush{cursor};
     for (auto it = cursor; it != finish && positionOf(*it) <= start; ++it)
-        if (gridLine || timing(*it) == EventTiming::exact)
-            through = std::next(it);
-    return through;
+    {
+        const EventTiming kind = timing(*it);
+        if (kind == EventTiming::exact || pacedNow)
+            flush.through = std::next(it);
+        if (kind == EventTiming::paced && pacedNow)
+            flush.paced = true;
+    }
+    return flush;
 }
 
 int EventSpans::spanEnd(int start) const
@@ -62,18 +65,18 @@ int EventSpans::spanEnd(int start) const
         const EventTiming kind = timing(*it);
         if (kind == EventTiming::exact)
             return std::max(positionOf(*it), start);
-        if (kind == EventTiming::onGrid)
+        if (kind == EventTiming::paced)
             break;
     }
     if (it == finish)
         return length;
-    // The first controller value takes effect on its grid line, or with an
-    // exact event before it.
-    const int line = std::min(gridLineAt(positionOf(*it)), length);
-    for (++it; it != finish && positionOf(*it) < line; ++it)
+    // The first paced value takes effect as the pacing allows, or with an
+    // exact event before that.
+    const int at = std::min(std::max(positionOf(*it), firstPacedSample()), length);
+    for (++it; it != finish && positionOf(*it) < at; ++it)
         if (timing(*it) == EventTiming::exact)
             return positionOf(*it);
-    return line;
+    return at;
 }
 
 void EventSpans::end()

@@ -5,15 +5,18 @@
 //
 // - an event that must take effect at its own sample (a note, a program
 //   change, the pedal) ends a span there;
-// - a controller value or a bend takes effect on a grid of kControlGrid
-//   samples counted from the stream's start, or earlier at the next event
-//   that must take effect at its own sample, so that dense controller data
-//   cuts few spans and the order of events is kept; the grid does not
-//   depend on how the host cuts its blocks;
+// - a controller value or a bend is paced: it takes effect at its own sample
+//   unless a paced event took effect less than kControlSpacing samples
+//   before; then at the end of that spacing, or earlier with the next event
+//   that must take effect at its own sample, so that the order of events is
+//   kept. Dense controller data so cuts at most one span in kControlSpacing
+//   samples, and where a value takes effect depends only on the events
+//   before it: neither on how the host cuts its blocks nor on where the
+//   stream started (a recorded song played back lands where it was played);
 // - an event that changes nothing that sounds cuts no span at all.
 //
 // An event past the block's end takes effect at its last sample, those of
-// an empty block before the next block's first sample. What the grid puts
+// an empty block before the next block's first sample. What the pacing puts
 // after the block's end is carried to the next block's first events.
 //
 // Audio thread, except prepare (host prepare, no block running).
@@ -27,22 +30,22 @@ namespace Corvi
 {
 enum class EventTiming
 {
-    exact,  // at its own sample
-    onGrid, // at the next grid line, or with the next exact event if that comes first
-    inert   // at any time: it changes nothing that sounds
+    exact, // at its own sample
+    paced, // at its own sample, or later as the pacing of controller data allows
+    inert  // at any time: it changes nothing that sounds
 };
 
 class EventSpans
 {
 public:
     // 0.67 ms at 48 kHz.
-    static constexpr int kControlGrid = 32;
+    static constexpr int kControlSpacing = 32;
     using Timing = std::function<EventTiming(const juce::MidiMessageMetadata&)>;
 
     explicit EventSpans(Timing timingOf) : timing(std::move(timingOf)) {}
 
-    // Host prepare: room for carried events; the grid counts from the next
-    // block's first sample. Events still carried take effect there.
+    // Host prepare: room for carried events; the stream starts anew with the
+    // next block. Events still carried take effect at its first sample.
     void prepare(int bytes);
 
     // Audio thread, first of a block: the events carried from the block
@@ -59,9 +62,11 @@ public:
     template <typename Route>
     void routeAt(int start, Route&& route)
     {
-        const auto through = flushEnd(start);
-        for (; cursor != through; ++cursor)
+        const Flush flush = flushEnd(start);
+        for (; cursor != flush.through; ++cursor)
             route(*cursor);
+        if (flush.paced)
+            pacedFrom = streamSample + start + kControlSpacing;
     }
 
     // Audio thread: where the span from `start` ends: the sample of the next
@@ -74,12 +79,17 @@ public:
 
 private:
     using Iterator = juce::MidiBufferIterator;
+    struct Flush
+    {
+        Iterator through;   // past the last event handed over
+        bool paced = false; // whether a paced event is among them
+    };
 
     int positionOf(const juce::MidiMessageMetadata& meta) const;
-    bool onGridLine(int sample) const;
-    int gridLineAt(int sample) const;
-    // Past the events that take effect at span start `start`.
-    Iterator flushEnd(int start) const;
+    // The first sample of the block at which a paced event may take effect.
+    int firstPacedSample() const;
+    // The events that take effect at span start `start`.
+    Flush flushEnd(int start) const;
 
     Timing timing;
     juce::MidiBuffer carried;
@@ -87,5 +97,6 @@ private:
     Iterator finish;
     int length = 0;
     int64_t streamSample = 0; // the block's first sample, counted from the stream's start
+    int64_t pacedFrom = 0;    // the stream's first sample at which a paced event may take effect
 };
 } // namespace Corvi

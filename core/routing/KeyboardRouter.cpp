@@ -59,7 +59,7 @@ EventTiming KeyboardRouter::timingOf(const juce::MidiMessage& m) const
         return learned || note >= kLowestPlayedNote ? EventTiming::exact : EventTiming::inert;
     }
     if (m.isPitchWheel())
-        return EventTiming::onGrid;
+        return EventTiming::paced;
     if (m.isProgramChange())
         return EventTiming::exact;
     if (m.isController())
@@ -73,8 +73,8 @@ EventTiming KeyboardRouter::controllerTiming(int number) const
         return EventTiming::exact;
     const int action = RemoteMap::get().findAction(RemoteMap::controller, number);
     if (action >= 0)
-        return remoteEntries()[static_cast<size_t>(action)].continuous ? EventTiming::onGrid : EventTiming::exact;
-    return remotes.isControllerClaimed(number) ? EventTiming::onGrid : EventTiming::inert;
+        return remoteEntries()[static_cast<size_t>(action)].continuous ? EventTiming::paced : EventTiming::exact;
+    return remotes.isControllerClaimed(number) ? EventTiming::paced : EventTiming::inert;
 }
 
 void KeyboardRouter::choke(int note)

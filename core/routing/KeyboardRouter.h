@@ -44,7 +44,7 @@ public:
     void route(const juce::MidiMessage& message);
     // When routing the event must take effect: notes, program changes, the
     // pedal, all-notes-off and learned presses at their own sample; pitch bend
-    // and controller values on the grid; what reaches nothing (dropped notes,
+    // and controller values paced; what reaches nothing (dropped notes,
     // controllers that no one claims, other messages) at any time. Audio thread.
     EventTiming timingOf(const juce::MidiMessage& message) const;
     // A host's choke of one key: routed as its release, but every voice it

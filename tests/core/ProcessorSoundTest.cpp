@@ -214,46 +214,65 @@ float largestDifference(const std::vector<float>& a, const std::vector<float>& b
 }
 } // namespace
 
-// A bend takes effect on the control grid counted from the stream's start,
-// whatever the host's blocks; a controller value still takes effect before
-// a note that follows it.
-TEST_F(ProcessorSound, ControllerValuesTakeEffectOnTheGridAndKeepTheirOrder)
+// A bend takes effect at its own sample; in a dense stream at most once in
+// the pacing's spacing, with the latest value, whatever the host's blocks and
+// wherever the stream starts; a controller value still takes effect before a
+// note that follows it.
+TEST_F(ProcessorSound, ControllerValuesArePacedAndKeepTheirOrder)
 {
     constexpr int kLength = 8192;
-    constexpr int kGridLine = 32 * Corvi::EventSpans::kControlGrid;
-    const juce::MidiMessage bend = juce::MidiMessage::pitchWheel(1, 12000);
-    const auto bentAt = [&](int at, int blockLength) {
-        return renderStream({{on(72), 0}, {bend, at}}, kLength, blockLength);
-    };
-    const auto onTheLine = bentAt(kGridLine, kBlock);
-    EXPECT_GT(largestDifference(onTheLine, renderStream({{on(72), 0}}, kLength, kBlock)), 0.01f) << "the bend is heard";
-    for (const int blockLength : {1, 100, kBlock, 4096})
-        EXPECT_LT(largestDifference(bentAt(kGridLine - 20, blockLength), onTheLine), 1.0e-6f) << blockLength;
+    constexpr int kSpacing = Corvi::EventSpans::kControlSpacing;
+    constexpr int kFirstBend = 1000;
+    constexpr int kBends = 200;
+    constexpr int kShift = 7;
+    const auto bendOf = [](int i) { return juce::MidiMessage::pitchWheel(1, 8192 + 20 * i); };
+    // A bend on every sample, and what the pacing makes of it: the value
+    // that stands at each spacing's start, the last one a spacing after.
+    std::vector<std::pair<juce::MidiMessage, int>> dense{{on(72), 0}}, paced{{on(72), 0}}, shifted{{on(72), kShift}};
+    for (int i = 0; i < kBends; ++i)
+    {
+        dense.push_back({bendOf(i), kFirstBend + i});
+        shifted.push_back({bendOf(i), kFirstBend + kShift + i});
+    }
+    for (int at = 0; at < kBends - 1 + kSpacing; at += kSpacing)
+        paced.push_back({bendOf(std::min(at, kBends - 1)), kFirstBend + at});
+    const auto expected = renderStream(paced, kLength, kBlock);
+    EXPECT_GT(largestDifference(expected, renderStream({{on(72), 0}}, kLength, kBlock)), 0.01f)
+        << "the bends are heard";
+    for (const int blockLength : {1, 3, 31, 100, kBlock, 4096})
+        EXPECT_LT(largestDifference(renderStream(dense, kLength, blockLength), expected), 1.0e-6f) << blockLength;
+    const auto later = renderStream(shifted, kLength + kShift, 100);
+    EXPECT_LT(largestDifference(std::vector<float>(later.begin() + kShift, later.end()), expected), 1.0e-6f)
+        << "where the stream starts moves nothing";
 
-    // The transposition's controller comes a sample before the note, both before a grid line: the
-    // note is transposed and starts at its own sample.
+    // The transposition's controller comes a sample before the note, and
+    // within the spacing of the one before it: the note is transposed and
+    // starts at its own sample.
     const auto transposeOnController20 = [](CorvinthalProcessor& p) { p.ccNumbers[3] = 20; };
-    const auto played = renderStream({{cc(20, 127), kGridLine - 20}, {on(60), kGridLine - 19}}, kLength, kBlock,
-                                     transposeOnController20);
+    constexpr int kNoteAt = 2 * kFirstBend;
+    const auto played = renderStream({{cc(20, 0), kNoteAt - 30}, {cc(20, 127), kNoteAt - 20}, {on(60), kNoteAt - 19}},
+                                     kLength, kBlock, transposeOnController20);
     const auto first = std::find_if(played.begin(), played.end(), [](float x) { return std::abs(x) > 1.0e-6f; });
-    EXPECT_NEAR(first - played.begin(), kGridLine - 19, 1) << "the note starts at its own sample";
+    EXPECT_NEAR(first - played.begin(), kNoteAt - 19, 1) << "the note starts at its own sample";
     constexpr int kTail = 4096;
     EXPECT_NEAR(Corvi::test::measurePitchHz(played.data() + kLength - kTail, kTail, kRate, 100.0, 2000.0),
                 Corvi::test::SineRoot::pitchOfKey(60 + 11), 2.0);
 }
-// A bend whose grid line falls after its block takes effect in the next
+// A bend that the pacing puts after its block takes effect in the next
 // block, and a song being recorded keeps it once, at its own beat.
 TEST_F(ProcessorSound, ABendCarriedIntoTheNextBlockIsRecordedOnce)
 {
-    constexpr int kShortBlock = 500; // not on the grid: a bend at 490 takes effect at 512
+    constexpr int kShortBlock = 500; // the bend at 490 waits for 480 + 32, past the block
     processor->songRecorder.arm({});
-    block({{on(72), 0}, {juce::MidiMessage::pitchWheel(1, 12000), 490}}, kShortBlock);
-    EXPECT_EQ(processor->engine.channels[16].bendPosition, 0.0f) << "not yet in the block it came with";
+    block({{on(72), 0}, {juce::MidiMessage::pitchWheel(1, 9000), 480}, {juce::MidiMessage::pitchWheel(1, 12000), 490}},
+          kShortBlock);
+    const float first = processor->engine.channels[16].bendPosition;
+    EXPECT_GT(first, 0.0f) << "the first bend at its own sample";
     block({}, kShortBlock);
-    EXPECT_GT(processor->engine.channels[16].bendPosition, 0.4f);
+    EXPECT_GT(processor->engine.channels[16].bendPosition, first) << "the second in the next block";
     processor->songRecorder.stop();
     const auto& events = processor->songRecorder.events;
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[1].status, 0xE0);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2].status, 0xE0);
 }
 } // namespace
