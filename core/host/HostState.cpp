@@ -88,31 +88,31 @@ void HostState::takeCurrentAsKnown()
     updateKnown();
 }
 
-std::optional<SetChildren> HostState::nextSave()
+std::optional<SetLook> HostState::nextSave()
 {
-    SetChildren children;
-    if (set.buildSetFn && set.setChildrenFn)
-        children = set.setChildrenFn();
+    SetLook look;
+    if (set.buildSetFn && set.setLookFn)
+        look = set.setLookFn();
     else
     {
         const juce::ValueTree tree = set.buildSetFn ? set.buildSetFn() : keptTreeWithChanges();
         if (! tree.isValid())
             return std::nullopt;
         for (const auto& child : tree)
-            children.push_back(child);
+            look.add(child);
     }
-    for (const auto& child : children)
+    for (const auto& child : look.children())
         if (child.hasType(kGlobalState))
-            return mayWrite(child) ? std::optional(std::move(children)) : std::nullopt;
-    return mayWrite({}) ? std::optional(std::move(children)) : std::nullopt;
+            return mayWrite(child) ? std::optional(std::move(look)) : std::nullopt;
+    return mayWrite({}) ? std::optional(std::move(look)) : std::nullopt;
 }
 
 bool HostState::updateKnown()
 {
     Shared& s = *shared;
     auto next = nextSave();
-    const auto same = [](const std::optional<SetChildren>& a, const std::optional<SetChildren>& b)
-    { return a.has_value() == b.has_value() && (! a.has_value() || sameTrees(*a, *b)); };
+    const auto same = [](const std::optional<SetLook>& a, const std::optional<SetLook>& b)
+    { return a.has_value() == b.has_value() && (! a.has_value() || a->isAlike(*b)); };
     if (! std::exchange(s.known, true))
     {
         s.knownSave = std::move(next);

@@ -20,6 +20,8 @@
 // later); what a restore or a new main window brings in before the tree first
 // holds still is theirs, not a change.
 
+#include "core/host/SetChanges.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -43,10 +45,10 @@ struct SetLink
     std::function<void(const juce::ValueTree&)> applySetFn;
     // Installed by the main window: builds the current set tree.
     std::function<juce::ValueTree()> buildSetFn;
-    // Installed by the main window: the children of the tree that buildSetFn
-    // would build now, for a look of the state watch. A child may be one the
-    // window keeps for itself: read them, never add one to another tree.
-    std::function<SetChildren()> setChildrenFn;
+    // Installed by the main window: the tree that buildSetFn would build now,
+    // as a look of the state watch reads it. A part may be one the window
+    // keeps for itself: read them, never add one to another tree.
+    std::function<SetLook()> setLookFn;
     // The tree kept while no main window exists. Message thread.
     juce::ValueTree pendingTree;
     // A host state was restored; never cleared.
@@ -123,14 +125,14 @@ private:
         // The last kept tree with changes, and the own children it was made with.
         juce::ValueTree merged;
         SetChildren mergedFrom;
-        // What the host last restored or was told about: the children of
-        // the tree a save would write then (none when it writes nothing).
-        std::optional<SetChildren> knownSave;
+        // What the host last restored or was told about: the tree a save
+        // would write then (none when it writes nothing).
+        std::optional<SetLook> knownSave;
         bool known = false;
         // Since a restore or a new window: the tree has not yet held still.
         bool settling = false;
         // A change seen at the last look, told when the next look finds it again.
-        std::optional<SetChildren> candidateSave;
+        std::optional<SetLook> candidateSave;
         bool hasCandidate = false;
     };
 
@@ -143,7 +145,7 @@ private:
     // The bytes a save of this tree writes; empty when it writes nothing.
     juce::MemoryBlock bytesOf(const juce::ValueTree& tree) const;
     // Message thread: what a save would write now; nothing when it writes nothing.
-    std::optional<SetChildren> nextSave();
+    std::optional<SetLook> nextSave();
     // Message thread, under the lock: one look; true when a change is to be told.
     bool updateKnown();
 

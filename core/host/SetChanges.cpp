@@ -1,5 +1,6 @@
 #include "core/host/SetChanges.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -143,6 +144,56 @@ bool sameTrees(const std::vector<juce::ValueTree>& a, const std::vector<juce::Va
         if (! sameTree(a[i], b[i]))
             return false;
     return true;
+}
+
+juce::ValueTree shellOf(const juce::ValueTree& tree)
+{
+    juce::ValueTree shell(tree.getType());
+    shell.copyPropertiesFrom(tree, nullptr);
+    return shell;
+}
+
+void SetLook::add(const juce::ValueTree& child)
+{
+    const bool hasGrandchildren =
+        std::any_of(child.begin(), child.end(), [](const juce::ValueTree& c) { return c.getNumChildren() > 0; });
+    if (! hasGrandchildren)
+    {
+        trees.push_back(child);
+        tops.push_back(child);
+        shape.push_back(kWhole);
+        return;
+    }
+    addShell(shellOf(child), child.getNumChildren());
+    for (const auto& inner : child)
+    {
+        addInnerShell(shellOf(inner), inner.getNumChildren());
+        for (const auto& grandchild : inner)
+            addPart(grandchild);
+    }
+}
+
+void SetLook::addShell(const juce::ValueTree& shell, int children)
+{
+    trees.push_back(shell);
+    tops.push_back(shell);
+    shape.push_back(children);
+}
+
+void SetLook::addInnerShell(const juce::ValueTree& shell, int children)
+{
+    trees.push_back(shell);
+    shape.push_back(children);
+}
+
+void SetLook::addPart(const juce::ValueTree& grandchild)
+{
+    trees.push_back(grandchild);
+}
+
+bool SetLook::isAlike(const SetLook& other) const
+{
+    return shape == other.shape && sameTrees(trees, other.trees);
 }
 
 juce::ValueTree withChanges(const juce::ValueTree& kept, const std::vector<juce::ValueTree>& before,

@@ -14,6 +14,40 @@ namespace Corvi
 bool sameTree(const juce::ValueTree& a, const juce::ValueTree& b);
 bool sameTrees(const std::vector<juce::ValueTree>& a, const std::vector<juce::ValueTree>& b);
 
+// The type and properties of `tree`, without its children.
+juce::ValueTree shellOf(const juce::ValueTree& tree);
+
+// A set as one look of the state watch reads it, child by child in the set's
+// order, so that a look needs no large child built whole: a child is read
+// either whole or in parts (its shell, then for each of its children that
+// one's shell followed by its own children whole). Two looks are alike
+// exactly when the sets they read would encode alike, however each child was
+// read.
+class SetLook
+{
+public:
+    // A child of the set, in parts when it has grandchildren, else whole.
+    void add(const juce::ValueTree& child);
+    // A child read in parts: its shell and how many children it has, each
+    // to follow through addInnerShell.
+    void addShell(const juce::ValueTree& shell, int children);
+    // A child of that child: its shell and how many children it has, each
+    // to follow through addPart.
+    void addInnerShell(const juce::ValueTree& shell, int children);
+    void addPart(const juce::ValueTree& grandchild);
+
+    // The set's children, whole or as their shells.
+    const std::vector<juce::ValueTree>& children() const { return tops; }
+    bool isAlike(const SetLook& other) const;
+
+private:
+    static constexpr int kWhole = -1;
+    std::vector<juce::ValueTree> trees, tops;
+    // For each child kWhole or its number of children, then for each of
+    // those its number of children.
+    std::vector<int> shape;
+};
+
 // `kept` with what changed from `before` to `now`, each a list of children of
 // one type apiece: a child that is alike in both stays as `kept` has it
 // (also when `kept` lacks it); one that changed takes, property by property,

@@ -28,6 +28,64 @@ TEST(SetChanges, TreesAreAlikeExactlyWhenTheirBytesAre)
         EXPECT_EQ(Corvi::sameTree(base, other), bytesOf(base) == bytesOf(other)) << other.toXmlString();
 }
 
+juce::ValueTree slot(int index, float gain)
+{
+    return juce::ValueTree("Slot", {{"index", index}}, {juce::ValueTree("Key", {{"gain", gain}})});
+}
+
+// A child read in parts by the one that keeps them, as its own part-by-part
+// look gives them.
+Corvi::SetLook inParts(const juce::ValueTree& child)
+{
+    Corvi::SetLook look;
+    look.addShell(Corvi::shellOf(child), child.getNumChildren());
+    for (const auto& inner : child)
+    {
+        look.addInnerShell(Corvi::shellOf(inner), inner.getNumChildren());
+        for (const auto& part : inner)
+            look.addPart(part);
+    }
+    return look;
+}
+
+Corvi::SetLook whole(const juce::ValueTree& child)
+{
+    Corvi::SetLook look;
+    look.add(child);
+    return look;
+}
+
+// A child read in parts is alike a child read whole exactly when a save would
+// write the two alike: also when the same parts sit under other children.
+TEST(SetChanges, ALookInPartsIsAlikeExactlyWhenTheBytesAre)
+{
+    const juce::ValueTree base("Sounds", {{"mode", 1}},
+                               {juce::ValueTree("Solo", {}, {slot(0, 0.5f), slot(1, 0.5f)}),
+                                juce::ValueTree("Style", {}, {slot(0, 0.5f)})});
+    const std::vector<juce::ValueTree> others{
+        juce::ValueTree("Sounds", {{"mode", 1}},
+                        {juce::ValueTree("Solo", {}, {slot(0, 0.5f)}),
+                         juce::ValueTree("Style", {}, {slot(1, 0.5f), slot(0, 0.5f)})}),
+        juce::ValueTree("Sounds", {{"mode", 1}},
+                        {juce::ValueTree("Solo", {}, {slot(0, 0.5f), slot(1, 0.7f)}),
+                         juce::ValueTree("Style", {}, {slot(0, 0.5f)})}),
+        juce::ValueTree("Sounds", {{"mode", 0}},
+                        {juce::ValueTree("Solo", {}, {slot(0, 0.5f), slot(1, 0.5f)}),
+                         juce::ValueTree("Style", {}, {slot(0, 0.5f)})}),
+        juce::ValueTree("Sounds", {{"mode", 1}},
+                        {juce::ValueTree("Solo", {}, {slot(0, 0.5f), slot(1, 0.5f), slot(0, 0.5f)}),
+                         juce::ValueTree("Style", {})}),
+    };
+    EXPECT_TRUE(inParts(base).isAlike(whole(base.createCopy())));
+    EXPECT_TRUE(whole(base).isAlike(inParts(base.createCopy())));
+    for (const auto& other : others)
+    {
+        const bool alike = bytesOf(base) == bytesOf(other);
+        EXPECT_EQ(inParts(base).isAlike(whole(other)), alike) << other.toXmlString();
+        EXPECT_EQ(whole(base).isAlike(inParts(other)), alike) << other.toXmlString();
+    }
+}
+
 // A kept tree takes what changed between two captures, and keeps the rest as it has it.
 TEST(SetChanges, AKeptTreeTakesOnlyWhatChanged)
 {

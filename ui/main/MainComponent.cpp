@@ -78,7 +78,7 @@ MainComponent::~MainComponent()
     if (processor.buildSetFn)
         processor.keepSetWhileClosed(sets != nullptr ? sets->tree.buildLastSnapshot() : processor.buildSetFn());
     processor.buildSetFn = nullptr;
-    processor.setChildrenFn = nullptr;
+    processor.setLookFn = nullptr;
     processor.applySetFn = nullptr;
     processor.presetReappliedFn = nullptr;
     processor.folderManager.onChanged = nullptr;

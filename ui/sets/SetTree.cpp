@@ -26,10 +26,21 @@ juce::Identifier jumpId(int row)
 
 SetTree::SetTree(CorvinthalProcessor& p, StylesTab& s, Hooks h) : processor(p), styles(s), hooks(std::move(h)) {}
 
-SetChildren SetTree::children() const
+SetLook SetTree::look() const
+{
+    SetLook look;
+    if (hooks.addSoundsToLook)
+        hooks.addSoundsToLook(look);
+    else
+        look.add(hooks.captureSounds ? hooks.captureSounds() : juce::ValueTree(kSounds));
+    for (const auto& child : childrenAfterSounds())
+        look.add(child);
+    return look;
+}
+
+SetChildren SetTree::childrenAfterSounds() const
 {
     SetChildren all;
-    all.push_back(hooks.captureSounds ? hooks.captureSounds() : juce::ValueTree(kSounds));
     for (auto& child : processor.captureSetChildren())
     {
         if (child.hasType(kSectionFx))
@@ -67,9 +78,13 @@ juce::ValueTree SetTree::buildLastSnapshot() const
 juce::ValueTree SetTree::assemble(bool copyKept) const
 {
     juce::ValueTree root(kRoot);
-    for (const auto& child : children())
-        // The SOUNDS page keeps its child for itself; a set gets a copy while the page lives.
-        root.appendChild(copyKept && child.hasType(kSounds) ? child.createCopy() : child, nullptr);
+    // The SOUNDS page keeps its child for itself; a set gets a copy while the page lives.
+    if (copyKept || ! hooks.releaseSounds)
+        root.appendChild(hooks.captureSounds ? hooks.captureSounds().createCopy() : juce::ValueTree(kSounds), nullptr);
+    else
+        root.appendChild(hooks.releaseSounds(), nullptr);
+    for (const auto& child : childrenAfterSounds())
+        root.appendChild(child, nullptr);
     return root;
 }
 

@@ -26,6 +26,12 @@ public:
         // SOUNDS page: its "SoundsState" child, a tree the page keeps for
         // itself while nothing in it changes (read it, add only a copy to a tree).
         std::function<juce::ValueTree()> captureSounds;
+        // SOUNDS page: adds its child to a look of the state watch, in parts
+        // it keeps for itself (read them, never add one to a tree).
+        std::function<void(SetLook&)> addSoundsToLook;
+        // SOUNDS page: its child for the snapshot of a window that goes, made
+        // of the parts the page kept, which it reads no more.
+        std::function<juce::ValueTree()> releaseSounds;
         // The "SfzParams" child; an invalid tree when no slot plays an SFZ instrument.
         std::function<juce::ValueTree()> captureSfzParams;
         std::function<void(const juce::ValueTree&)> applySounds;
@@ -60,9 +66,9 @@ public:
     // The snapshot of a window that goes: the page's kept trees go into it as
     // they are, and the page reads them no more.
     juce::ValueTree buildLastSnapshot() const;
-    // The children of the snapshot, in its order, the SOUNDS page's being
-    // the page's own kept tree.
-    SetChildren children() const;
+    // The snapshot as one look of the state watch reads it; the SOUNDS page's
+    // child in the parts the page keeps.
+    SetLook look() const;
     void applyPayload(const juce::ValueTree& tree);
     // Applies "zestorMode" of a "UiState" tree alone (off when missing).
     void applyMacroEngagedState(const juce::ValueTree& uiState);
@@ -74,6 +80,8 @@ public:
 
 private:
     juce::ValueTree assemble(bool copyKept) const;
+    // The children that follow the SOUNDS page's, in their order.
+    SetChildren childrenAfterSounds() const;
     void applyStyleLevels(const juce::ValueTree& tree);
     void applyStyle(const juce::ValueTree& global, const juce::ValueTree& link);
     void applyJumps(const juce::ValueTree& jumps);

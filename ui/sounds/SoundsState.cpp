@@ -16,6 +16,8 @@ const juce::Identifier kIndex{"index"}, kPatch{"patch"}, kIsDrum{"isDrum"}, kRef
     kFrozen{"frozen"}, kSolo{"solo"}, kMonoRetrigNew{"monoRetrigNew"};
 
 constexpr int kHarmonyDefaultPatch = 49;
+// The solo bank and the style bank.
+constexpr int kBanks = 2;
 constexpr float kKeyTolerance = 1e-6f;
 
 int slotIndexOf(const juce::ValueTree& child)
@@ -73,7 +75,7 @@ juce::ValueTree SoundsTab::keptState() const
     if (keptSounds.has_value() && *keptSounds == saved && keptSoundsState.isValid())
         return keptSoundsState;
     // A new tree, never the kept one changed: readers may still hold that.
-    keptSoundsState = buildState(saved);
+    keptSoundsState = buildState(saved, true);
     keptSounds = std::move(saved);
     return keptSoundsState;
 }
@@ -108,7 +110,44 @@ SoundsTab::SavedSounds SoundsTab::savedSounds() const
     return saved;
 }
 
-juce::ValueTree SoundsTab::buildState(const SavedSounds& saved) const
+juce::ValueTree SoundsTab::buildState(const SavedSounds& saved, bool copyKept) const
+{
+    auto state = stateShell(saved);
+    for (const bool solo : {true, false})
+    {
+        juce::ValueTree bank(solo ? kSoloSlots : kStyleSlots);
+        for (int i = 0; i < kSlots; ++i)
+        {
+            const auto& element = slotElement((solo ? saved.solo : saved.style)[(size_t) i], solo, i);
+            bank.appendChild(copyKept ? element.createCopy() : element, nullptr);
+        }
+        state.appendChild(bank, nullptr);
+    }
+    return state;
+}
+
+void SoundsTab::addToLook(Corvi::SetLook& look) const
+{
+    const auto saved = savedSounds();
+    look.addShell(stateShell(saved), kBanks);
+    for (const bool solo : {true, false})
+    {
+        look.addInnerShell(juce::ValueTree(solo ? kSoloSlots : kStyleSlots), kSlots);
+        for (int i = 0; i < kSlots; ++i)
+            look.addPart(slotElement((solo ? saved.solo : saved.style)[(size_t) i], solo, i));
+    }
+}
+
+juce::ValueTree SoundsTab::releaseState()
+{
+    auto state = buildState(savedSounds(), false);
+    keptSlots = {};
+    keptSounds.reset();
+    keptSoundsState = juce::ValueTree();
+    return state;
+}
+
+juce::ValueTree SoundsTab::stateShell(const SavedSounds& saved)
 {
     juce::ValueTree state(kSoundsState);
     state.setProperty(kSoloMode, saved.soloMode, nullptr);
@@ -118,21 +157,14 @@ juce::ValueTree SoundsTab::buildState(const SavedSounds& saved) const
     state.setProperty(kSelectedPack, saved.selectedPack, nullptr);
     state.setProperty(kSelectedTimbre, saved.selectedTimbre, nullptr);
     state.setProperty(kPackPage, saved.packPage, nullptr);
-    for (const bool solo : {true, false})
-    {
-        juce::ValueTree bank(solo ? kSoloSlots : kStyleSlots);
-        for (int i = 0; i < kSlots; ++i)
-            bank.appendChild(slotElement((solo ? saved.solo : saved.style)[(size_t) i], solo, i), nullptr);
-        state.appendChild(bank, nullptr);
-    }
     return state;
 }
 
-juce::ValueTree SoundsTab::slotElement(const SavedSlot& saved, bool solo, int i) const
+const juce::ValueTree& SoundsTab::slotElement(const SavedSlot& saved, bool solo, int i) const
 {
     auto& kept = keptSlots[(size_t) ((solo ? 0 : kSlots) + i)];
     if (kept.has_value() && kept->saved == saved)
-        return kept->tree.createCopy();
+        return kept->tree;
     auto slot = Corvi::CorviStateXml::saveSlot(saved.params);
     slot.setProperty(kIndex, i, nullptr);
     slot.setProperty(kPatch, saved.patch, nullptr);
@@ -151,7 +183,7 @@ juce::ValueTree SoundsTab::slotElement(const SavedSlot& saved, bool solo, int i)
         slot.setProperty(kOctaveBias, saved.octaveBias, nullptr);
     }
     kept = KeptSlot{saved, slot};
-    return slot.createCopy();
+    return kept->tree;
 }
 
 juce::ValueTree SoundsTab::captureSfzParams() const

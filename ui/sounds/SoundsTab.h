@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/host/SetChanges.h"
 #include "model/GeneralMidiNames.h"
 #include "model/SlotParams.h"
 #include "ui/sounds/InstrImageDisplay.h"
@@ -244,6 +245,13 @@ public:
     // of changes, so that looking at it again costs no rebuilding: read it,
     // never add it to another tree (captureState gives a copy).
     juce::ValueTree keptState() const;
+    // Adds the "SoundsState" child to a look of the state watch, in parts: a
+    // slot's part is the element the page keeps while the slot is unchanged,
+    // so that a look after an edit builds only the edited slot's.
+    void addToLook(Corvi::SetLook& look) const;
+    // The "SoundsState" tree made of the elements the page kept, which it
+    // then forgets; for the last set of a window that goes.
+    juce::ValueTree releaseState();
     void applyState(const juce::ValueTree& state);
     // The set's "SfzParams" child: the SFZ records of the slots whose SFZ
     // instrument is active; an invalid tree when none is.
@@ -356,9 +364,14 @@ private:
         juce::String shownKit;
     };
     SavedSounds savedSounds() const;
-    juce::ValueTree buildState(const SavedSounds& saved) const;
-    // The slot's element in a new tree, built again only when the slot changed.
-    juce::ValueTree slotElement(const SavedSlot& saved, bool solo, int slot) const;
+    // A new "SoundsState" tree, of copies of the kept slot elements or of
+    // those elements themselves.
+    juce::ValueTree buildState(const SavedSounds& saved, bool copyKept) const;
+    // The "SoundsState" tree's type and properties.
+    static juce::ValueTree stateShell(const SavedSounds& saved);
+    // The slot's element as the page keeps it, built again only when the slot
+    // changed: read it, add only a copy to a tree.
+    const juce::ValueTree& slotElement(const SavedSlot& saved, bool solo, int slot) const;
     // The player or a set stored the slot's sound: it shows what it holds.
     void endStyleShown(int slot) { styleShown[(size_t) slot] = {}; }
     void showSlotPatch(bool solo, int slot, int number);

@@ -58,7 +58,7 @@ SetsWorkflow::SetsWorkflow(MainComponent& w, StylesTab& s)
     bindButtons();
     auto& p = window.processor;
     p.buildSetFn = [this] { return tree.buildSnapshot(); };
-    p.setChildrenFn = [this] { return tree.children(); };
+    p.setLookFn = [this] { return tree.look(); };
     p.applySetFn = [this](const juce::ValueTree& set)
     {
         if (set.isValid())

@@ -43,6 +43,8 @@ void bindSoundsSetHooks(MainComponent& window, SetTree::Hooks& hooks)
     if (page == nullptr)
         return;
     hooks.captureSounds = [page] { return page->keptState(); };
+    hooks.addSoundsToLook = [page](Corvi::SetLook& look) { page->addToLook(look); };
+    hooks.releaseSounds = [page] { return page->releaseState(); };
     hooks.captureSfzParams = [page] { return page->captureSfzParams(); };
     hooks.applySounds = [page](const juce::ValueTree& tree) { page->applyState(tree); };
     hooks.applySfzParams = [page](const juce::ValueTree& tree) { page->applySfzParams(tree); };
