@@ -59,9 +59,9 @@ Corvi::SetLook whole(const juce::ValueTree& child)
 // write the two alike: also when the same parts sit under other children.
 TEST(SetChanges, ALookInPartsIsAlikeExactlyWhenTheBytesAre)
 {
-    const juce::ValueTree base("Sounds", {{"mode", 1}},
-                               {juce::ValueTree("Solo", {}, {slot(0, 0.5f), slot(1, 0.5f)}),
-                                juce::ValueTree("Style", {}, {slot(0, 0.5f)})});
+    const juce::ValueTree base(
+        "Sounds", {{"mode", 1}},
+        {juce::ValueTree("Solo", {}, {slot(0, 0.5f), slot(1, 0.5f)}), juce::ValueTree("Style", {}, {slot(0, 0.5f)})});
     const std::vector<juce::ValueTree> others{
         juce::ValueTree("Sounds", {{"mode", 1}},
                         {juce::ValueTree("Solo", {}, {slot(0, 0.5f)}),
@@ -72,9 +72,9 @@ TEST(SetChanges, ALookInPartsIsAlikeExactlyWhenTheBytesAre)
         juce::ValueTree("Sounds", {{"mode", 0}},
                         {juce::ValueTree("Solo", {}, {slot(0, 0.5f), slot(1, 0.5f)}),
                          juce::ValueTree("Style", {}, {slot(0, 0.5f)})}),
-        juce::ValueTree("Sounds", {{"mode", 1}},
-                        {juce::ValueTree("Solo", {}, {slot(0, 0.5f), slot(1, 0.5f), slot(0, 0.5f)}),
-                         juce::ValueTree("Style", {})}),
+        juce::ValueTree(
+            "Sounds", {{"mode", 1}},
+            {juce::ValueTree("Solo", {}, {slot(0, 0.5f), slot(1, 0.5f), slot(0, 0.5f)}), juce::ValueTree("Style", {})}),
     };
     EXPECT_TRUE(inParts(base).isAlike(whole(base.createCopy())));
     EXPECT_TRUE(whole(base).isAlike(inParts(base.createCopy())));
@@ -83,7 +83,16 @@ TEST(SetChanges, ALookInPartsIsAlikeExactlyWhenTheBytesAre)
         const bool alike = bytesOf(base) == bytesOf(other);
         EXPECT_EQ(inParts(base).isAlike(whole(other)), alike) << other.toXmlString();
         EXPECT_EQ(whole(base).isAlike(inParts(other)), alike) << other.toXmlString();
+        EXPECT_EQ(inParts(base).isAlike(inParts(other)), alike) << other.toXmlString();
     }
+    // The same trees in the same order, one of them a child instead of a grandchild.
+    const juce::ValueTree deeper(
+        "Sounds", {},
+        {juce::ValueTree("Solo", {}, {juce::ValueTree("Slot")}), juce::ValueTree("Style", {}, {slot(0, 0.5f)})});
+    const juce::ValueTree flatter(
+        "Sounds", {},
+        {juce::ValueTree("Solo"), juce::ValueTree("Slot"), juce::ValueTree("Style", {}, {slot(0, 0.5f)})});
+    EXPECT_FALSE(inParts(deeper).isAlike(inParts(flatter)));
 }
 
 // A kept tree takes what changed between two captures, and keeps the rest as it has it.
