@@ -3,7 +3,9 @@
 // the banner animating and with it paused. The driver spreads its work over
 // a thread for each core unless told otherwise, so each figure is taken with
 // one driver thread and with the driver's default, each in a process of its
-// own (the driver reads its thread count once, when it starts).
+// own (the driver reads its thread count once, when it starts). Beside them,
+// in the same process, stands what an empty framework window of the same size
+// costs on the same display: the floor below which no plug-in window gets.
 //
 // Run: make bench (or build/release/bench/vesk_bench_IdleWindowBench)
 
@@ -24,7 +26,26 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 constexpr int kSettleMs = 2000;
 constexpr int kSeconds = 20;
+constexpr int kWidth = 1600;
+constexpr int kHeight = 853;
 constexpr const char* kMeasureArg = "--measure";
+
+// The share of one core that an empty window on the desktop costs.
+double bareWindowShare()
+{
+    juce::Component window;
+    window.setSize(kWidth, kHeight);
+    window.setTopLeftPosition(0, 0);
+    window.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+    window.setVisible(true);
+    Corvi::test::pumpMessages(kSettleMs);
+    const auto cpuStart = std::clock();
+    const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+    Corvi::test::runMessageLoop(kSeconds * 1000);
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
+    window.removeFromDesktop();
+    return static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / seconds;
+}
 
 int measure(const char* label)
 {
@@ -35,6 +56,7 @@ int measure(const char* label)
         std::printf("no display could be started (Xvfb and openbox: tools/deps.sh gui)\n");
         return 1;
     }
+    const double bare = bareWindowShare();
     CorvinthalProcessor processor;
     processor.prepareToPlay(kRate, kBlock);
     const auto editor = Corvi::test::editorOnDesktop(processor);
@@ -46,9 +68,9 @@ int measure(const char* label)
     banner.stopTimer();
     const auto paused = Corvi::test::idleFor(banner, kSeconds);
     banner.startTimerHz(SpaceAnimationComponent::kFramesPerSecond);
-    std::printf("| %s | %s | %.1f %% | %.1f | %.1f %% |\n", label,
+    std::printf("| %s | %s | %.1f %% | %.1f | %.2f %% | %.2f %% |\n", label,
                 editorShell.isOpenGLAttached() ? "OpenGL context" : "framework's own", 100.0 * animating.share,
-                animating.framesPerSecond(), 100.0 * paused.share);
+                animating.framesPerSecond(), 100.0 * paused.share, 100.0 * bare);
     std::fflush(stdout);
     editor->removeFromDesktop();
     return 0;
@@ -83,11 +105,12 @@ int main(int argc, char** argv)
     ::unsetenv("DISPLAY");
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     const auto cores = "default, " + juce::String(juce::SystemStats::getNumCpus()) + " cores";
-    std::printf("The editor at 1600 x 853 on a private display, software OpenGL, %d s each; "
+    std::printf("The editor at %d x %d on a private display, software OpenGL, %d s each; "
                 "share of one core (process CPU time)\n\n",
-                kSeconds);
-    std::printf("| driver threads | painted by | banner animating | frames per second | banner paused |\n"
-                "|---|---|---|---|---|\n");
+                kWidth, kHeight, kSeconds);
+    std::printf("| driver threads | painted by | banner animating | frames per second | banner paused "
+                "| an empty window |\n"
+                "|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     const bool ok = measureInChild("1", "1") && measureInChild(nullptr, cores.toRawUTF8());
     return ok ? 0 : 1;

@@ -46,12 +46,23 @@ EventSpans::Flush EventSpans::flushEnd(int start) const
     // events at its first sample may come with it.
     const bool pacedNow = start >= firstPacedSample() && (start < length || length == 0);
     Flush flush{cursor};
+    // A waiting value holds back what follows it, so that the order is kept,
+    // until an exact event takes it along.
+    bool waiting = false;
     for (auto it = cursor; it != finish && positionOf(*it) <= start; ++it)
     {
         const EventTiming kind = timing(*it);
-        if (kind == EventTiming::exact || pacedNow)
+        if (kind == EventTiming::paced && ! pacedNow)
+        {
+            waiting = true;
+            continue;
+        }
+        if (kind == EventTiming::exact || ! waiting)
+        {
             flush.through = std::next(it);
-        if (kind == EventTiming::paced && pacedNow)
+            waiting = false;
+        }
+        if (kind == EventTiming::paced)
             flush.paced = true;
     }
     return flush;

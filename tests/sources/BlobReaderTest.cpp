@@ -308,7 +308,7 @@ TEST(BlobReader, APackCutShortWhileOpenGivesNoFramesForWhatItLost)
 }
 
 // Every kit pack of a library stays open for as long as the library is loaded.
-// Under the open-file limit that a session gets by default, packs keep at
+// Under the open-file limit that a login gets by default, packs keep at
 // most a quarter of it as descriptors, and every pack decodes, also a cut one
 // that holds none.
 TEST(BlobReader, FiveThousandOpenPacksLeaveTheProcessItsDescriptors)
