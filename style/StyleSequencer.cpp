@@ -209,12 +209,6 @@ int StyleSequencer::fillEntryOffset(int s) const
     return length - played;
 }
 
-int StyleSequencer::sectionLength() const
-{
-    const auto& sec = style->sections[static_cast<size_t>(section.load())];
-    return sec.endTick - sec.startTick;
-}
-
 void StyleSequencer::enterSection(int s, int after)
 {
     section = s;

@@ -127,7 +127,6 @@ private:
     bool applyPendingAtBarBoundary();
     void onSectionEndReached();
     int fillEntryOffset(int s) const;
-    int sectionLength() const;
 
     // One call's stretch of the time line: samples `first` to `end`, the walk
     // standing at `at`; all counted from the sequencer's first call.
