@@ -65,9 +65,9 @@ int measure(const char* label)
     auto& editorShell = static_cast<CorvinthalEditor&>(*editor);
     auto& banner = Corvi::test::mainOf(*editor).spaceBanner;
     const auto animating = Corvi::test::idleFor(banner, kSeconds);
-    banner.stopTimer();
+    banner.setVisible(false); // a hidden banner does not animate
     const auto paused = Corvi::test::idleFor(banner, kSeconds);
-    banner.startTimerHz(SpaceAnimationComponent::kFramesPerSecond);
+    banner.setVisible(true);
     std::printf("| %s | %s | %.1f %% | %.1f | %.2f %% | %.2f %% |\n", label,
                 editorShell.isOpenGLAttached() ? "OpenGL context" : "framework's own", 100.0 * animating.share,
                 animating.framesPerSecond(), 100.0 * paused.share, 100.0 * bare);

@@ -1,6 +1,7 @@
 // What a main window on screen keeps awake: the animations and polls of what
 // shows, and the window's mirror of the audio thread, which runs whatever
-// shows. A page or a window that is hidden runs none of its own. (The
+// shows. A page or a window that is hidden runs none of its own, and what
+// runs on screen rides on the window's frames. (The
 // editor's shell is left out: its OpenGL context leaves the software
 // driver's allocations to a leak checker.)
 
@@ -51,13 +52,34 @@ struct WindowOnScreen
         auto& m = main();
         auto& sounds = dynamic_cast<SoundsTab&>(m.page(MainComponent::soundsPage));
         const std::pair<const char*, bool> timers[] = {
+            {"banner", m.spaceBanner.animates()},
+            {"link box", m.midiLinkBox.polls()},
+            {"picture", sounds.instrImage.animates()},
+            {"stars", sounds.spaceAnimation.animates()},
+            {"tooltips", sounds.tooltipWindow != nullptr},
+            {"mixer", m.mixerTab != nullptr && m.mixerTab->followsLevels()},
+        };
+        return namesOf(timers);
+    }
+
+    // The names of those that wake the message thread with a timer of their own.
+    std::string ownTimers()
+    {
+        auto& m = main();
+        auto& sounds = dynamic_cast<SoundsTab&>(m.page(MainComponent::soundsPage));
+        const std::pair<const char*, bool> timers[] = {
+            {"mirror", ! m.mirrorsOnFrames()},
             {"banner", m.spaceBanner.isTimerRunning()},
             {"link box", m.midiLinkBox.isTimerRunning()},
             {"picture", sounds.instrImage.isTimerRunning()},
             {"stars", sounds.spaceAnimation.isTimerRunning()},
-            {"tooltips", sounds.tooltipWindow != nullptr},
-            {"mixer", m.mixerTab != nullptr && m.mixerTab->followsLevels()},
         };
+        return namesOf(timers);
+    }
+
+    template <size_t n>
+    static std::string namesOf(const std::pair<const char*, bool> (&timers)[n])
+    {
         std::string names;
         for (const auto& [name, on] : timers)
             if (on)
@@ -83,12 +105,14 @@ TEST(IdleTimers, APageAnimatesAndPollsOnlyWhileItShows)
     {
         m.selectTab(page);
         EXPECT_EQ(s.running(), expected) << MainComponent::kTabNames[static_cast<size_t>(page)];
+        EXPECT_EQ(s.ownTimers(), "") << "ticked by the window's frames";
     }
 
     // A host hides the window without closing it.
     m.selectTab(MainComponent::soundsPage);
     m.setVisible(false);
     EXPECT_EQ(s.running(), "");
+    EXPECT_EQ(s.ownTimers(), "mirror");
     s.processor.chordTracker.chord = static_cast<uint16_t>(2 | (10 << 8));
     Corvi::test::pumpMessages(kMirrorTicksMs);
     EXPECT_EQ(m.chordLabel.text, "Dm7") << "the mirror keeps the window in line";
@@ -125,9 +149,9 @@ TEST(IdleTimers, AHiddenEditorWindowsKeyboardStopsPolling)
         window = dynamic_cast<InstrEditorWindow*>(desktop.getComponent(i));
     ASSERT_NE(window, nullptr);
     auto& keyboard = window->canvas()->keyboard;
-    EXPECT_TRUE(keyboard.isTimerRunning());
+    EXPECT_TRUE(keyboard.polls());
     rig.page->editButton.triggerClick();
     Corvi::test::pumpMessages(30);
     ASSERT_FALSE(window->isVisible());
-    EXPECT_FALSE(keyboard.isTimerRunning());
+    EXPECT_FALSE(keyboard.polls());
 }
