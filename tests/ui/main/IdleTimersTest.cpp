@@ -121,6 +121,32 @@ TEST(IdleTimers, APageAnimatesAndPollsOnlyWhileItShows)
     EXPECT_EQ(s.running(), "banner, link box, picture, stars, tooltips");
 }
 
+namespace
+{
+int textFieldsIn(const juce::Component& c)
+{
+    int fields = dynamic_cast<const juce::TextEditor*>(&c) != nullptr ? 1 : 0;
+    for (const auto* child : c.getChildren())
+        fields += textFieldsIn(*child);
+    return fields;
+}
+} // namespace
+
+// A text field watches the mouse over the whole desktop for as long as it
+// exists: a window holds none but the one of a page that shows.
+TEST(IdleTimers, ATextFieldExistsOnlyWhileItShows)
+{
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
+    WindowOnScreen s;
+    auto& m = s.main();
+    for (int page = 0; page < MainComponent::kTabCount; ++page)
+    {
+        m.selectTab(page);
+        const int expected = page == MainComponent::settingsPage ? 1 : 0; // the control-note map
+        EXPECT_EQ(textFieldsIn(m), expected) << MainComponent::kTabNames[static_cast<size_t>(page)];
+    }
+}
+
 // A poll that starts again takes its first look at once: the mixer's style
 // faders show the levels that changed while the page was hidden.
 TEST(IdleTimers, AShownPageIsCurrentAtOnce)
