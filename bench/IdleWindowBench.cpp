@@ -1,6 +1,6 @@
 // The idle editor's share of one core on a private display through the
 // software OpenGL driver: the main window on screen, nothing playing, with
-// the banner animating and with it paused. The driver spreads its work over
+// the banner animating and with it paused (hidden). The driver spreads its work over
 // a thread for each core unless told otherwise, so each figure is taken with
 // one driver thread and with the driver's default, each in a process of its
 // own (the driver reads its thread count once, when it starts). Beside them,

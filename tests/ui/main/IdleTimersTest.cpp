@@ -87,6 +87,14 @@ struct WindowOnScreen
         return names;
     }
 };
+
+int textFieldsIn(const juce::Component& c)
+{
+    int fields = dynamic_cast<const juce::TextEditor*>(&c) != nullptr ? 1 : 0;
+    for (const auto* child : c.getChildren())
+        fields += textFieldsIn(*child);
+    return fields;
+}
 } // namespace
 
 TEST(IdleTimers, APageAnimatesAndPollsOnlyWhileItShows)
@@ -108,6 +116,11 @@ TEST(IdleTimers, APageAnimatesAndPollsOnlyWhileItShows)
         EXPECT_EQ(s.ownTimers(), "") << "ticked by the window's frames";
     }
 
+    // The window's frames tick the mirror.
+    s.processor.chordTracker.chord = static_cast<uint16_t>(7 | (10 << 8));
+    Corvi::test::runMessageLoop(kMirrorTicksMs);
+    EXPECT_EQ(m.chordLabel.text, "Gm7") << "the mirror keeps the shown window in line";
+
     // A host hides the window without closing it.
     m.selectTab(MainComponent::soundsPage);
     m.setVisible(false);
@@ -120,17 +133,6 @@ TEST(IdleTimers, APageAnimatesAndPollsOnlyWhileItShows)
     m.setVisible(true);
     EXPECT_EQ(s.running(), "banner, link box, picture, stars, tooltips");
 }
-
-namespace
-{
-int textFieldsIn(const juce::Component& c)
-{
-    int fields = dynamic_cast<const juce::TextEditor*>(&c) != nullptr ? 1 : 0;
-    for (const auto* child : c.getChildren())
-        fields += textFieldsIn(*child);
-    return fields;
-}
-} // namespace
 
 // A text field watches the mouse over the whole desktop for as long as it
 // exists: a window holds none but the one of a page that shows.
