@@ -68,16 +68,17 @@ struct Figures
 Figures measure(CorvinthalProcessor& processor)
 {
     Figures f;
-    juce::MemoryBlock state;
-    processor.getStateInformation(state);
-    f.bytes = state.getSize();
+    // The looks first, so that the first one meets what changed before it as the watch does.
+    f.look = timeEach(kLooks, [&] { processor.watchHostState(); });
     f.save = timeEach(kSaves,
                       [&]
                       {
                           juce::MemoryBlock saved;
                           processor.getStateInformation(saved);
                       });
-    f.look = timeEach(kLooks, [&] { processor.watchHostState(); });
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    f.bytes = state.getSize();
     return f;
 }
 

@@ -93,12 +93,19 @@ std::optional<SetLook> HostState::nextSave()
     SetLook look;
     if (set.buildSetFn && set.setLookFn)
         look = set.setLookFn();
-    else
+    else if (set.buildSetFn)
     {
-        const juce::ValueTree tree = set.buildSetFn ? set.buildSetFn() : keptTreeWithChanges();
+        const juce::ValueTree tree = set.buildSetFn();
         if (! tree.isValid())
             return std::nullopt;
         for (const auto& child : tree)
+            look.add(child);
+    }
+    else
+    {
+        if (! set.pendingTree.isValid())
+            return std::nullopt;
+        for (const auto& child : keptChildrenWithChanges())
             look.add(child);
     }
     for (const auto& child : look.children())
@@ -157,8 +164,9 @@ void HostState::keepWhileClosed(const juce::ValueTree& tree)
     set.pendingTree = tree;
     shared->keptTree = tree;
     shared->keptOwnParts = captureOwnParts ? captureOwnParts() : SetChildren();
-    shared->merged = juce::ValueTree();
+    shared->mergedChildren.reset();
     shared->mergedFrom.clear();
+    shared->mergedTree = juce::ValueTree();
 }
 
 juce::ValueTree HostState::keptSet()
@@ -167,21 +175,39 @@ juce::ValueTree HostState::keptSet()
     return keptTreeWithChanges();
 }
 
-juce::ValueTree HostState::keptTreeWithChanges()
+bool HostState::mergeOwnChanges()
 {
     const juce::ValueTree& kept = set.pendingTree;
     // A tree kept some other way is written as it is.
     if (! kept.isValid() || kept != shared->keptTree || ! captureOwnParts)
-        return kept;
+        return false;
     Shared& s = *shared;
     auto now = captureOwnParts();
-    // The same changes give the same tree again, so that a look finds it unchanged at once.
-    if (! s.merged.isValid() || ! sameTrees(now, s.mergedFrom))
+    // The same changes give the same children again, so that a look finds them unchanged at once.
+    if (! s.mergedChildren || ! sameTrees(now, s.mergedFrom))
     {
-        s.merged = withChanges(kept, s.keptOwnParts, now);
+        s.mergedChildren = childrenWithChanges(kept, s.keptOwnParts, now);
         s.mergedFrom = std::move(now);
+        s.mergedTree = juce::ValueTree();
     }
-    return s.merged;
+    return true;
+}
+
+juce::ValueTree HostState::keptTreeWithChanges()
+{
+    if (! mergeOwnChanges())
+        return set.pendingTree;
+    Shared& s = *shared;
+    if (! s.mergedTree.isValid())
+        s.mergedTree = treeOf(set.pendingTree, *s.mergedChildren);
+    return s.mergedTree;
+}
+
+SetChildren HostState::keptChildrenWithChanges()
+{
+    if (mergeOwnChanges())
+        return *shared->mergedChildren;
+    return {set.pendingTree.begin(), set.pendingTree.end()};
 }
 
 juce::ValueTree HostState::currentTree()

@@ -122,9 +122,11 @@ private:
         // when it was kept.
         juce::ValueTree keptTree;
         SetChildren keptOwnParts;
-        // The last kept tree with changes, and the own children it was made with.
-        juce::ValueTree merged;
+        // The last kept tree's children with changes, the own children they
+        // were made with, and the tree made of them once a save asked for it.
+        std::optional<SetChildren> mergedChildren;
         SetChildren mergedFrom;
+        juce::ValueTree mergedTree;
         // What the host last restored or was told about: the tree a save
         // would write then (none when it writes nothing).
         std::optional<SetLook> knownSave;
@@ -139,8 +141,12 @@ private:
     juce::ValueTree currentTree();
     juce::ValueTree snapshotFromMessageThread();
     // The kept tree with the processor's own children as they are now where
-    // they changed since it was kept.
+    // they changed since it was kept, and its children alone: a look needs no
+    // copy of the children that did not change. Under the lock.
     juce::ValueTree keptTreeWithChanges();
+    SetChildren keptChildrenWithChanges();
+    // Brings the merge up to date; false when the kept tree is written as it is.
+    bool mergeOwnChanges();
     bool mayWrite(const juce::ValueTree& globalState) const;
     // The bytes a save of this tree writes; empty when it writes nothing.
     juce::MemoryBlock bytesOf(const juce::ValueTree& tree) const;

@@ -196,26 +196,45 @@ bool SetLook::isAlike(const SetLook& other) const
     return shape == other.shape && sameTrees(trees, other.trees);
 }
 
-juce::ValueTree withChanges(const juce::ValueTree& kept, const std::vector<juce::ValueTree>& before,
-                            const std::vector<juce::ValueTree>& now)
+std::vector<juce::ValueTree> childrenWithChanges(const juce::ValueTree& kept,
+                                                 const std::vector<juce::ValueTree>& before,
+                                                 const std::vector<juce::ValueTree>& now)
 {
-    juce::ValueTree merged;
+    std::vector<juce::ValueTree> children(kept.begin(), kept.end());
     for (const auto& child : now)
     {
         const auto was = ofType(before, child.getType());
         if (was.isValid() && sameTree(was, child))
             continue;
-        if (! merged.isValid())
-            merged = kept.createCopy();
-        auto into = merged.getChildWithName(child.getType());
-        if (! into.isValid() || ! was.isValid())
+        const auto into = std::find_if(children.begin(), children.end(),
+                                       [&child](const juce::ValueTree& c) { return c.hasType(child.getType()); });
+        if (into == children.end() || ! was.isValid())
         {
-            merged.removeChild(into, nullptr);
-            merged.appendChild(child.createCopy(), nullptr);
+            if (into != children.end())
+                children.erase(into);
+            children.push_back(child.createCopy());
             continue;
         }
-        takeChanges(into, was, child);
+        auto changed = into->createCopy();
+        takeChanges(changed, was, child);
+        *into = changed;
     }
-    return merged.isValid() ? merged : kept;
+    return children;
+}
+
+juce::ValueTree treeOf(const juce::ValueTree& kept, const std::vector<juce::ValueTree>& children)
+{
+    if (std::equal(children.begin(), children.end(), kept.begin(), kept.end()))
+        return kept;
+    auto tree = shellOf(kept);
+    for (const auto& child : children)
+        tree.appendChild(child.createCopy(), nullptr);
+    return tree;
+}
+
+juce::ValueTree withChanges(const juce::ValueTree& kept, const std::vector<juce::ValueTree>& before,
+                            const std::vector<juce::ValueTree>& now)
+{
+    return treeOf(kept, childrenWithChanges(kept, before, now));
 }
 } // namespace Corvi

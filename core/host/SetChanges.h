@@ -56,4 +56,16 @@ private:
 // Gives `kept` itself back when nothing changed.
 juce::ValueTree withChanges(const juce::ValueTree& kept, const std::vector<juce::ValueTree>& before,
                             const std::vector<juce::ValueTree>& now);
+
+// The children of withChanges' tree, in its order, without building it: a
+// child that stays as `kept` has it is `kept`'s own (read it, never add it to
+// another tree), a changed one a tree of its own. Costs what the changed
+// children hold, however large the unchanged ones.
+std::vector<juce::ValueTree> childrenWithChanges(const juce::ValueTree& kept,
+                                                 const std::vector<juce::ValueTree>& before,
+                                                 const std::vector<juce::ValueTree>& now);
+
+// A tree of `kept`'s type and properties holding a copy of each of
+// `children`; `kept` itself when they are its own, in its order.
+juce::ValueTree treeOf(const juce::ValueTree& kept, const std::vector<juce::ValueTree>& children);
 } // namespace Corvi

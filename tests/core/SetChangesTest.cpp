@@ -127,5 +127,13 @@ TEST(SetChanges, AKeptTreeTakesOnlyWhatChanged)
     EXPECT_TRUE(Corvi::sameTree(merged.getChildWithName("Mixer"), now[3])) << "a child the kept tree lacks comes whole";
     EXPECT_EQ(merged["name"].toString(), "song");
     EXPECT_EQ(kept.getChildWithName("Global")["tempo"].toString(), "90") << "the kept tree itself is left alone";
+
+    // Child by child, a look reads the unchanged children as the kept tree holds them, not copies.
+    const auto children = Corvi::childrenWithChanges(kept, before, now);
+    ASSERT_EQ(children.size(), 4u);
+    EXPECT_EQ(children[1], kept.getChildWithName("Sfz")) << "unchanged: the kept tree's own";
+    EXPECT_NE(children[0], kept.getChildWithName("Global"));
+    EXPECT_TRUE(Corvi::sameTree(Corvi::treeOf(kept, children), merged));
+    EXPECT_EQ(Corvi::treeOf(kept, Corvi::childrenWithChanges(kept, before, before)), kept);
 }
 } // namespace
