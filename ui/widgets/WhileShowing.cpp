@@ -13,11 +13,15 @@ constexpr double kEarlyShare = 0.25;
 // which the timer ticks by itself; one frame more is allowed for where a
 // span holds a frame less than its length would.
 constexpr double kKeepUpShare = 0.9;
-// The first look at the frames comes soon after the component starts
-// showing, so that a window without frames is found out at once; the
-// looks after it are rare, each one a wake-up.
-constexpr int kFirstLookMs = 100;
+// The looks at the frames are rare, each one a wake-up. One comes soon after
+// the component starts showing, so that a window without frames is found out
+// at once, and soon after a look that found the frames short: they are left
+// only when two looks in turn find them short, so that a moment in which the
+// message thread was busy, and no frames could come, is not taken for frames
+// that stopped.
 constexpr int kLookMs = 1000;
+constexpr int kSoonLookMs = 100;
+constexpr int kShortLooksToLeave = 2;
 
 double nowMs()
 {
@@ -115,7 +119,8 @@ void WhileShowing::startTicks()
         ticked->stopTimer();
     else
         ticked->startTimerHz(hz);
-    startTimer(kFirstLookMs);
+    shortLooks = 0;
+    startTimer(kSoonLookMs);
 }
 
 void WhileShowing::stopTicks()
@@ -141,16 +146,20 @@ void WhileShowing::timerCallback()
     const bool keepUp = TickSchedule::framesKeepUp(framesSeen, now - lookStartMs, hz);
     framesSeen = 0;
     lookStartMs = now;
-    if (getTimerInterval() != kLookMs)
-        startTimer(kLookMs);
-    if (keepUp == framesKeepRate)
-        return;
-    framesKeepRate = keepUp;
-    if (! keepUp)
+    shortLooks = keepUp ? 0 : shortLooks + 1;
+    const bool leave = framesKeepRate && shortLooks >= kShortLooksToLeave;
+    const int nextLookMs = framesKeepRate && shortLooks > 0 && ! leave ? kSoonLookMs : kLookMs;
+    if (getTimerInterval() != nextLookMs)
+        startTimer(nextLookMs);
+    if (leave)
     {
+        framesKeepRate = false;
         ticked->startTimerHz(hz);
         return;
     }
+    if (! keepUp || framesKeepRate)
+        return;
+    framesKeepRate = true;
     ticked->stopTimer();
     schedule.start(now);
 }

@@ -10,9 +10,9 @@
 // The ticks ride on the frames of the component's window, which the window
 // runs anyway, so that they wake nothing of their own: the timer itself is
 // not started. Where the frames do not keep the rate (a window that gets no
-// frames while minimised, a display slower than the rate), the timer runs by
-// itself at `hz` until they do again, so the rate does not depend on the
-// frames. While the component does not show, the timer is stopped, or runs by
+// frames while minimised, a display slower than the rate), which two looks
+// in turn find out, the timer runs by itself at `hz` until they do again, so
+// the rate does not depend on the frames. While the component does not show, the timer is stopped, or runs by
 // itself at `hz` if it is `keptWhileHidden`.
 //
 // Declare it after everything that the timer's callback reads, so that it
@@ -95,6 +95,7 @@ private:
     // the rate starts on the timer's own ticks.
     bool framesKeepRate = true;
     int framesSeen = 0;
+    int shortLooks = 0; // looks in turn that found the frames short
     double lookStartMs = 0.0;
 };
 } // namespace Corvi

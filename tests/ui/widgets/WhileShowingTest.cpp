@@ -12,8 +12,8 @@ constexpr int kSpanMs = 1000;
 // Ticks counted over the span: the rate within what a loaded machine allows.
 constexpr int kFewestTicks = kHz * kSpanMs / 1000 / 2;
 constexpr int kMostTicks = kHz * kSpanMs / 1000 * 3 / 2;
-// Long enough for the first look at the frames.
-constexpr int kFirstLookMs = 300;
+// Long enough for the looks at the frames that would leave them.
+constexpr int kLooksMs = 300;
 
 struct Ticking : juce::Component, juce::Timer
 {
@@ -141,7 +141,7 @@ TEST(WhileShowing, TicksFasterThanTheFramesRunOnTheirOwnTimer)
     Ticking widget(kFasterThanAnyFrames);
     Window w(widget);
     w.show();
-    widget.countFor(kFirstLookMs);
+    widget.countFor(kLooksMs);
     EXPECT_FALSE(widget.showing.onFrames());
     EXPECT_TRUE(widget.isTimerRunning());
     EXPECT_GT(widget.countFor(kSpanMs / 2), 0);
