@@ -1,6 +1,6 @@
 // The idle editor's share of one core on a private display through the
 // software OpenGL driver: the main window on screen, nothing playing, with
-// the banner animating and with it paused. The driver spreads its work over
+// the banner animating and with it paused (hidden). The driver spreads its work over
 // a thread for each core unless told otherwise, so each figure is taken with
 // one driver thread and with the driver's default, each in a process of its
 // own (the driver reads its thread count once, when it starts). Beside them,
@@ -65,9 +65,9 @@ int measure(const char* label)
     auto& editorShell = static_cast<CorvinthalEditor&>(*editor);
     auto& banner = Corvi::test::mainOf(*editor).spaceBanner;
     const auto animating = Corvi::test::idleFor(banner, kSeconds);
-    banner.stopTimer();
+    banner.setVisible(false); // a hidden banner does not animate
     const auto paused = Corvi::test::idleFor(banner, kSeconds);
-    banner.startTimerHz(SpaceAnimationComponent::kFramesPerSecond);
+    banner.setVisible(true);
     std::printf("| %s | %s | %.1f %% | %.1f | %.2f %% | %.2f %% |\n", label,
                 editorShell.isOpenGLAttached() ? "OpenGL context" : "framework's own", 100.0 * animating.share,
                 animating.framesPerSecond(), 100.0 * paused.share, 100.0 * bare);

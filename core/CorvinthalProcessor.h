@@ -289,13 +289,16 @@ private:
                               styleOperations()}};
     double sampleRate = 0.0;
 
-    // Frees, on the message thread, what blocks have let go of.
+    // On the message thread, four times a second: frees what blocks have let
+    // go of, then looks for changes that the host's next save would store, so
+    // that the host hears of each once (its project is then modified). One
+    // task, so that the two share a wake-up.
     static constexpr int kHousekeepingMs = 250;
-    Corvi::PeriodicTask housekeeping{kHousekeepingMs, [this] { collectReleased(); }};
-    // Looks, on the message thread, for changes that the host's next save would
-    // store, so that the host hears of each once (its project is then modified).
-    static constexpr int kStateWatchMs = 250;
-    Corvi::PeriodicTask stateWatch{kStateWatchMs, [this] { watchHostState(); }};
+    Corvi::PeriodicTask housekeeping{kHousekeepingMs, [this]
+                                     {
+                                         collectReleased();
+                                         watchHostState();
+                                     }};
     // Takes what the block callback recorded, whether a window is open or
     // not, so that the recorder's queue keeps room.
     static constexpr int kSongDrainMs = 50;

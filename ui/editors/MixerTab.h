@@ -72,7 +72,7 @@ public:
     // The style faders follow `getStyleLevel`; public so that a caller can
     // bring them in line at once.
     void timerCallback() override;
-    bool followsLevels() const { return isTimerRunning(); }
+    bool followsLevels() const { return following.isTicking(); }
 
 private:
     void layoutSide(std::array<MixerFader, kParts>& faders, MixerFader& group, juce::Rectangle<int> area);

@@ -53,7 +53,6 @@ MainComponent::MainComponent(CorvinthalProcessor& p)
     buildTabRow();
     buildPages();
     Corvi::bindings::bindMainPage(*this);
-    startTimerHz(kMirrorHz);
 
     addAndMakeVisible(recordButton);
     addAndMakeVisible(songButton);

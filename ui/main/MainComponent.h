@@ -31,6 +31,7 @@
 #include "ui/widgets/SongLamps.h"
 #include "ui/widgets/SpaceAnimationComponent.h"
 #include "ui/widgets/ValueControls.h"
+#include "ui/widgets/WhileShowing.h"
 
 #include <array>
 #include <memory>
@@ -79,8 +80,10 @@ public:
     void resized() override;
     void drawDebugOverlay(juce::Graphics& g);
 
-    // The timer's work; public so that a caller can bring the window in line at once.
+    // The mirror's tick; public so that a caller can bring the window in line at once.
     void timerCallback() override;
+    // True while the window's frames tick the mirror, with no timer of its own.
+    bool mirrorsOnFrames() const { return mirroring.onFrames(); }
     void refreshVariationAvailability();
     void refreshCrashFromProcessor();
     // The MAIN page's macro button and the global settings panel show the stored
@@ -206,6 +209,13 @@ private:
     void runStartUp();
     void firstStart();
     bool ownsPage(int index) const;
+
+    // The mirror of the audio thread, on the window's frames while it shows.
+    // It runs by itself while the window does not show (one built hidden to
+    // apply a restored state, or one that a host hides): a set saved from the
+    // window holds what the engine now plays, and a start asked for without a
+    // style is answered by a tick.
+    Corvi::WhileShowing mirroring{*this, *this, kMirrorHz, Corvi::WhileShowing::keptWhileHidden};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

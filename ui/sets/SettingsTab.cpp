@@ -73,17 +73,7 @@ SettingsTab::SettingsTab()
         addAndMakeVisible(b);
     }
 
-    noteMapText.setMultiLine(true, true);
-    noteMapText.setReadOnly(true);
-    noteMapText.setScrollbarsShown(true);
-    noteMapText.setCaretVisible(false);
-    noteMapText.setColour(juce::TextEditor::backgroundColourId, kNoteMapFill);
-    noteMapText.setColour(juce::TextEditor::textColourId, kNoteMapText);
-    noteMapText.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
-    noteMapText.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    noteMapText.setFont(juce::Font(juce::Font::getDefaultMonospacedFontName(), kNoteMapFont, juce::Font::plain));
-    noteMapText.setText(buildNoteMapText(), false);
-    addChildComponent(noteMapText);
+    addChildComponent(noteMapArea);
 
     assignHelp.setText("Assignments are made by dragging a source from the MIDI LINK panel onto any control.\n"
                        "Save the current map to a file, or load one back.",
@@ -106,6 +96,29 @@ SettingsTab::SettingsTab()
 }
 
 SettingsTab::~SettingsTab() = default;
+
+void SettingsTab::showNoteMap(bool showing)
+{
+    if (! showing)
+    {
+        noteMapText.reset();
+        return;
+    }
+    noteMapText = std::make_unique<juce::TextEditor>();
+    auto& text = *noteMapText;
+    text.setMultiLine(true, true);
+    text.setReadOnly(true);
+    text.setScrollbarsShown(true);
+    text.setCaretVisible(false);
+    text.setColour(juce::TextEditor::backgroundColourId, kNoteMapFill);
+    text.setColour(juce::TextEditor::textColourId, kNoteMapText);
+    text.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    text.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    text.setFont(juce::Font(juce::Font::getDefaultMonospacedFontName(), kNoteMapFont, juce::Font::plain));
+    text.setText(buildNoteMapText(), false);
+    text.setBounds(noteMapArea.getLocalBounds());
+    noteMapArea.addAndMakeVisible(text);
+}
 
 void SettingsTab::mount(Mounted& into, int subPage, std::unique_ptr<juce::Component> content,
                         std::function<void()> onShown)
@@ -138,7 +151,7 @@ void SettingsTab::selectPage(int index)
     for (int k = 0; k < kSubPages; ++k)
         subPageButtons[(size_t) k].setToggleState(k == shownPage, juce::dontSendNotification);
 
-    noteMapText.setVisible(shownPage == controlNoteMapPage);
+    noteMapArea.setVisible(shownPage == controlNoteMapPage);
     for (juce::Component* c :
          std::initializer_list<juce::Component*>{&assignHelp, &saveMapButton, &loadMapButton, &unlearnAllButton})
         c->setVisible(shownPage == midiAssigningPage);
@@ -205,7 +218,9 @@ void SettingsTab::resized()
         subPageButtons[(size_t) k].setBounds(kButtonLeft + k * pitch, kButtonRowTop, std::max(0, pitch - kButtonGap),
                                              std::max(0, std::min(kButtonRowHeight, h) - kButtonInset));
     const auto content = contentArea();
-    noteMapText.setBounds(content);
+    noteMapArea.setBounds(content);
+    if (noteMapText != nullptr)
+        noteMapText->setBounds(noteMapArea.getLocalBounds());
     for (auto& m : mounted)
         if (m.content != nullptr)
             m.content->setBounds(content);

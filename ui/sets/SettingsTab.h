@@ -7,6 +7,8 @@
 // libraries and are mounted into the page by the main window.
 // Message thread only.
 
+#include "ui/widgets/WhileShowing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -70,7 +72,11 @@ public:
 
     int32_t shownPage = controlNoteMapPage;
     std::array<juce::TextButton, kSubPages> subPageButtons;
-    juce::TextEditor noteMapText;
+    // The control-note map's sub-page, and the read-only text field in it,
+    // which exists only while the map shows: a text field watches the mouse
+    // over the whole desktop for as long as it exists.
+    juce::Component noteMapArea;
+    std::unique_ptr<juce::TextEditor> noteMapText;
     juce::Label assignHelp;
     juce::TextButton saveMapButton{"SAVE MIDI MAP"}, loadMapButton{"LOAD MIDI MAP"}, unlearnAllButton{"UNLEARN ALL"};
 
@@ -83,8 +89,10 @@ private:
     void mount(Mounted& into, int subPage, std::unique_ptr<juce::Component> content, std::function<void()> onShown);
     juce::Rectangle<int> contentArea() const;
     void layOutAssigning(juce::Rectangle<int> content);
+    void showNoteMap(bool showing);
 
     std::array<Mounted, 2> mounted; // global settings, set editor
+    Corvi::WhileShowing noteMapShowing{noteMapArea, [this](bool now) { showNoteMap(now); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SettingsTab)
 };

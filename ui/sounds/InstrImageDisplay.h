@@ -8,8 +8,8 @@
 #include <vector>
 
 // The picture of what the selected slot plays, with soft smoke rising in
-// front of a faint glow. Ignores the mouse. Message thread only; its own
-// timer animates it 30 times a second while it shows.
+// front of a faint glow. Ignores the mouse. Message thread only; it
+// animates 30 times a second while it shows.
 class InstrImageDisplay : public juce::Component, public juce::Timer
 {
 public:
@@ -30,6 +30,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void timerCallback() override;
+    // True while it animates, which it does while it shows.
+    bool animates() const { return animating.isTicking(); }
 
     // The compiled-in picture named `resourceName` ("_052_png", "D025_png", ...),
     // decoded once and cached; empty when no such picture exists or it does not decode.

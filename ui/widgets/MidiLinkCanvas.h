@@ -43,6 +43,8 @@ public:
     juce::String sourceText() const;
 
     void timerCallback() override;
+    // True while it looks for the last input, which it does while it shows.
+    bool polls() const { return polling.isTicking(); }
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;

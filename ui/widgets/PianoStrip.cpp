@@ -40,7 +40,6 @@ PianoStrip::~PianoStrip()
 // whoever bound the hooks is still there.
 void PianoStrip::showingChanged(bool now)
 {
-    Corvi::WhileShowing::run(*this, kPollHz, now);
     if (! now)
         releaseHeld();
 }

@@ -55,6 +55,8 @@ public:
     void rebuildKeys();
     void playAt(juce::Point<float> point);
     void timerCallback() override;
+    // True while it looks for what sounds, which it does while it shows.
+    bool polls() const { return polling.isTicking(); }
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
@@ -72,5 +74,6 @@ private:
     void paintKey(juce::Graphics& g, const Key& key, bool black);
     void showingChanged(bool showing);
 
-    Corvi::WhileShowing showing{*this, [this](bool now) { showingChanged(now); }};
+    Corvi::WhileShowing polling{*this, *this, kPollHz, Corvi::WhileShowing::stoppedWhileHidden,
+                                [this](bool now) { showingChanged(now); }};
 };

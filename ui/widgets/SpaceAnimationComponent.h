@@ -49,6 +49,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void timerCallback() override;
+    // True while it animates, which it does while it shows.
+    bool animates() const { return animating.isTicking(); }
 
 private:
     std::mt19937 random;

@@ -1,6 +1,7 @@
 // What a main window on screen keeps awake: the animations and polls of what
 // shows, and the window's mirror of the audio thread, which runs whatever
-// shows. A page or a window that is hidden runs none of its own. (The
+// shows. A page or a window that is hidden runs none of its own, and what
+// runs on screen rides on the window's frames. (The
 // editor's shell is left out: its OpenGL context leaves the software
 // driver's allocations to a leak checker.)
 
@@ -51,13 +52,34 @@ struct WindowOnScreen
         auto& m = main();
         auto& sounds = dynamic_cast<SoundsTab&>(m.page(MainComponent::soundsPage));
         const std::pair<const char*, bool> timers[] = {
+            {"banner", m.spaceBanner.animates()},
+            {"link box", m.midiLinkBox.polls()},
+            {"picture", sounds.instrImage.animates()},
+            {"stars", sounds.spaceAnimation.animates()},
+            {"tooltips", sounds.tooltipWindow != nullptr},
+            {"mixer", m.mixerTab != nullptr && m.mixerTab->followsLevels()},
+        };
+        return namesOf(timers);
+    }
+
+    // The names of those that wake the message thread with a timer of their own.
+    std::string ownTimers()
+    {
+        auto& m = main();
+        auto& sounds = dynamic_cast<SoundsTab&>(m.page(MainComponent::soundsPage));
+        const std::pair<const char*, bool> timers[] = {
+            {"mirror", ! m.mirrorsOnFrames()},
             {"banner", m.spaceBanner.isTimerRunning()},
             {"link box", m.midiLinkBox.isTimerRunning()},
             {"picture", sounds.instrImage.isTimerRunning()},
             {"stars", sounds.spaceAnimation.isTimerRunning()},
-            {"tooltips", sounds.tooltipWindow != nullptr},
-            {"mixer", m.mixerTab != nullptr && m.mixerTab->followsLevels()},
         };
+        return namesOf(timers);
+    }
+
+    template <size_t n>
+    static std::string namesOf(const std::pair<const char*, bool> (&timers)[n])
+    {
         std::string names;
         for (const auto& [name, on] : timers)
             if (on)
@@ -65,6 +87,14 @@ struct WindowOnScreen
         return names;
     }
 };
+
+int textFieldsIn(const juce::Component& c)
+{
+    int fields = dynamic_cast<const juce::TextEditor*>(&c) != nullptr ? 1 : 0;
+    for (const auto* child : c.getChildren())
+        fields += textFieldsIn(*child);
+    return fields;
+}
 } // namespace
 
 TEST(IdleTimers, APageAnimatesAndPollsOnlyWhileItShows)
@@ -83,18 +113,40 @@ TEST(IdleTimers, APageAnimatesAndPollsOnlyWhileItShows)
     {
         m.selectTab(page);
         EXPECT_EQ(s.running(), expected) << MainComponent::kTabNames[static_cast<size_t>(page)];
+        EXPECT_EQ(s.ownTimers(), "") << "ticked by the window's frames";
     }
+
+    // The window's frames tick the mirror.
+    s.processor.chordTracker.chord = static_cast<uint16_t>(7 | (10 << 8));
+    Corvi::test::runMessageLoop(kMirrorTicksMs);
+    EXPECT_EQ(m.chordLabel.text, "Gm7") << "the mirror keeps the shown window in line";
 
     // A host hides the window without closing it.
     m.selectTab(MainComponent::soundsPage);
     m.setVisible(false);
     EXPECT_EQ(s.running(), "");
+    EXPECT_EQ(s.ownTimers(), "mirror");
     s.processor.chordTracker.chord = static_cast<uint16_t>(2 | (10 << 8));
     Corvi::test::pumpMessages(kMirrorTicksMs);
     EXPECT_EQ(m.chordLabel.text, "Dm7") << "the mirror keeps the window in line";
 
     m.setVisible(true);
     EXPECT_EQ(s.running(), "banner, link box, picture, stars, tooltips");
+}
+
+// A text field watches the mouse over the whole desktop for as long as it
+// exists: a window holds none but the one of a page that shows.
+TEST(IdleTimers, ATextFieldExistsOnlyWhileItShows)
+{
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
+    WindowOnScreen s;
+    auto& m = s.main();
+    for (int page = 0; page < MainComponent::kTabCount; ++page)
+    {
+        m.selectTab(page);
+        const int expected = page == MainComponent::settingsPage ? 1 : 0; // the control-note map
+        EXPECT_EQ(textFieldsIn(m), expected) << MainComponent::kTabNames[static_cast<size_t>(page)];
+    }
 }
 
 // A poll that starts again takes its first look at once: the mixer's style
@@ -125,9 +177,9 @@ TEST(IdleTimers, AHiddenEditorWindowsKeyboardStopsPolling)
         window = dynamic_cast<InstrEditorWindow*>(desktop.getComponent(i));
     ASSERT_NE(window, nullptr);
     auto& keyboard = window->canvas()->keyboard;
-    EXPECT_TRUE(keyboard.isTimerRunning());
+    EXPECT_TRUE(keyboard.polls());
     rig.page->editButton.triggerClick();
     Corvi::test::pumpMessages(30);
     ASSERT_FALSE(window->isVisible());
-    EXPECT_FALSE(keyboard.isTimerRunning());
+    EXPECT_FALSE(keyboard.polls());
 }

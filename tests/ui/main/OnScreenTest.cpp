@@ -210,9 +210,9 @@ TEST(OnScreen, IdleWindowCpuShare)
     OnScreen s;
     auto& banner = s.main().spaceBanner;
     const auto animated = Corvi::test::idleFor(banner, kIdleSeconds);
-    banner.stopTimer();
+    banner.setVisible(false); // a hidden banner does not animate
     const auto still = Corvi::test::idleFor(banner, kIdleSeconds / 2);
-    banner.startTimerHz(SpaceAnimationComponent::kFramesPerSecond);
+    banner.setVisible(true);
     std::printf("idle window: %.1f %% of one core at %.1f frames a second (%.1f %% at the full rate), "
                 "%.1f %% with the banner paused\n",
                 100.0 * animated.share, animated.framesPerSecond(), 100.0 * animated.atFullFrameRate(),

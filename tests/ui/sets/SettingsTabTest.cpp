@@ -1,5 +1,6 @@
 #include "ui/sets/SettingsTab.h"
 
+#include "tests/support/Desktop.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +37,37 @@ TEST(SettingsTab, SelectPageClampsAndShowsExactlyOneSubPage)
         EXPECT_EQ(tab.shownPage, c.shown);
         EXPECT_EQ(buttonsOn(tab), 1);
         EXPECT_TRUE(tab.subPageButtons[(size_t) c.shown].getToggleState());
-        EXPECT_EQ(tab.noteMapText.isVisible(), c.shown == 0);
+        EXPECT_EQ(tab.noteMapArea.isVisible(), c.shown == 0);
         EXPECT_EQ(tab.assignHelp.isVisible(), c.shown == 1);
         EXPECT_EQ(tab.unlearnAllButton.isVisible(), c.shown == 1);
         EXPECT_EQ(panelSeen->isVisible(), c.shown == 2);
         EXPECT_EQ(editorSeen->isVisible(), c.shown == 3);
     }
+}
+
+// A text field watches the mouse over the whole desktop for as long as it
+// exists, waking the message thread ten times a second: the note map's is
+// there only while the map shows, with the map in it.
+TEST(SettingsTab, TheNoteMapsTextFieldExistsOnlyWhileTheMapShows)
+{
+    ASSERT_TRUE(Corvi::test::ensureDesktop());
+    SettingsTab tab;
+    tab.setSize(918, 435);
+    EXPECT_EQ(tab.noteMapText, nullptr) << "on no window";
+    tab.addToDesktop(0);
+    tab.setVisible(true);
+    ASSERT_NE(tab.noteMapText, nullptr);
+    EXPECT_EQ(tab.noteMapText->getText(), SettingsTab::buildNoteMapText());
+    EXPECT_EQ(tab.noteMapText->getBounds(), tab.noteMapArea.getLocalBounds());
+    EXPECT_TRUE(tab.noteMapText->isShowing());
+
+    tab.selectPage(SettingsTab::midiAssigningPage);
+    EXPECT_EQ(tab.noteMapText, nullptr) << "another sub-page";
+    tab.selectPage(SettingsTab::controlNoteMapPage);
+    EXPECT_NE(tab.noteMapText, nullptr);
+    tab.setVisible(false);
+    EXPECT_EQ(tab.noteMapText, nullptr) << "the page hidden";
+    tab.removeFromDesktop();
 }
 
 TEST(SettingsTab, MountedSubPagesRefreshEveryTimeTheyAreShown)
@@ -143,5 +169,5 @@ TEST(SettingsTab, AssigningColumnIsAtMost420WideAndCentred)
     }
     tab.setSize(918, 435);
     EXPECT_EQ(tab.subPageButtons[0].getBounds(), juce::Rectangle<int>(13, 12, 218, 32));
-    EXPECT_EQ(tab.noteMapText.getBounds(), juce::Rectangle<int>(22, 64, 874, 349));
+    EXPECT_EQ(tab.noteMapArea.getBounds(), juce::Rectangle<int>(22, 64, 874, 349));
 }

@@ -343,16 +343,16 @@ TEST(SoundsTabLayout, TheAnimationRunsOnlyWhileThePageShows)
     SoundsTab page; // built hidden, as the main window builds its pages
     page.setSize(900, 500);
     page.addToDesktop(0);
-    EXPECT_FALSE(page.spaceAnimation.isTimerRunning());
+    EXPECT_FALSE(page.spaceAnimation.animates());
     page.setVisible(true);
-    EXPECT_TRUE(page.spaceAnimation.isTimerRunning());
+    EXPECT_TRUE(page.spaceAnimation.animates());
     page.setVisible(false);
     page.setSize(1000, 560);
     page.setMode(false);
-    EXPECT_FALSE(page.spaceAnimation.isTimerRunning());
+    EXPECT_FALSE(page.spaceAnimation.animates());
     page.setVisible(true);
     page.setSize(900, 500);
-    EXPECT_TRUE(page.spaceAnimation.isTimerRunning());
+    EXPECT_TRUE(page.spaceAnimation.animates());
     page.removeFromDesktop();
 }
 
