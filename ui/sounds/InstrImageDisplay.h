@@ -32,6 +32,8 @@ public:
     void timerCallback() override;
     // True while it animates, which it does while it shows.
     bool animates() const { return animating.isTicking(); }
+    // True while the window's frames tick it, with no timer of its own.
+    bool animatesOnFrames() const { return animating.onFrames(); }
 
     // The compiled-in picture named `resourceName` ("_052_png", "D025_png", ...),
     // decoded once and cached; empty when no such picture exists or it does not decode.

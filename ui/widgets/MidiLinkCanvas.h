@@ -45,6 +45,8 @@ public:
     void timerCallback() override;
     // True while it looks for the last input, which it does while it shows.
     bool polls() const { return polling.isTicking(); }
+    // True while the window's frames tick it, with no timer of its own.
+    bool pollsOnFrames() const { return polling.onFrames(); }
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;

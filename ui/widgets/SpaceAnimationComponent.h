@@ -51,6 +51,8 @@ public:
     void timerCallback() override;
     // True while it animates, which it does while it shows.
     bool animates() const { return animating.isTicking(); }
+    // True while the window's frames tick it, with no timer of its own.
+    bool animatesOnFrames() const { return animating.onFrames(); }
 
 private:
     std::mt19937 random;

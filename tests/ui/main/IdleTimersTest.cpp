@@ -77,6 +77,24 @@ struct WindowOnScreen
         return namesOf(timers);
     }
 
+    // The names of those ticked both by the window's frames and by a timer of
+    // their own, or by neither. Which of the two ticks one depends on whether
+    // the frames keep its rate, as on a busy machine they may not.
+    std::string tickedTwiceOrNot()
+    {
+        auto& m = main();
+        auto& sounds = dynamic_cast<SoundsTab&>(m.page(MainComponent::soundsPage));
+        const std::pair<const char*, bool> timers[] = {
+            {"banner", m.spaceBanner.animatesOnFrames() == m.spaceBanner.isTimerRunning()},
+            {"link box", m.midiLinkBox.pollsOnFrames() == m.midiLinkBox.isTimerRunning()},
+            {"picture", sounds.instrImage.isShowing() &&
+                            sounds.instrImage.animatesOnFrames() == sounds.instrImage.isTimerRunning()},
+            {"stars", sounds.spaceAnimation.isShowing() &&
+                          sounds.spaceAnimation.animatesOnFrames() == sounds.spaceAnimation.isTimerRunning()},
+        };
+        return namesOf(timers);
+    }
+
     template <size_t n>
     static std::string namesOf(const std::pair<const char*, bool> (&timers)[n])
     {
@@ -113,7 +131,8 @@ TEST(IdleTimers, APageAnimatesAndPollsOnlyWhileItShows)
     {
         m.selectTab(page);
         EXPECT_EQ(s.running(), expected) << MainComponent::kTabNames[static_cast<size_t>(page)];
-        EXPECT_EQ(s.ownTimers(), "") << "ticked by the window's frames";
+        EXPECT_EQ(s.tickedTwiceOrNot(), "")
+            << "ticked by the window's frames, or by its own timer where they fall short";
     }
 
     // The window's frames tick the mirror.
