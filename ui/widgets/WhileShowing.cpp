@@ -87,25 +87,18 @@ void WhileShowing::componentVisibilityChanged()
 
 void WhileShowing::showingChanged(bool now)
 {
-    showing = now;
-    if (ticked == nullptr)
+    if (ticked != nullptr)
     {
-        if (changed)
-            changed(now);
-        return;
+        if (now)
+            startTicks();
+        else
+            stopTicks();
     }
-    if (! now)
-    {
-        stopTicks();
-        if (changed)
-            changed(false);
-        return;
-    }
-    startTicks();
     if (changed)
-        changed(true);
+        changed(now);
     // Last: the tick may hide or delete the component.
-    ticked->timerCallback();
+    if (now && ticked != nullptr)
+        ticked->timerCallback();
 }
 
 void WhileShowing::startTicks()

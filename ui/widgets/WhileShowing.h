@@ -69,7 +69,7 @@ public:
     // True while the timer is ticked, by the frames or by itself.
     bool isTicking() const;
     // True while the window's frames tick the timer.
-    bool onFrames() const { return showing && ticked != nullptr && framesKeepRate; }
+    bool onFrames() const { return frames.has_value() && framesKeepRate; }
 
 private:
     void componentMovedOrResized(bool, bool) override {}
@@ -89,8 +89,8 @@ private:
     const int hz = 0;
     const Hidden hidden = stoppedWhileHidden;
     TickSchedule schedule{1};
+    // The window's frames, attached while the component shows.
     std::optional<juce::VBlankAttachment> frames;
-    bool showing = false;
     // Kept from one showing to the next: a window whose frames did not keep
     // the rate starts on the timer's own ticks.
     bool framesKeepRate = true;
