@@ -6,6 +6,7 @@
 #include <ogg/ogg.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -129,22 +130,26 @@ class OpenFile
 public:
     OpenFile(const RegularFile& opened, int64_t openedSize) : file(opened), size(openedSize) {}
 
-    // A reader over `count` bytes at `offset`, failed when the file has fewer
-    // or a read of it fails. It is valid until the next read.
+    // The `count` bytes at `offset`; nullptr when the file has fewer or a read
+    // of it fails. They stay valid until the next read.
+    const uint8_t* bytesAt(int64_t offset, int64_t count)
+    {
+        if (offset >= windowStart && offset + count <= windowStart + int64_t(window.size()) && count >= 0)
+            return window.data() + (offset - windowStart);
+        if (offset < 0 || count < 0 || ! BoundedReader::rangeInside(uint64_t(offset), uint64_t(count), uint64_t(size)))
+            return nullptr;
+        window.resize(size_t(std::max(count, std::min(kWindowBytes, size - offset))));
+        windowStart = offset;
+        const auto got = file.readAt(uint64_t(offset), window.data(), window.size());
+        window.resize(got.failed() ? 0 : got.bytes);
+        return int64_t(window.size()) < count ? nullptr : window.data();
+    }
+
+    // A reader over the same bytes, failed when there are none.
     BoundedReader read(int64_t offset, int64_t count)
     {
-        if (offset < 0 || count < 0 || ! BoundedReader::rangeInside(uint64_t(offset), uint64_t(count), uint64_t(size)))
-            return {};
-        if (offset < windowStart || offset + count > windowStart + int64_t(window.size()))
-        {
-            window.resize(size_t(std::max(count, std::min(kWindowBytes, size - offset))));
-            windowStart = offset;
-            const auto got = file.readAt(uint64_t(offset), window.data(), window.size());
-            window.resize(got.failed() ? 0 : got.bytes);
-            if (int64_t(window.size()) < count)
-                return {};
-        }
-        return BoundedReader(window.data() + (offset - windowStart), size_t(count));
+        const uint8_t* bytes = bytesAt(offset, count);
+        return bytes != nullptr ? BoundedReader(bytes, size_t(count)) : BoundedReader();
     }
 
     const RegularFile& file;
@@ -154,6 +159,24 @@ private:
     std::vector<uint8_t> window;
     int64_t windowStart = 0;
 };
+
+// A chunk's id, four bytes that are mostly letters.
+using ChunkId = std::array<char, 4>;
+
+constexpr ChunkId chunkId(const char (&text)[5])
+{
+    return {text[0], text[1], text[2], text[3]};
+}
+
+constexpr ChunkId kWideSizesId = chunkId("ds64");
+
+uint32_t sizeAt(const uint8_t* bytes, Order order)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= uint32_t(bytes[order == Order::little ? i : 3 - i]) << (kBitsPerByte * i);
+    return value;
+}
 
 struct Chunk
 {
@@ -170,21 +193,22 @@ struct SoundChunks
 // The first chunk of each id in a container, each cut to what the file holds.
 // Chunks sit on even offsets; a chunk that claims more than the file holds is
 // the last one looked at. Every step moves forward by a header at least.
-SoundChunks findSoundChunks(OpenFile& in, Order order, const char* formatId, const char* audioId, bool wideSizes)
+SoundChunks findSoundChunks(OpenFile& in, Order order, ChunkId formatId, ChunkId audioId, bool wideSizes)
 {
     SoundChunks found;
     std::optional<uint64_t> wideAudioLength;
     int64_t position = kFormHeaderBytes;
     while (! (found.format.found() && found.audio.found()) && position + kChunkHeaderBytes <= in.size)
     {
-        BoundedReader header = in.read(position, kChunkHeaderBytes);
-        const std::string id = header.fourCC();
-        uint64_t length = order == Order::little ? header.u32le() : header.u32be();
-        if (header.failed())
+        const uint8_t* header = in.bytesAt(position, kChunkHeaderBytes);
+        if (header == nullptr)
             break;
+        ChunkId id;
+        std::memcpy(id.data(), header, id.size());
+        uint64_t length = sizeAt(header + id.size(), order);
         const int64_t body = position + kChunkHeaderBytes;
         const auto room = uint64_t(in.size - body);
-        if (wideSizes && id == "ds64" && ! wideAudioLength)
+        if (wideSizes && id == kWideSizesId && ! wideAudioLength)
         {
             BoundedReader sizes = in.read(body, kWideSizesBytes);
             sizes.u64le();
@@ -231,7 +255,7 @@ bool readerCanStep(int64_t frameBytes)
 // RIFF (or RF64) WAVE: the format chunk, then the data chunk, in a RIFF.
 std::optional<Layout> wavLayout(OpenFile& in, bool rf64)
 {
-    const auto [format, audio] = findSoundChunks(in, Order::little, "fmt ", "data", rf64);
+    const auto [format, audio] = findSoundChunks(in, Order::little, chunkId("fmt "), chunkId("data"), rf64);
     if (! format.found() || ! audio.found() || format.length < kWavFormatBytes)
         return std::nullopt;
     if (! readerCanStep(wavFrameBytes(in.read(format.body, kWavFormatBytes))))
@@ -254,7 +278,7 @@ std::optional<Layout> wavLayout(OpenFile& in, bool rf64)
 // starts at its offset field; rebuilt with the audio right after its fields.
 std::optional<Layout> aiffLayout(OpenFile& in, const std::string& formType)
 {
-    const auto [common, sound] = findSoundChunks(in, Order::big, "COMM", "SSND", false);
+    const auto [common, sound] = findSoundChunks(in, Order::big, chunkId("COMM"), chunkId("SSND"), false);
     if (! common.found() || ! sound.found() || common.length < kAiffCommonBytes || sound.length < kSoundDataFieldsBytes)
         return std::nullopt;
     BoundedReader fields = in.read(common.body, kAiffCommonBytes);

@@ -122,6 +122,9 @@ void styleSeeds(Seeds& seeds)
 void textSeeds(Seeds& seeds)
 {
     seeds.add("sfz", "one.sfz", juce::String("<region> sample=s.wav lokey=40 hikey=80 pitch_keycenter=60\n"));
+    seeds.add("sfz", "crafted.sfz",
+              juce::String("<region> sample=chained.ogg lokey=0 hikey=40\n<region> sample=chunks.wav lokey=41 "
+                           "hikey=80\n<region> sample=chunks.aiff lokey=81 hikey=127 loop_mode=loop_continuous\n"));
     seeds.add("sfz", "groups.sfz",
               juce::String("#define $KEY 60\n<control> default_path=./\n<global> volume=-3\n<group> "
                            "loop_mode=loop_continuous loop_start=10 loop_end=1800\n<region> sample=s.wav "
@@ -164,6 +167,18 @@ void sampleSeeds(Seeds& seeds)
         seeds.add("sample", name, bytes);
     }
     seeds.add("sample", "metadata.wav", Corvi::test::wavWithMetadata(kFrames));
+    // Ogg streams of other channel counts joined end to end, and sounds after
+    // many empty chunks.
+    constexpr int kChunks = 20000;
+    for (const auto& [first, second] : {std::pair{2, 1}, std::pair{8, 1}, std::pair{6, 2}})
+    {
+        auto chained = Corvi::test::oggVorbis(first, kFrames, 1);
+        const auto next = Corvi::test::oggVorbis(second, kFrames / 2, 2);
+        chained.insert(chained.end(), next.begin(), next.end());
+        seeds.add("sample", "chained-" + juce::String(first) + "-" + juce::String(second) + ".ogg", chained);
+    }
+    seeds.add("sample", "chunks.wav", Corvi::test::wavWithEmptyChunks(kFrames, kChunks));
+    seeds.add("sample", "chunks.aiff", Corvi::test::aiffWithEmptyChunks(kFrames, kChunks));
 }
 
 void presetSeeds(Seeds& seeds)
