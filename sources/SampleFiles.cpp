@@ -46,8 +46,9 @@ constexpr int64_t kWindowBytes = 65536;
 // A Vorbis identification header begins with this packet type, then
 // "vorbis", a 32-bit version, the channel count and the 32-bit sample rate.
 constexpr uint8_t kVorbisIdentificationType = 1;
-// Stretches of an Ogg view; pages of other streams between those it keeps
-// split it, and a file split finer than this is refused.
+// Stretches of an Ogg view, and streams in it: pages of other streams
+// between those it keeps split it, and a file split finer than this, or
+// chained from more streams, is refused.
 constexpr size_t kMostOggPieces = 65536;
 
 enum class Order
@@ -334,7 +335,7 @@ std::optional<VorbisStream> vorbisStreamOf(const ogg_page& page)
 // link are left out. The reader takes the first link's channels and rate for
 // the whole file and tells links apart by their serial numbers, so the view
 // ends before a link whose Vorbis stream differs from the first one's in
-// channels or rate, or whose first page reuses a serial number. Pages are
+// channels or rate, or reuses the serial number of one kept before. Pages are
 // found as the reader finds them, each checked against its checksum, so no
 // bytes between them reach the reader.
 class OggPages
@@ -377,13 +378,13 @@ private:
             kept.reset();
             keptEnded = false;
         }
-        if (! serials.insert(ogg_page_serialno(&page)).second)
-            return Step::end;
         const auto stream = vorbisStreamOf(page);
         if (kept || ! stream)
             return Step::next;
-        if (first && ! stream->sameSoundAs(*first))
+        if ((first && ! stream->sameSoundAs(*first)) || ! keptSerials.insert(stream->serial).second)
             return Step::end;
+        if (keptSerials.size() > kMostOggPieces)
+            return Step::refuse;
         if (! first)
             first = stream;
         kept = stream;
@@ -395,7 +396,7 @@ private:
     std::optional<VorbisStream> first, kept;
     bool keptEnded = false;
     bool linkBeginning = false;
-    std::set<int> serials;
+    std::set<int> keptSerials;
 };
 
 std::optional<Layout> oggLayout(const OpenFile& in)

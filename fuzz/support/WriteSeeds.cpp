@@ -167,16 +167,12 @@ void sampleSeeds(Seeds& seeds)
         seeds.add("sample", name, bytes);
     }
     seeds.add("sample", "metadata.wav", Corvi::test::wavWithMetadata(kFrames));
-    // Ogg streams of other channel counts joined end to end, and sounds after
-    // many empty chunks.
+    // The loader's crafted files (chunks past the end, Ogg streams of other
+    // channel counts joined end to end, FLAC frames of another layout than
+    // their stream's), and sounds after many empty chunks.
+    for (const auto& sample : Corvi::test::craftedSamples())
+        seeds.add("sample", juce::String("crafted-") + sample.name, sample.bytes);
     constexpr int kChunks = 20000;
-    for (const auto& [first, second] : {std::pair{2, 1}, std::pair{8, 1}, std::pair{6, 2}})
-    {
-        auto chained = Corvi::test::oggVorbis(first, kFrames, 1);
-        const auto next = Corvi::test::oggVorbis(second, kFrames / 2, 2);
-        chained.insert(chained.end(), next.begin(), next.end());
-        seeds.add("sample", "chained-" + juce::String(first) + "-" + juce::String(second) + ".ogg", chained);
-    }
     seeds.add("sample", "chunks.wav", Corvi::test::wavWithEmptyChunks(kFrames, kChunks));
     seeds.add("sample", "chunks.aiff", Corvi::test::aiffWithEmptyChunks(kFrames, kChunks));
 }
