@@ -4,10 +4,12 @@
 #include "base/RegularFile.h"
 
 #include <ogg/ogg.h>
+#include <vorbis/codec.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -50,6 +52,7 @@ constexpr uint8_t kVorbisIdentificationType = 1;
 // between those it keeps split it, and a file split finer than this, or
 // chained from more streams, is refused.
 constexpr size_t kMostOggPieces = 65536;
+constexpr size_t kMostOggStreams = 1024;
 
 enum class Order
 {
@@ -329,15 +332,64 @@ std::optional<VorbisStream> vorbisStreamOf(const ogg_page& page)
     return VorbisStream{ogg_page_serialno(&page), channels, rate};
 }
 
+// The three header packets of a kept Vorbis stream, parsed as the reader
+// parses them, so that no stream whose headers it would refuse is shown to
+// it: the reader leaks what it gathered for a later link it cannot open.
+class VorbisHeaders
+{
+public:
+    explicit VorbisHeaders(int serial)
+    {
+        ogg_stream_init(&stream, serial);
+        vorbis_info_init(&info);
+        vorbis_comment_init(&comment);
+    }
+    ~VorbisHeaders()
+    {
+        vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+        ogg_stream_clear(&stream);
+    }
+    VorbisHeaders(const VorbisHeaders&) = delete;
+    VorbisHeaders& operator=(const VorbisHeaders&) = delete;
+
+    // Takes the next page of the stream; false once a header is refused.
+    bool take(ogg_page& page)
+    {
+        if (complete() || refused)
+            return ! refused;
+        if (ogg_stream_pagein(&stream, &page) != 0)
+            return ! (refused = true);
+        ogg_packet packet;
+        while (! complete() && ! refused && ogg_stream_packetout(&stream, &packet) == 1)
+        {
+            refused = vorbis_synthesis_headerin(&info, &comment, &packet) != 0;
+            ++parsed;
+        }
+        return ! refused;
+    }
+
+    bool complete() const { return parsed == kHeaderPackets && ! refused; }
+
+private:
+    static constexpr int kHeaderPackets = 3;
+    ogg_stream_state stream;
+    vorbis_info info;
+    vorbis_comment comment;
+    int parsed = 0;
+    bool refused = false;
+};
+
 // The pages of an Ogg file that its reader is shown: of each link of a chain
 // (the streams that begin together, each with a first page of its own) the
 // first Vorbis stream, page by page up to its last; the other streams of a
 // link are left out. The reader takes the first link's channels and rate for
 // the whole file and tells links apart by their serial numbers, so the view
 // ends before a link whose Vorbis stream differs from the first one's in
-// channels or rate, or reuses the serial number of one kept before. Pages are
-// found as the reader finds them, each checked against its checksum, so no
-// bytes between them reach the reader.
+// channels or rate, reuses the serial number of one kept before, or has
+// headers that do not parse whole. Pages are found as the reader finds them,
+// each checked against its checksum, so no bytes between them reach the
+// reader.
 class OggPages
 {
 public:
@@ -348,32 +400,46 @@ public:
         refuse,
     };
 
-    Step take(const ogg_page& page, int64_t offset, int64_t length)
+    Step take(ogg_page& page, int64_t offset, int64_t length)
     {
         if (ogg_page_bos(&page) != 0)
             return takeFirstPage(page, offset, length);
         linkBeginning = false;
-        if (kept && ogg_page_serialno(&page) == kept->serial && ! keptEnded)
-        {
-            view.addFile(offset, length);
-            keptEnded = ogg_page_eos(&page) != 0;
-        }
+        if (! kept || ogg_page_serialno(&page) != kept->serial || keptEnded)
+            return Step::next;
+        if (! headers->take(page))
+            return dropKept();
+        view.addFile(offset, length);
+        keptEnded = ogg_page_eos(&page) != 0;
         return view.pieces.size() > kMostOggPieces ? Step::refuse : Step::next;
     }
 
-    // The view, or nothing when the file holds no Vorbis stream.
-    std::optional<Layout> result() const
+    // The view, or nothing when the file holds no Vorbis stream that the
+    // reader can open.
+    std::optional<Layout> result()
     {
+        if (kept && ! headers->complete())
+            dropKept();
         if (! first)
             return std::nullopt;
         return view;
     }
 
 private:
-    Step takeFirstPage(const ogg_page& page, int64_t offset, int64_t length)
+    // Where the view stood before a stream was kept.
+    struct Mark
+    {
+        size_t pieces = 0;
+        int64_t lastLength = 0;
+        int64_t total = 0;
+    };
+
+    Step takeFirstPage(ogg_page& page, int64_t offset, int64_t length)
     {
         if (! linkBeginning)
         {
+            if (kept && ! headers->complete())
+                return dropKept();
             linkBeginning = true;
             kept.reset();
             keptEnded = false;
@@ -383,17 +449,37 @@ private:
             return Step::next;
         if ((first && ! stream->sameSoundAs(*first)) || ! keptSerials.insert(stream->serial).second)
             return Step::end;
-        if (keptSerials.size() > kMostOggPieces)
+        if (keptSerials.size() > kMostOggStreams)
             return Step::refuse;
-        if (! first)
-            first = stream;
+        headers = std::make_unique<VorbisHeaders>(stream->serial);
+        if (! headers->take(page))
+            return Step::end;
+        beforeKept = {view.pieces.size(), view.pieces.empty() ? 0 : view.pieces.back().length, view.total};
+        keptIsFirst = ! first;
+        first = first ? first : stream;
         kept = stream;
         view.addFile(offset, length);
         return Step::next;
     }
 
+    // Leaves the kept stream out of the view, which ends before it.
+    Step dropKept()
+    {
+        view.pieces.resize(beforeKept.pieces);
+        if (! view.pieces.empty())
+            view.pieces.back().length = beforeKept.lastLength;
+        view.total = beforeKept.total;
+        if (keptIsFirst)
+            first.reset();
+        kept.reset();
+        return Step::end;
+    }
+
     Layout view;
     std::optional<VorbisStream> first, kept;
+    std::unique_ptr<VorbisHeaders> headers;
+    Mark beforeKept;
+    bool keptIsFirst = false;
     bool keptEnded = false;
     bool linkBeginning = false;
     std::set<int> keptSerials;

@@ -233,8 +233,10 @@ void appendPage(Bytes& out, const ogg_page& page)
 }
 } // namespace
 
-Bytes oggVorbis(int channels, int frames, int serial, int rate)
+Bytes oggVorbis(int channels, int frames, int serial, int rate, bool cutSetup)
 {
+    // What is left of a setup header that is cut: less than its codebooks.
+    constexpr long kCutSetupBytes = 16;
     constexpr float kQuality = 0.3f;
     constexpr int kBlockFrames = 1024;
     vorbis_info info;
@@ -256,6 +258,8 @@ Bytes oggVorbis(int channels, int frames, int serial, int rate)
 
     ogg_packet identification, comments, books;
     vorbis_analysis_headerout(&dsp, &comment, &identification, &comments, &books);
+    if (cutSetup)
+        books.bytes = std::min(books.bytes, kCutSetupBytes);
     ogg_stream_packetin(&stream, &identification);
     ogg_stream_packetin(&stream, &comments);
     ogg_stream_packetin(&stream, &books);
@@ -351,7 +355,8 @@ std::vector<CraftedSample> craftedSamples()
                {"SSND", soundData(pcm(2, kManyChannels * kWideBits / 8))}}),
          0},
         // Ogg streams joined end to end: read up to the first stream that
-        // differs from the first in channels or rate, or reuses its serial.
+        // differs from the first in channels or rate, reuses its serial or
+        // has headers that do not parse.
         {"chained-2-1.ogg", joined(oggVorbis(2, kOggFrames, 1), oggVorbis(1, kOggFrames / 2, 2)), kOggFrames, 2},
         {"chained-8-1.ogg", joined(oggVorbis(8, kOggFrames, 1), oggVorbis(1, kOggFrames / 2, 2)), kOggFrames, 8},
         {"chained-6-2.ogg", joined(oggVorbis(6, kOggFrames, 1), oggVorbis(2, kOggFrames / 2, 2)), kOggFrames, 6},
@@ -361,6 +366,8 @@ std::vector<CraftedSample> craftedSamples()
          kOggFrames * 3 / 2, 2},
         {"chained-rate.ogg", joined(oggVorbis(2, kOggFrames, 1), oggVorbis(2, kOggFrames / 2, 2, int(kRate / 2))),
          kOggFrames, 2},
+        {"chained-cut-setup.ogg",
+         joined(oggVorbis(2, kOggFrames, 1), oggVorbis(2, kOggFrames / 2, 2, int(kRate), true)), kOggFrames, 2},
         {"chained-same-serial.ogg", joined(oggVorbis(2, kOggFrames, 1), oggVorbis(2, kOggFrames / 2, 1)), kOggFrames,
          2},
         {"grouped-2-1.ogg", oggGrouped(oggVorbis(2, kOggFrames, 1), oggVorbis(1, kOggFrames / 2, 2)), kOggFrames, 2},

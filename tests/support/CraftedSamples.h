@@ -22,8 +22,9 @@ struct CraftedSample
 };
 
 // One Ogg Vorbis stream, as an encoder writes it: a sine of its own pitch on
-// each channel. Streams joined end to end make a chained file.
-Bytes oggVorbis(int channels, int frames, int serial, int rate = 44100);
+// each channel; with `cutSetup`, its setup header is cut short. Streams
+// joined end to end make a chained file.
+Bytes oggVorbis(int channels, int frames, int serial, int rate = 44100, bool cutSetup = false);
 
 // WAV files with a chunk past the end in "fmt ", "data", "LIST" (adtl and
 // INFO), "smpl" and "cue ", or a frame too wide to step through; AIFF files
