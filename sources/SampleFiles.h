@@ -17,8 +17,9 @@ namespace Corvi
 // the file holds; metadata is left out, and a format whose frame the reader
 // cannot step through is refused. A file that the Ogg reader takes is shown
 // as the pages of its first Vorbis stream, then those of the chained streams
-// that follow with the same channels and rate, up to the first that differs;
-// bytes between pages and other streams are left out. A FLAC file is shown
+// that follow with the same channels and rate, up to the first that differs,
+// reuses a serial number or has headers that do not parse; bytes between
+// pages and other streams are left out. A FLAC file is shown
 // whole: its decoder hands over each frame with the channels the frame has,
 // and the reader fills those a frame lacks from its first, so no frame reads
 // past a buffer.
