@@ -19,13 +19,12 @@ namespace Corvi
 // as the pages of its first Vorbis stream, then those of the chained streams
 // that follow with the same channels and rate, up to the first that differs,
 // reuses a serial number or has headers that do not parse; bytes between
-// pages and other streams are left out. A FLAC file is shown
-// whole: its decoder hands over each frame with the channels the frame has,
-// and the reader fills those a frame lacks from its first, so no frame reads
-// past a buffer.
-// Walks over chunks and pages read the file through a window, so that a
-// file of many small chunks costs about one read of its bytes. Every view
-// reads only inside the file and ends where a read of the file comes up
+// pages and other streams are left out. A FLAC file is shown whole: its
+// decoder hands over each frame with the channels the frame has, and the
+// reader fills those a frame lacks from its first, so no frame reads past a
+// buffer. Walks over chunks and pages read the file through a window, so
+// that a file of many small chunks costs about one read of its bytes. Every
+// view reads only inside the file and ends where a read of the file comes up
 // short, so a file that shrinks or fails while it is read ends the stream
 // instead of stalling it.
 // Any thread; one reader or stream is used by one thread at a time.
