@@ -322,36 +322,51 @@ struct DecodedFile
     double sampleRate = kDefaultSampleRate;
 };
 
-int64_t estimateBytes(juce::AudioFormatManager& formats, const std::vector<juce::File>& files)
+// The bytes a reader's audio takes once decoded, at most `room`.
+int64_t decodedBytesOf(const juce::AudioFormatReader& reader, int64_t room)
 {
-    int64_t total = 0;
+    const int64_t channels = std::max<int64_t>(reader.numChannels, 1);
+    const int64_t frames = std::max<int64_t>(reader.lengthInSamples, 0);
+    return frames > room / (channels * kBytesPerDecodedSample) ? room : channels * frames * kBytesPerDecodedSample;
+}
+
+DecodedFile decode(juce::AudioFormatReader& reader)
+{
+    DecodedFile decoded;
+    const int channels = std::max(static_cast<int>(reader.numChannels), 1);
+    const int frames = static_cast<int>(std::max<int64_t>(reader.lengthInSamples, 0));
+    decoded.audio = std::make_shared<juce::AudioBuffer<float>>(channels, frames);
+    decoded.audio->clear();
+    reader.read(decoded.audio.get(), 0, frames, 0, true, true);
+    if (reader.sampleRate > 0.0)
+        decoded.sampleRate = reader.sampleRate;
+    return decoded;
+}
+
+// Every distinct file's audio, each file opened and walked once: decoded
+// while the total stays within the limit, only counted once it is past it.
+struct DecodedFiles
+{
+    std::vector<DecodedFile> files;
+    int64_t bytes = 0; // the estimate of the whole, also past the limit
+};
+
+DecodedFiles decodeWithinLimit(juce::AudioFormatManager& formats, const std::vector<juce::File>& files)
+{
+    DecodedFiles decoded;
     for (const auto& file : files)
     {
+        decoded.files.emplace_back();
         std::unique_ptr<juce::AudioFormatReader> reader = openSampleReader(formats, file);
         if (reader == nullptr)
             continue;
-        const int64_t channels = std::max<int64_t>(reader->numChannels, 1);
-        const int64_t frames = std::max<int64_t>(reader->lengthInSamples, 0);
-        const int64_t room = std::numeric_limits<int64_t>::max() - total;
-        total +=
-            frames > room / (channels * kBytesPerDecodedSample) ? room : channels * frames * kBytesPerDecodedSample;
+        const bool wasWithin = decoded.bytes <= SfzLoader::kDecodedLimitBytes;
+        decoded.bytes += decodedBytesOf(*reader, std::numeric_limits<int64_t>::max() - decoded.bytes);
+        if (decoded.bytes <= SfzLoader::kDecodedLimitBytes)
+            decoded.files.back() = decode(*reader);
+        else if (wasWithin)
+            decoded.files.assign(decoded.files.size(), {});
     }
-    return total;
-}
-
-DecodedFile decode(juce::AudioFormatManager& formats, const juce::File& file)
-{
-    DecodedFile decoded;
-    std::unique_ptr<juce::AudioFormatReader> reader = openSampleReader(formats, file);
-    if (reader == nullptr)
-        return decoded;
-    const int channels = std::max(static_cast<int>(reader->numChannels), 1);
-    const int frames = static_cast<int>(std::max<int64_t>(reader->lengthInSamples, 0));
-    decoded.audio = std::make_shared<juce::AudioBuffer<float>>(channels, frames);
-    decoded.audio->clear();
-    reader->read(decoded.audio.get(), 0, frames, 0, true, true);
-    if (reader->sampleRate > 0.0)
-        decoded.sampleRate = reader->sampleRate;
     return decoded;
 }
 
@@ -429,14 +444,10 @@ SampleFiles collectSampleFiles(const std::vector<const SfzLoader::OpcodeSet*>& k
     return found;
 }
 
-// Decodes every file once and gives each region that plays one a zone.
+// Gives each region that plays a decoded file a zone.
 PresetVoice buildInstrument(const std::vector<const SfzLoader::OpcodeSet*>& kept, const SampleFiles& samples,
-                            juce::AudioFormatManager& formats)
+                            const std::vector<DecodedFile>& decoded)
 {
-    std::vector<DecodedFile> decoded;
-    for (const auto& file : samples.files)
-        decoded.push_back(decode(formats, file));
-
     PresetVoice built;
     for (size_t i = 0; i < kept.size(); ++i)
     {
@@ -657,11 +668,12 @@ SfzLoader::Result SfzLoader::load(const juce::File& sfzFile, PresetVoice& voice)
 
     juce::AudioFormatManager formats;
     registerSampleFormats(formats);
-    result.decodedBytes = estimateBytes(formats, samples.files);
+    const DecodedFiles decoded = decodeWithinLimit(formats, samples.files);
+    result.decodedBytes = decoded.bytes;
     if (result.decodedBytes > kDecodedLimitBytes)
         return fail(tooLargeMessage(result.decodedBytes));
 
-    PresetVoice built = buildInstrument(kept, samples, formats);
+    PresetVoice built = buildInstrument(kept, samples, decoded.files);
     built.name = result.name;
     if (built.zones.empty())
         return fail(kNoPlayableRegion);

@@ -1,6 +1,7 @@
 // A set shared from elsewhere may name SFZ instruments whose samples claim
-// more than their files hold. Restoring it in the built VST3 module loads
-// what those files hold, and the module still closes.
+// more than their files hold or change their channels partway (joined Ogg
+// streams). Restoring it in the built VST3 module loads what those files
+// hold, and the module still closes.
 
 #include "tests/plugin/ModuleFiles.h"
 #include "tests/plugin/SetStateBytes.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -39,12 +41,11 @@ std::set<int> sfzChannels(const std::vector<uint8_t>& state)
 }
 } // namespace
 
-TEST(Vst3SampleFiles, ARestoreOfSamplesThatClaimTooMuchLoadsWhatTheyHoldAndTheModuleCloses)
+TEST(Vst3SampleFiles, ARestoreOfCraftedSamplesLoadsWhatTheyHoldAndTheModuleCloses)
 {
     const Corvi::test::SineRootFiles files(kSampleRate);
     ASSERT_TRUE(files.written && files.addStyle("A"));
     const auto samples = Corvi::test::craftedSamples();
-    ASSERT_LE(samples.size(), size_t(2 * kStyleChannels));
 
     auto plugin = Corvi::test::loadBuiltVst3(kSampleRate, kBlock);
     ASSERT_NE(plugin, nullptr);
@@ -65,40 +66,48 @@ TEST(Vst3SampleFiles, ARestoreOfSamplesThatClaimTooMuchLoadsWhatTheyHoldAndTheMo
     }
     ASSERT_TRUE(styleChosen());
 
-    juce::ValueTree sfzState("SfzState");
-    std::set<int> playable;
-    for (size_t i = 0; i < samples.size(); ++i)
+    // As many instruments to a set as there are channels to play them.
+    constexpr size_t kPerSet = 2 * kStyleChannels;
+    for (size_t firstOfSet = 0; firstOfSet < samples.size(); firstOfSet += kPerSet)
     {
-        const auto sample = files.root.getChildFile("sfz").getChildFile(samples[i].name);
-        ASSERT_TRUE(Corvi::test::writeBytes(sample, samples[i].bytes));
-        const auto instrument = sample.withFileExtension(sample.getFileExtension().substring(1) + ".sfz");
-        ASSERT_TRUE(instrument.replaceWithText("<region> sample=" + sample.getFileName()));
-        juce::ValueTree child("Sfz");
-        child.setProperty("ch", channelFor(i), nullptr);
-        child.setProperty("path", instrument.getFullPathName(), nullptr);
-        child.setProperty("file", instrument.getFileName(), nullptr);
-        sfzState.appendChild(child, nullptr);
-        if (samples[i].frames > 0)
-            playable.insert(channelFor(i));
-    }
-    set.removeChild(set.getChildWithName("SfzState"), nullptr);
-    set.appendChild(sfzState, nullptr);
-    const auto bytes = Corvi::test::treeBytes(set);
+        juce::ValueTree sfzState("SfzState");
+        std::set<int> playable;
+        for (size_t i = firstOfSet; i < std::min(samples.size(), firstOfSet + kPerSet); ++i)
+        {
+            const auto sample = files.root.getChildFile("sfz").getChildFile(samples[i].name);
+            ASSERT_TRUE(Corvi::test::writeBytes(sample, samples[i].bytes));
+            const auto instrument = sample.withFileExtension(sample.getFileExtension().substring(1) + ".sfz");
+            ASSERT_TRUE(instrument.replaceWithText("<region> sample=" + sample.getFileName()));
+            juce::ValueTree child("Sfz");
+            child.setProperty("ch", channelFor(i - firstOfSet), nullptr);
+            child.setProperty("path", instrument.getFullPathName(), nullptr);
+            child.setProperty("file", instrument.getFileName(), nullptr);
+            sfzState.appendChild(child, nullptr);
+            if (samples[i].frames > 0)
+                playable.insert(channelFor(i - firstOfSet));
+        }
+        set.removeChild(set.getChildWithName("SfzState"), nullptr);
+        set.appendChild(sfzState, nullptr);
+        const auto bytes = Corvi::test::treeBytes(set);
 
-    std::set<int> loaded;
-    const auto restored =
-        Corvi::test::endsWithin(kRestoreBound, "restoring the set",
-                                [&]
-                                {
-                                    Corvi::test::restoreComponent(component, bytes);
-                                    const auto deadline = std::chrono::steady_clock::now() + kRestoreWait;
-                                    while (loaded != playable && std::chrono::steady_clock::now() < deadline)
+        std::set<int> loaded;
+        const auto restored =
+            Corvi::test::endsWithin(kRestoreBound, "restoring the set",
+                                    [&]
                                     {
-                                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                                        loaded = sfzChannels(Corvi::test::componentState(component));
-                                    }
-                                });
-    EXPECT_EQ(loaded, playable) << "the channels whose samples hold sound play them";
+                                        Corvi::test::restoreComponent(component, bytes);
+                                        const auto deadline = std::chrono::steady_clock::now() + kRestoreWait;
+                                        while (loaded != playable && std::chrono::steady_clock::now() < deadline)
+                                        {
+                                            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                            loaded = sfzChannels(Corvi::test::componentState(component));
+                                        }
+                                    });
+        EXPECT_EQ(loaded, playable) << "the channels whose samples hold sound play them, set from "
+                                    << samples[firstOfSet].name;
+        std::printf("set from %s restored in %lld ms\n", samples[firstOfSet].name.c_str(),
+                    static_cast<long long>(restored.count()));
+    }
 
     const auto closed = Corvi::test::endsWithin(kCloseBound, "closing the module",
                                                 [&]
@@ -107,6 +116,5 @@ TEST(Vst3SampleFiles, ARestoreOfSamplesThatClaimTooMuchLoadsWhatTheyHoldAndTheMo
                                                     plugin->releaseResources();
                                                     plugin.reset();
                                                 });
-    std::printf("restored in %lld ms, closed in %lld ms\n", static_cast<long long>(restored.count()),
-                static_cast<long long>(closed.count()));
+    std::printf("closed in %lld ms\n", static_cast<long long>(closed.count()));
 }

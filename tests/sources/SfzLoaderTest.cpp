@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <filesystem>
+#include <optional>
 
 using Corvi::PresetVoice;
 using Corvi::SfzLoader;
@@ -41,6 +42,31 @@ std::vector<uint8_t> wavBytes(const std::vector<int16_t>& pcm, int channels, uin
         b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
     }
     return b;
+}
+
+// What this process has read so far, as the platform counts it: bytes and
+// read calls; nothing where it does not count them.
+struct ProcessReads
+{
+    int64_t bytes = 0, calls = 0;
+};
+
+std::optional<ProcessReads> processReads()
+{
+    const auto io = juce::File("/proc/self/io");
+    if (! io.existsAsFile())
+        return std::nullopt;
+    juce::StringArray lines;
+    io.readLines(lines);
+    ProcessReads reads;
+    for (const auto& line : lines)
+    {
+        if (line.startsWith("rchar:"))
+            reads.bytes = line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
+        if (line.startsWith("syscr:"))
+            reads.calls = line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
+    }
+    return reads;
 }
 
 class SfzLoaderTest : public ::testing::Test
@@ -403,9 +429,10 @@ TEST_F(SfzLoaderTest, ReadsAiffFlacAndOggSamples)
     }
 }
 
-// A sample whose chunks claim more than the file holds plays what the file
-// holds, or is left out when nothing playable is left; either way the load
-// ends at once.
+// A sample whose chunks claim more than the file holds, or whose streams
+// change their channels partway, plays what the file holds as its first
+// stream has it, or is left out when nothing playable is left; either way
+// the load ends at once.
 TEST_F(SfzLoaderTest, ASampleWhoseChunksClaimMoreThanItsFileLoadsWhatItHolds)
 {
     auto samples = Corvi::test::craftedSamples();
@@ -427,8 +454,44 @@ TEST_F(SfzLoaderTest, ASampleWhoseChunksClaimMoreThanItsFileLoadsWhatItHolds)
         }
         ASSERT_TRUE(result.ok) << sample.name << ": " << result.message;
         ASSERT_EQ(voice.samples.size(), 1u) << sample.name;
-        EXPECT_EQ(voice.samples[0].buffer.getNumSamples(), sample.frames) << sample.name;
-        EXPECT_EQ(result.decodedBytes, int64_t(sample.frames) * 4) << sample.name;
+        const auto& audio = voice.samples[0].buffer;
+        EXPECT_EQ(audio.getNumSamples(), sample.frames) << sample.name;
+        ASSERT_EQ(audio.getNumChannels(), sample.channels) << sample.name;
+        EXPECT_EQ(result.decodedBytes, int64_t(sample.frames) * sample.channels * 4) << sample.name;
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            EXPECT_GT(audio.getMagnitude(c, 0, audio.getNumSamples()), 0.1f) << sample.name << " channel " << c;
     }
     std::printf("slowest load of a crafted sample: %lld ms\n", static_cast<long long>(slowest.count()));
+}
+
+// A sample whose sound follows a great many empty chunks is read about once,
+// in reads of many chunks each, not a read for each chunk nor a walk over
+// them for each step of the load.
+TEST_F(SfzLoaderTest, ASampleOfManyEmptyChunksIsReadAboutOnce)
+{
+    constexpr int kChunks = 100000, kFrames = 4410;
+    // Reads of the SFZ text and of the sound, and one for each window of chunks.
+    constexpr int64_t kFewReads = 200;
+    const std::pair<const char*, Corvi::test::Bytes> samples[] = {
+        {"chunks.wav", Corvi::test::wavWithEmptyChunks(kFrames, kChunks)},
+        {"chunks.aiff", Corvi::test::aiffWithEmptyChunks(kFrames, kChunks)},
+    };
+    if (! processReads())
+        GTEST_SKIP() << "the platform does not count a process's reads";
+    for (const auto& [name, bytes] : samples)
+    {
+        ASSERT_TRUE(Corvi::test::writeBytes(file(name), bytes));
+        sfz("chunks.sfz", "<region> sample=" + juce::String(name));
+        const auto before = processReads();
+        const auto result = load("chunks.sfz");
+        const auto after = processReads();
+        ASSERT_TRUE(result.ok) << name << ": " << result.message;
+        ASSERT_EQ(voice.samples.size(), 1u);
+        EXPECT_EQ(voice.samples[0].buffer.getNumSamples(), kFrames) << name;
+        EXPECT_LT(after->calls - before->calls, kFewReads) << name;
+        EXPECT_LT(after->bytes - before->bytes, int64_t(bytes.size()) * 3 / 2) << name;
+        std::printf("%s: %zu bytes, %lld read, in %lld reads\n", name, bytes.size(),
+                    static_cast<long long>(after->bytes - before->bytes),
+                    static_cast<long long>(after->calls - before->calls));
+    }
 }
