@@ -141,6 +141,7 @@ bool BlobReader::open(const juce::File& path)
 void BlobReader::close()
 {
     pack.close();
+    openedHeader = {};
     header = {};
     toc.clear();
     presets.clear();
@@ -159,12 +160,17 @@ bool BlobReader::readExactly(uint64_t offset, void* dest, size_t count) const
     return pack.copy(offset, dest, count);
 }
 
+bool BlobReader::headerUnchanged() const
+{
+    std::array<uint8_t, BlobFormat::kHeaderBytes> now{};
+    return readExactly(0, now.data(), now.size()) && now == openedHeader;
+}
+
 bool BlobReader::parseTables()
 {
-    std::array<uint8_t, BlobFormat::kHeaderBytes> headerBytes{};
-    if (! readExactly(0, headerBytes.data(), headerBytes.size()))
+    if (! readExactly(0, openedHeader.data(), openedHeader.size()))
         return fail("File too small to be a valid .prb");
-    BoundedReader in(headerBytes.data(), headerBytes.size());
+    BoundedReader in(openedHeader.data(), openedHeader.size());
     header.magic = in.u32le();
     header.version = in.u32le();
     readInto(in, header.opaque8);
@@ -257,7 +263,7 @@ DecodedSample BlobReader::getSampleDataFloat(const BlobFormat::Region& region) c
     if (region.sampleOffset > std::numeric_limits<uint64_t>::max() - header.sampleDataOffset)
         return result;
     const uint64_t start = header.sampleDataOffset + region.sampleOffset;
-    if (! BoundedReader::rangeInside(start, region.sampleBytes, pack.size()))
+    if (! BoundedReader::rangeInside(start, region.sampleBytes, pack.size()) || ! headerUnchanged())
         return result;
 
     const uint64_t values = region.sampleBytes / 2;
