@@ -98,11 +98,13 @@ bool readsWhole(const RegularFile::Read& read, size_t count)
     return ! read.failed() && read.bytes == count;
 }
 
-// The open file with its size when it was opened; reads of it are checked.
+// The open file with its size when it was opened; reads of it are checked,
+// and a read that fails (an error, not the end) is remembered.
 struct OpenFile
 {
     const RegularFile& file;
     int64_t size = 0;
+    mutable bool failed = false;
 
     // A reader over `count` bytes at `offset`, failed when the file has fewer.
     BoundedReader read(int64_t offset, int64_t count, std::vector<uint8_t>& bytes) const
@@ -110,9 +112,16 @@ struct OpenFile
         bytes.assign(size_t(std::max<int64_t>(count, 0)), 0);
         if (offset < 0 || count < 0 ||
             ! BoundedReader::rangeInside(uint64_t(offset), uint64_t(count), uint64_t(size)) ||
-            ! readsWhole(file.readAt(uint64_t(offset), bytes.data(), bytes.size()), bytes.size()))
+            ! readsWhole(remember(file.readAt(uint64_t(offset), bytes.data(), bytes.size())), bytes.size()))
             return {};
         return BoundedReader(bytes.data(), bytes.size());
+    }
+
+private:
+    const RegularFile::Read& remember(const RegularFile::Read& read) const
+    {
+        failed = failed || read.failed();
+        return read;
     }
 };
 
@@ -262,7 +271,8 @@ std::optional<Layout> layoutOf(const OpenFile& in)
 }
 
 // A layout over the open file. A read of the file that comes up short (the
-// file shrank, or failed) ends the view there.
+// file shrank, or failed) ends the view there; one that failed is remembered,
+// since what a reader made of the view is then not the file's sound.
 class SampleView final : public juce::InputStream
 {
 public:
@@ -273,8 +283,10 @@ public:
         const int64_t size = regular.currentSize();
         if (size < 0)
             return false;
-        auto found = layoutOf({regular, size});
-        if (! found)
+        const OpenFile in{regular, size};
+        auto found = layoutOf(in);
+        readFailed = in.failed;
+        if (! found || readFailed)
             return false;
         layout = std::move(*found);
         return true;
@@ -289,6 +301,9 @@ public:
         position = std::clamp<juce::int64>(newPosition, 0, layout.total);
         return true;
     }
+
+    // Whether a read of the file failed (an error, not its end).
+    bool failed() const { return readFailed; }
 
     int read(void* dest, int maxBytes) override
     {
@@ -311,6 +326,7 @@ public:
                 const auto got = regular.readAt(uint64_t(piece.fileOffset + within), out + done, size_t(count));
                 if (! readsWhole(got, size_t(count)))
                 {
+                    readFailed = readFailed || got.failed();
                     position = layout.total;
                     return static_cast<int>(done + int64_t(got.bytes));
                 }
@@ -333,6 +349,7 @@ private:
     RegularFile regular;
     Layout layout;
     juce::int64 position = 0;
+    bool readFailed = false;
 };
 } // namespace
 
@@ -352,18 +369,37 @@ std::unique_ptr<juce::InputStream> openSampleStream(const juce::File& file)
     return view;
 }
 
-std::unique_ptr<juce::AudioFormatReader> openSampleReader(juce::AudioFormatManager& formats, const juce::File& file)
+std::unique_ptr<juce::AudioFormatReader> openSampleReader(juce::AudioFormatManager& formats, const juce::File& file,
+                                                          bool* readFailed)
 {
+    if (readFailed != nullptr)
+        *readFailed = false;
     for (auto* format : formats)
     {
         if (! format->canHandleFile(file))
             continue;
-        auto stream = openSampleStream(file);
-        if (stream == nullptr)
+        auto view = std::make_unique<SampleView>();
+        const SampleView* seen = view.get();
+        const bool opened = view->open(file);
+        std::unique_ptr<juce::AudioFormatReader> reader(opened ? format->createReaderFor(view.get(), false) : nullptr);
+        if (reader != nullptr)
+            view.release(); // the reader's now
+        // What a reader makes of a file whose read failed is not its sound.
+        if (seen->failed())
+        {
+            if (readFailed != nullptr)
+                *readFailed = true;
             return nullptr;
-        if (auto* reader = format->createReaderFor(stream.release(), true))
-            return std::unique_ptr<juce::AudioFormatReader>(reader);
+        }
+        if (! opened || reader != nullptr)
+            return reader;
     }
     return nullptr;
+}
+
+bool sampleReadFailed(const juce::AudioFormatReader& reader)
+{
+    const auto* view = dynamic_cast<const SampleView*>(reader.input);
+    return view != nullptr && view->failed();
 }
 } // namespace Corvi

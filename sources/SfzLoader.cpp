@@ -318,8 +318,9 @@ juce::String joinedValue(const juce::StringArray& tokens, int& index, juce::Stri
 
 struct DecodedFile
 {
-    std::shared_ptr<juce::AudioBuffer<float>> audio;
+    std::shared_ptr<juce::AudioBuffer<float>> audio; // nullptr when no reader opens the file
     double sampleRate = kDefaultSampleRate;
+    bool readFailed = false; // a read of the file failed: it holds no audio
 };
 
 int64_t estimateBytes(juce::AudioFormatManager& formats, const std::vector<juce::File>& files)
@@ -342,7 +343,7 @@ int64_t estimateBytes(juce::AudioFormatManager& formats, const std::vector<juce:
 DecodedFile decode(juce::AudioFormatManager& formats, const juce::File& file)
 {
     DecodedFile decoded;
-    std::unique_ptr<juce::AudioFormatReader> reader = openSampleReader(formats, file);
+    std::unique_ptr<juce::AudioFormatReader> reader = openSampleReader(formats, file, &decoded.readFailed);
     if (reader == nullptr)
         return decoded;
     const int channels = std::max(static_cast<int>(reader->numChannels), 1);
@@ -350,7 +351,11 @@ DecodedFile decode(juce::AudioFormatManager& formats, const juce::File& file)
     decoded.audio = std::make_shared<juce::AudioBuffer<float>>(channels, frames);
     decoded.audio->clear();
     reader->read(decoded.audio.get(), 0, frames, 0, true, true);
-    if (reader->sampleRate > 0.0)
+    // The readers fill what they could not read with silence.
+    decoded.readFailed = sampleReadFailed(*reader);
+    if (decoded.readFailed)
+        decoded.audio = nullptr;
+    else if (reader->sampleRate > 0.0)
         decoded.sampleRate = reader->sampleRate;
     return decoded;
 }
@@ -429,13 +434,18 @@ SampleFiles collectSampleFiles(const std::vector<const SfzLoader::OpcodeSet*>& k
     return found;
 }
 
-// Decodes every file once and gives each region that plays one a zone.
+// Decodes every file once and gives each region that plays one a zone; the
+// files whose reads failed are added to `unreadable`.
 PresetVoice buildInstrument(const std::vector<const SfzLoader::OpcodeSet*>& kept, const SampleFiles& samples,
-                            juce::AudioFormatManager& formats)
+                            juce::AudioFormatManager& formats, juce::StringArray& unreadable)
 {
     std::vector<DecodedFile> decoded;
     for (const auto& file : samples.files)
+    {
         decoded.push_back(decode(formats, file));
+        if (decoded.back().readFailed)
+            unreadable.add(file.getFullPathName());
+    }
 
     PresetVoice built;
     for (size_t i = 0; i < kept.size(); ++i)
@@ -452,6 +462,18 @@ PresetVoice buildInstrument(const std::vector<const SfzLoader::OpcodeSet*>& kept
         built.samples.push_back(sharedSample(audio));
     }
     return built;
+}
+
+// Why nothing plays, naming a sample file whose read failed where one did.
+juce::String noPlayableRegionMessage(const juce::StringArray& unreadable)
+{
+    if (unreadable.isEmpty())
+        return kNoPlayableRegion;
+    juce::String message =
+        juce::String(kNoPlayableRegion) + " Could not read " + juce::File(unreadable[0]).getFileName();
+    if (unreadable.size() > 1)
+        message << " and " << (unreadable.size() - 1) << (unreadable.size() == 2 ? " other sample" : " other samples");
+    return message + ".";
 }
 
 juce::String tooLargeMessage(int64_t bytes)
@@ -661,10 +683,10 @@ SfzLoader::Result SfzLoader::load(const juce::File& sfzFile, PresetVoice& voice)
     if (result.decodedBytes > kDecodedLimitBytes)
         return fail(tooLargeMessage(result.decodedBytes));
 
-    PresetVoice built = buildInstrument(kept, samples, formats);
+    PresetVoice built = buildInstrument(kept, samples, formats, result.unreadableSamples);
     built.name = result.name;
     if (built.zones.empty())
-        return fail(kNoPlayableRegion);
+        return fail(noPlayableRegionMessage(result.unreadableSamples));
 
     result.regionCount = static_cast<int>(built.zones.size());
     result.sampleCount = static_cast<int>(samples.files.size());
