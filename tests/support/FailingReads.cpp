@@ -71,13 +71,16 @@ ssize_t positionedRead(int fd, void* buffer, size_t count, off_t offset)
 }
 } // namespace
 
-// The positioned reads of the process, the 64-bit name included.
-extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
+// The positioned reads of the process, the 64-bit name included; seen from
+// outside the executable, so that a module it loads reads through them too.
+#define VESK_SEEN_BY_MODULES __attribute__((visibility("default")))
+
+extern "C" VESK_SEEN_BY_MODULES ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
 {
     return positionedRead(fd, buffer, count, offset);
 }
 
-extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
+extern "C" VESK_SEEN_BY_MODULES ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
 {
     return positionedRead(fd, buffer, count, offset);
 }
