@@ -97,18 +97,50 @@ std::set<int> restoreSfz(Steinberg::Vst::IComponent& component, juce::ValueTree 
     return loaded;
 }
 
-void closeModule(std::unique_ptr<juce::AudioProcessorEditor>& editor,
-                 std::unique_ptr<juce::AudioPluginInstance>& plugin)
+// The built module as a host makes it, with its window open and its first
+// style chosen (a restore needs one); closed within its bound when it goes.
+// `beforeWindow` runs between the module's making, which scans the root, and
+// its window.
+struct RunningModule
 {
-    const auto closed = Corvi::test::endsWithin(kCloseBound, "closing the module",
-                                                [&]
-                                                {
-                                                    editor.reset();
-                                                    plugin->releaseResources();
-                                                    plugin.reset();
-                                                });
-    std::printf("closed in %lld ms\n", static_cast<long long>(closed.count()));
-}
+    explicit RunningModule(
+        int block, const std::function<bool()>& beforeWindow = [] { return true; })
+    {
+        plugin = Corvi::test::loadBuiltVst3(kSampleRate, block);
+        if (plugin == nullptr)
+            return;
+        plugin->prepareToPlay(kSampleRate, block);
+        if (! beforeWindow())
+            return;
+        editor.reset(plugin->createEditorIfNeeded());
+        if (editor != nullptr)
+            set = setOnceAStyleIsChosen(component());
+    }
+
+    ~RunningModule()
+    {
+        if (plugin == nullptr)
+            return;
+        const auto closed = Corvi::test::endsWithin(kCloseBound, "closing the module",
+                                                    [&]
+                                                    {
+                                                        editor.reset();
+                                                        plugin->releaseResources();
+                                                        plugin.reset();
+                                                    });
+        std::printf("closed in %lld ms\n", static_cast<long long>(closed.count()));
+    }
+
+    RunningModule(const RunningModule&) = delete;
+    RunningModule& operator=(const RunningModule&) = delete;
+
+    bool ready() const { return set.isValid(); }
+    Steinberg::Vst::IComponent& component() { return Corvi::test::componentOf(*plugin); }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::ValueTree set; // as the module saves it once the style is chosen
+};
 } // namespace
 
 TEST(Vst3SampleFiles, ARestoreOfSamplesThatClaimTooMuchLoadsWhatTheyHoldAndTheModuleCloses)
@@ -118,14 +150,8 @@ TEST(Vst3SampleFiles, ARestoreOfSamplesThatClaimTooMuchLoadsWhatTheyHoldAndTheMo
     const auto samples = Corvi::test::craftedSamples();
     ASSERT_LE(samples.size(), size_t(2 * kStyleChannels));
 
-    auto plugin = Corvi::test::loadBuiltVst3(kSampleRate, kBlock);
-    ASSERT_NE(plugin, nullptr);
-    plugin->prepareToPlay(kSampleRate, kBlock);
-    auto& component = Corvi::test::componentOf(*plugin);
-    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
-    ASSERT_NE(editor, nullptr);
-    const auto set = setOnceAStyleIsChosen(component);
-    ASSERT_TRUE(set.isValid());
+    RunningModule running(kBlock);
+    ASSERT_TRUE(running.ready());
 
     juce::ValueTree sfzState("SfzState");
     std::set<int> playable;
@@ -139,9 +165,8 @@ TEST(Vst3SampleFiles, ARestoreOfSamplesThatClaimTooMuchLoadsWhatTheyHoldAndTheMo
         if (samples[i].frames > 0)
             playable.insert(channelFor(i));
     }
-    EXPECT_EQ(restoreSfz(component, set, sfzState, playable), playable)
+    EXPECT_EQ(restoreSfz(running.component(), running.set, sfzState, playable), playable)
         << "the channels whose samples hold sound play them";
-    closeModule(editor, plugin);
 }
 
 // A sample whose reads fail partway is left out of an SFZ that a restored set
@@ -169,21 +194,14 @@ TEST(Vst3SampleFiles, ARestoreLeavesOutSamplesWhoseReadsFail)
         addSfz(sfzState, channel, instrument);
     }
 
-    auto plugin = Corvi::test::loadBuiltVst3(kSampleRate, kBlock);
-    ASSERT_NE(plugin, nullptr);
-    plugin->prepareToPlay(kSampleRate, kBlock);
-    auto& component = Corvi::test::componentOf(*plugin);
-    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
-    ASSERT_NE(editor, nullptr);
-    const auto set = setOnceAStyleIsChosen(component);
-    ASSERT_TRUE(set.isValid());
+    RunningModule running(kBlock);
+    ASSERT_TRUE(running.ready());
 
     const Corvi::test::FailingReads disk(failing, uint64_t(failing.getSize() / 2));
     ASSERT_TRUE(disk.armed());
     const std::set<int> playing{kSoloBase + 1, kSoloBase + 2};
-    EXPECT_EQ(restoreSfz(component, set, sfzState, playing), playing);
+    EXPECT_EQ(restoreSfz(running.component(), running.set, sfzState, playing), playing);
     EXPECT_GT(disk.failures(), 0) << "the module read through the failing disk";
-    closeModule(editor, plugin);
 }
 
 namespace
@@ -267,7 +285,10 @@ TEST(Vst3SampleFiles, AKitPackWrittenOverWhileTheModuleRunsIsSilentNotAnotherPac
             SCOPED_TRACE(juce::String(road.what) + ", blocks of " + juce::String(block));
             Corvi::test::SineRootFiles files(kSampleRate);
             ASSERT_TRUE(files.written);
-            ASSERT_TRUE(Corvi::test::writeBytes(files.root.getChildFile("styles/Drums.pst"), drumsAlone()));
+            // The only style, so that the window chooses it.
+            const auto styles = files.root.getChildFile("styles");
+            ASSERT_TRUE(styles.deleteRecursively() && styles.createDirectory());
+            ASSERT_TRUE(Corvi::test::writeBytes(styles.getChildFile("Drums.pst"), drumsAlone()));
             const auto drums = files.root.getChildFile("sounds_gm/drums");
             ASSERT_TRUE(
                 Corvi::test::drumKitPack({{kKickKey, kKickRole}}).writeTo(drums.getChildFile("kick/000_Standard.prb")));
@@ -275,13 +296,8 @@ TEST(Vst3SampleFiles, AKitPackWrittenOverWhileTheModuleRunsIsSilentNotAnotherPac
             ASSERT_TRUE(Corvi::test::drumKitPack({{kSnareKey, kSnareRole}}, 3, kSnareFrames).writeTo(snare));
 
             // The module scans the packs when it is made; they change after.
-            auto plugin = Corvi::test::loadBuiltVst3(kSampleRate, block);
-            ASSERT_NE(plugin, nullptr);
-            plugin->prepareToPlay(kSampleRate, block);
-            ASSERT_TRUE(road.change(snare));
-            std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
-            ASSERT_NE(editor, nullptr);
-            ASSERT_TRUE(setOnceAStyleIsChosen(Corvi::test::componentOf(*plugin)).isValid());
+            RunningModule running(block, [&] { return road.change(snare); });
+            ASSERT_TRUE(running.ready());
 
             // A chord in the left hand, then the start of the band.
             std::vector<float> left;
@@ -300,11 +316,9 @@ TEST(Vst3SampleFiles, AKitPackWrittenOverWhileTheModuleRunsIsSilentNotAnotherPac
                 at(kStartAt, juce::MidiMessage::noteOn(1, 31, 0.8f));
                 at(kStartAt + 1, juce::MidiMessage::noteOff(1, 31));
                 buffer.clear();
-                plugin->processBlock(buffer, midi);
+                running.plugin->processBlock(buffer, midi);
                 left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + block);
             }
-            closeModule(editor, plugin);
-
             const double kick = peakDb(left, kStartAt, kSamplesPerBeat / 4);
             const double snareHit = peakDb(left, kSnareAt, kSamplesPerBeat / 4);
             std::printf("%s, blocks of %d: kick %.1f dB, snare %.1f dB\n", road.what, block, kick, snareHit);
