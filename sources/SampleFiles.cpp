@@ -125,10 +125,10 @@ bool readsWhole(const RegularFile::Read& read, size_t count)
     return ! read.failed() && read.bytes == count;
 }
 
-// The open file with its size when it was opened; reads of it are checked.
-// Small reads come from a window of the file's bytes, read again only when a
-// read falls outside it, so a walk forward through headers reads each byte
-// about once.
+// The open file with its size when it was opened; reads of it are checked,
+// and a read that fails (an error, not the end) is remembered. Small reads
+// come from a window of the file's bytes, read again only when a read falls
+// outside it, so a walk forward through headers reads each byte about once.
 class OpenFile
 {
 public:
@@ -144,7 +144,7 @@ public:
             return nullptr;
         window.resize(size_t(std::max(count, std::min(kWindowBytes, size - offset))));
         windowStart = offset;
-        const auto got = file.readAt(uint64_t(offset), window.data(), window.size());
+        const auto got = remember(file.readAt(uint64_t(offset), window.data(), window.size()));
         window.resize(got.failed() ? 0 : got.bytes);
         return int64_t(window.size()) < count ? nullptr : window.data();
     }
@@ -156,8 +156,16 @@ public:
         return bytes != nullptr ? BoundedReader(bytes, size_t(count)) : BoundedReader();
     }
 
+    // A read of the file, remembered when it failed.
+    const RegularFile::Read& remember(const RegularFile::Read& read)
+    {
+        failed = failed || read.failed();
+        return read;
+    }
+
     const RegularFile& file;
     const int64_t size = 0;
+    bool failed = false;
 
 private:
     std::vector<uint8_t> window;
@@ -485,7 +493,7 @@ private:
     std::set<int> keptSerials;
 };
 
-std::optional<Layout> oggLayout(const OpenFile& in)
+std::optional<Layout> oggLayout(OpenFile& in)
 {
     struct Sync
     {
@@ -522,7 +530,7 @@ std::optional<Layout> oggLayout(const OpenFile& in)
         char* buffer = ogg_sync_buffer(&sync.state, long(count));
         if (buffer == nullptr)
             return std::nullopt;
-        const auto got = in.file.readAt(uint64_t(fed), buffer, count);
+        const auto got = in.remember(in.file.readAt(uint64_t(fed), buffer, count));
         if (got.failed())
             return std::nullopt;
         if (got.bytes == 0)
@@ -556,7 +564,8 @@ std::optional<Layout> layoutOf(OpenFile& in, bool oggReader)
 }
 
 // A layout over the open file. A read of the file that comes up short (the
-// file shrank, or failed) ends the view there.
+// file shrank, or failed) ends the view there; one that failed is remembered,
+// since what a reader made of the view is then not the file's sound.
 class SampleView final : public juce::InputStream
 {
 public:
@@ -569,7 +578,8 @@ public:
             return false;
         OpenFile in(regular, size);
         auto found = layoutOf(in, juce::OggVorbisAudioFormat().canHandleFile(file));
-        if (! found)
+        readFailed = in.failed;
+        if (! found || readFailed)
             return false;
         layout = std::move(*found);
         return true;
@@ -584,6 +594,9 @@ public:
         position = std::clamp<juce::int64>(newPosition, 0, layout.total);
         return true;
     }
+
+    // Whether a read of the file failed (an error, not its end).
+    bool failed() const { return readFailed; }
 
     int read(void* dest, int maxBytes) override
     {
@@ -606,6 +619,7 @@ public:
                 const auto got = regular.readAt(uint64_t(piece.fileOffset + within), out + done, size_t(count));
                 if (! readsWhole(got, size_t(count)))
                 {
+                    readFailed = readFailed || got.failed();
                     position = layout.total;
                     return static_cast<int>(done + int64_t(got.bytes));
                 }
@@ -628,6 +642,7 @@ private:
     RegularFile regular;
     Layout layout;
     juce::int64 position = 0;
+    bool readFailed = false;
 };
 } // namespace
 
@@ -647,18 +662,37 @@ std::unique_ptr<juce::InputStream> openSampleStream(const juce::File& file)
     return view;
 }
 
-std::unique_ptr<juce::AudioFormatReader> openSampleReader(juce::AudioFormatManager& formats, const juce::File& file)
+std::unique_ptr<juce::AudioFormatReader> openSampleReader(juce::AudioFormatManager& formats, const juce::File& file,
+                                                          bool* readFailed)
 {
+    if (readFailed != nullptr)
+        *readFailed = false;
     for (auto* format : formats)
     {
         if (! format->canHandleFile(file))
             continue;
-        auto stream = openSampleStream(file);
-        if (stream == nullptr)
+        auto view = std::make_unique<SampleView>();
+        const SampleView* seen = view.get();
+        const bool opened = view->open(file);
+        std::unique_ptr<juce::AudioFormatReader> reader(opened ? format->createReaderFor(view.get(), false) : nullptr);
+        if (reader != nullptr)
+            view.release(); // the reader's now
+        // What a reader makes of a file whose read failed is not its sound.
+        if (seen->failed())
+        {
+            if (readFailed != nullptr)
+                *readFailed = true;
             return nullptr;
-        if (auto* reader = format->createReaderFor(stream.release(), true))
-            return std::unique_ptr<juce::AudioFormatReader>(reader);
+        }
+        if (! opened || reader != nullptr)
+            return reader;
     }
     return nullptr;
+}
+
+bool sampleReadFailed(const juce::AudioFormatReader& reader)
+{
+    const auto* view = dynamic_cast<const SampleView*>(reader.input);
+    return view != nullptr && view->failed();
 }
 } // namespace Corvi

@@ -26,7 +26,9 @@ namespace Corvi
 // that a file of many small chunks costs about one read of its bytes. Every
 // view reads only inside the file and ends where a read of the file comes up
 // short, so a file that shrinks or fails while it is read ends the stream
-// instead of stalling it.
+// instead of stalling it. A read that fails (an error of the disk or the
+// share, not the end of the file) is told apart: what a reader decodes then
+// is not the file's sound, and the file is taken as one that no reader opens.
 // Any thread; one reader or stream is used by one thread at a time.
 
 // Registers the formats whose files these views check: WAV, AIFF, FLAC and
@@ -35,8 +37,14 @@ void registerSampleFormats(juce::AudioFormatManager& formats);
 
 // A reader of the first of `formats` that takes the file by its name and
 // reads its checked view; nullptr when the file is no readable regular file,
-// its view is refused, or no such format reads it.
-std::unique_ptr<juce::AudioFormatReader> openSampleReader(juce::AudioFormatManager& formats, const juce::File& file);
+// its view is refused, no such format reads it or a read of it failed while
+// the reader was made, which `readFailed`, when given, tells.
+std::unique_ptr<juce::AudioFormatReader> openSampleReader(juce::AudioFormatManager& formats, const juce::File& file,
+                                                          bool* readFailed = nullptr);
+
+// Whether a read of the file under a reader from openSampleReader has failed:
+// whatever it decoded is then not the file's sound, and no more is read.
+bool sampleReadFailed(const juce::AudioFormatReader& reader);
 
 // The checked view of a sample file, as the reader that takes its name is
 // shown it; nullptr when the file is no readable regular file, a WAV or AIFF

@@ -318,8 +318,9 @@ juce::String joinedValue(const juce::StringArray& tokens, int& index, juce::Stri
 
 struct DecodedFile
 {
-    std::shared_ptr<juce::AudioBuffer<float>> audio;
+    std::shared_ptr<juce::AudioBuffer<float>> audio; // nullptr when no reader opens the file
     double sampleRate = kDefaultSampleRate;
+    bool readFailed = false; // a read of the file failed: it holds no audio
 };
 
 // The bytes a reader's audio takes once decoded, at most `room`.
@@ -338,13 +339,18 @@ DecodedFile decode(juce::AudioFormatReader& reader)
     decoded.audio = std::make_shared<juce::AudioBuffer<float>>(channels, frames);
     decoded.audio->clear();
     reader.read(decoded.audio.get(), 0, frames, 0, true, true);
-    if (reader.sampleRate > 0.0)
+    // The readers fill what they could not read with silence.
+    decoded.readFailed = sampleReadFailed(reader);
+    if (decoded.readFailed)
+        decoded.audio = nullptr;
+    else if (reader.sampleRate > 0.0)
         decoded.sampleRate = reader.sampleRate;
     return decoded;
 }
 
 // Every distinct file's audio, each file opened and walked once: decoded
 // while the total stays within the limit, only counted once it is past it.
+// A file whose read fails while its reader is made is not counted.
 struct DecodedFiles
 {
     std::vector<DecodedFile> files;
@@ -357,7 +363,8 @@ DecodedFiles decodeWithinLimit(juce::AudioFormatManager& formats, const std::vec
     for (const auto& file : files)
     {
         decoded.files.emplace_back();
-        std::unique_ptr<juce::AudioFormatReader> reader = openSampleReader(formats, file);
+        std::unique_ptr<juce::AudioFormatReader> reader =
+            openSampleReader(formats, file, &decoded.files.back().readFailed);
         if (reader == nullptr)
             continue;
         const bool wasWithin = decoded.bytes <= SfzLoader::kDecodedLimitBytes;
@@ -365,7 +372,8 @@ DecodedFiles decodeWithinLimit(juce::AudioFormatManager& formats, const std::vec
         if (decoded.bytes <= SfzLoader::kDecodedLimitBytes)
             decoded.files.back() = decode(*reader);
         else if (wasWithin)
-            decoded.files.assign(decoded.files.size(), {});
+            for (auto& each : decoded.files)
+                each.audio = nullptr;
     }
     return decoded;
 }
@@ -463,6 +471,18 @@ PresetVoice buildInstrument(const std::vector<const SfzLoader::OpcodeSet*>& kept
         built.samples.push_back(sharedSample(audio));
     }
     return built;
+}
+
+// Why nothing plays, naming a sample file whose read failed where one did.
+juce::String noPlayableRegionMessage(const juce::StringArray& unreadable)
+{
+    if (unreadable.isEmpty())
+        return kNoPlayableRegion;
+    juce::String message =
+        juce::String(kNoPlayableRegion) + " Could not read " + juce::File(unreadable[0]).getFileName();
+    if (unreadable.size() > 1)
+        message << " and " << (unreadable.size() - 1) << (unreadable.size() == 2 ? " other sample" : " other samples");
+    return message + ".";
 }
 
 juce::String tooLargeMessage(int64_t bytes)
@@ -673,10 +693,13 @@ SfzLoader::Result SfzLoader::load(const juce::File& sfzFile, PresetVoice& voice)
     if (result.decodedBytes > kDecodedLimitBytes)
         return fail(tooLargeMessage(result.decodedBytes));
 
+    for (size_t i = 0; i < samples.files.size(); ++i)
+        if (decoded.files[i].readFailed)
+            result.unreadableSamples.add(samples.files[i].getFullPathName());
     PresetVoice built = buildInstrument(kept, samples, decoded.files);
     built.name = result.name;
     if (built.zones.empty())
-        return fail(kNoPlayableRegion);
+        return fail(noPlayableRegionMessage(result.unreadableSamples));
 
     result.regionCount = static_cast<int>(built.zones.size());
     result.sampleCount = static_cast<int>(samples.files.size());
