@@ -1,9 +1,11 @@
 // Every press a take holds is recorded on the sample where the band took it:
 // pads and buttons of the main window, two of them in one block, a click that
-// comes while a block is being rendered, and learned notes alike. The song,
+// comes while a block is being rendered, and learned notes and controllers
+// alike. The song,
 // saved, loaded in the song window and played, performs each on that sample
 // and sounds as the take did, whatever the block lengths of either.
 
+#include "core/remote/RemoteMap.h"
 #include "tests/support/BlockLengths.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/Measure.h"
@@ -20,6 +22,7 @@
 #include <memory>
 #include <semaphore>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -198,6 +201,10 @@ TEST(SongPresses, EachPressIsRecordedAndPlayedBackOnTheSampleWhereTheBandTookIt)
         };
         constexpr double kLearnedFill = 11.1; // the factory note of the fill into Main B
         constexpr int kLearnedFillNote = 24, kLearnedFillCommand = 9;
+        constexpr double kLearnedMain = 15.3; // a controller learned to MAIN A, inside the fill
+        constexpr int kLearnedMainController = 80, kLearnedMainCommand = 4;
+        Corvi::RemoteMap::get().assign(Corvi::RemoteId::var1, Corvi::RemoteMap::controller, kLearnedMainController,
+                                       Corvi::RemoteMap::toggle);
 
         rig.click(m.recordButton);
         const int64_t origin = rig.clock + kTakeOffset;
@@ -214,6 +221,9 @@ TEST(SongPresses, EachPressIsRecordedAndPlayedBackOnTheSampleWhereTheBandTookIt)
         midi.push_back(
             {origin + samplesAt(kLearnedFill), juce::MidiMessage::noteOn(1, kLearnedFillNote, juce::uint8(127))});
         midi.push_back({origin + samplesAt(kLearnedFill + 0.02), juce::MidiMessage::noteOff(1, kLearnedFillNote)});
+        for (const auto& [beat, value] : {std::pair{kLearnedMain, 127}, std::pair{kLearnedMain + 0.02, 0}})
+            midi.push_back(
+                {origin + samplesAt(beat), juce::MidiMessage::controllerEvent(1, kLearnedMainController, value)});
         std::stable_sort(midi.begin(), midi.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<int64_t> pressAt;
         for (const auto& p : presses)
@@ -246,6 +256,7 @@ TEST(SongPresses, EachPressIsRecordedAndPlayedBackOnTheSampleWhereTheBandTookIt)
             for (const int command : presses[i].commands)
                 expected.push_back({command, pressBlocks[i]});
         expected.insert(expected.begin() + 4, {kLearnedFillCommand, origin + samplesAt(kLearnedFill)});
+        expected.insert(expected.begin() + 5, {kLearnedMainCommand, origin + samplesAt(kLearnedMain)});
         for (const auto& event : recorder.events)
             if (event.status == kCommandStatus)
                 commands.push_back({event.data1, sampleOf(event.beat)});
