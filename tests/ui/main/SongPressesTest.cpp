@@ -1,9 +1,9 @@
 // Every press a take holds is recorded on the sample where the band took it:
 // pads and buttons of the main window, two of them in one block, a click that
 // comes while a block is being rendered, and learned notes and controllers
-// alike. The song,
-// saved, loaded in the song window and played, performs each on that sample
-// and sounds as the take did, whatever the block lengths of either.
+// alike. The song, saved, loaded in the song window and played, performs
+// each on that sample and sounds as the take did, whatever the block lengths
+// of either.
 
 #include "core/remote/RemoteMap.h"
 #include "tests/support/BlockLengths.h"
@@ -33,8 +33,7 @@ constexpr int kLongestBlock = 4096;
 constexpr double kMatchDb = -100.0;
 constexpr double kTakeBeats = 34.0; // the ending and its tail included
 constexpr int kTakeOffset = 333;    // where the take's beat 0 lies after the arming, in samples
-constexpr uint8_t kCommandStatus = 1;
-constexpr int kBandRun = 16, kRestart = 17; // the band's commands, named by their remote actions
+constexpr int kBandRun = VeskSongRecorder::kBandRunCommand, kRestart = VeskSongRecorder::kRestartCommand;
 
 using Blocks = Corvi::test::BlockLengths;
 using Corvi::test::fixedBlocks;
@@ -258,7 +257,7 @@ TEST(SongPresses, EachPressIsRecordedAndPlayedBackOnTheSampleWhereTheBandTookIt)
         expected.insert(expected.begin() + 4, {kLearnedFillCommand, origin + samplesAt(kLearnedFill)});
         expected.insert(expected.begin() + 5, {kLearnedMainCommand, origin + samplesAt(kLearnedMain)});
         for (const auto& event : recorder.events)
-            if (event.status == kCommandStatus)
+            if (event.status == VeskSongRecorder::kCommandStatus)
                 commands.push_back({event.data1, sampleOf(event.beat)});
         EXPECT_EQ(commands, expected) << "every press, on the first sample of the block it came in";
 
