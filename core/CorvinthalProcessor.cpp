@@ -66,6 +66,7 @@ CorvinthalProcessor::CorvinthalProcessor()
     installStyleHooks();
     chordTracker.onSyncStart = [this] { sequencer.start(); };
     chordTracker.onSyncStop = [this] { sequencer.stop(); };
+    remote.onTaken = [this](const Corvi::RemoteDispatcher::Command& command) { recordTaken(command); };
     hostState.hiddenWindowFactory = [this]() -> std::unique_ptr<juce::Component>
     { return mainWindowFactory ? mainWindowFactory(*this) : nullptr; };
     hostState.captureOwnParts = [this] { return captureSetChildren(); };
@@ -319,18 +320,19 @@ void CorvinthalProcessor::setStateInformation(const void* data, int sizeInBytes)
     restoreHostState(data, sizeInBytes);
 }
 
-// The block, in order: the recorder's commands, the on-screen keyboard, the
-// tempo and host follow, the recorder and the song player; then the band a
-// song sets up, and the block in spans that end where an event takes effect
-// (the host's, the song's and its commands), each routed there before the
-// style plays the next span; then the loudness measurement and the finisher.
-// An empty block routes its events and renders nothing.
+// The block, in order: the band for the recorder, the on-screen keyboard,
+// the tempo and host follow, the recorder and the song player; then the band
+// a song sets up, and the block in spans that end where an event takes effect
+// (the host's, the song's and its commands), each taking there the commands
+// given since and routing its events before the style plays the next span;
+// then the loudness measurement and the finisher. An empty block routes its
+// events and renders nothing.
 void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const Corvi::AudioThread::BlockScope inBlock;
     engine.beginBlock();
     const int n = buffer.getNumSamples();
-    recordCommands();
+    songRecorder.noteBand(remote.band());
 
     const juce::ScopedNoDenormals noDenormals;
     // The events are merged in a buffer of the processor's own, so that adding
@@ -353,18 +355,18 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
 
     recordBlock(blockMidi, carried, beatsPerSample);
     songPlayer.renderBlock(blockMidi, n, std::max(sampleRate, 1.0), bpm);
+    const double blockBeat = songClockBeats;
     songClockBeats += n * beatsPerSample;
 
     router.beginBlock();
     stylePlayer.beginBlock();
-    takeRestart();
     engine.styleLevelFactor = 1.0f;
     if (! buffer.hasBeenCleared())
         buffer.clear();
     engine.beginRender(buffer, n, bpm);
     const bool bandWasRunning = sequencer.isPlaying();
     placeSongBand();
-    playSpans(n);
+    playSpans(n, blockBeat, beatsPerSample);
     followSongBand(bandWasRunning);
     engine.endRender();
     measureLoudness(buffer, n);
@@ -372,7 +374,7 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     blockMidi.clear();
 }
 
-void CorvinthalProcessor::playSpans(int numSamples)
+void CorvinthalProcessor::playSpans(int numSamples, double blockBeat, double beatsPerSample)
 {
     const auto commands = songPlayer.blockCommands();
     size_t nextCommand = 0;
@@ -380,10 +382,13 @@ void CorvinthalProcessor::playSpans(int numSamples)
     for (int start = 0;;)
     {
         engine.renderUntil(start);
-        // A played-back song performs its recorded section commands, once
-        // each; they are not recorded again.
+        spanBeat = blockBeat + start * beatsPerSample;
+        // A played-back song performs its recorded commands, once each; they
+        // are not recorded again. Then the window's presses, and the events
+        // with the learned presses among them, each recorded here.
         for (; nextCommand < commands.size() && commands[nextCommand].offset <= start; ++nextCommand)
             remote.performRecorded(commands[nextCommand].command, commands[nextCommand].value);
+        remote.takeWaitingCommands();
         spans.routeAt(start, [this](const juce::MidiMessageMetadata& meta) { routeEvent(meta); });
         int end = spans.spanEnd(start);
         if (nextCommand < commands.size())
@@ -438,19 +443,16 @@ void CorvinthalProcessor::followHost(const juce::Optional<juce::AudioPlayHead::P
     hostWasPlaying = false;
 }
 
-// What the player asked since the last block goes into a recording at the
-// block's start, where it takes effect: the band first as it stood, then the
-// section command, then the band's run and synchronised start.
-void CorvinthalProcessor::recordCommands()
+// A command the band took goes into a recording on the sample of the span
+// that took it. One taken while armed is part of the band a take begins with.
+void CorvinthalProcessor::recordTaken(const Corvi::RemoteDispatcher::Command& command)
 {
     songRecorder.noteBand(remote.band());
-    const int command = pendingPerformCode.exchange(-1);
-    if (command >= 0 && command <= kMaxKey)
-        songRecorder.pushCommand(songClockBeats, command);
-    if (const int run = pendingBandRun.exchange(-1); run >= 0)
-        songRecorder.pushBandCommand(songClockBeats, VeskSongRecorder::kBandRunCommand, run > 0);
-    if (const int sync = pendingSyncStart.exchange(-1); sync >= 0)
-        songRecorder.pushBandCommand(songClockBeats, VeskSongRecorder::kSyncStartCommand, sync > 0);
+    if (command.command < VeskSongRecorder::kSectionCommands || command.command == VeskSongRecorder::kRestartCommand)
+        songRecorder.pushCommand(spanBeat, command.command);
+    else
+        songRecorder.pushBandCommand(spanBeat, static_cast<uint8_t>(command.command),
+                                     command.value >= Corvi::RemoteDispatcher::kPressValue);
 }
 
 // Before the block's first event: a stopped song ends the band that it
@@ -500,14 +502,6 @@ void CorvinthalProcessor::recordBlock(const juce::MidiBuffer& midi, int alreadyR
         songRecorder.push(beat, meta.data[0], meta.numBytes > 1 ? meta.data[1] : 0,
                           meta.numBytes > 2 ? meta.data[2] : 0);
     }
-}
-
-void CorvinthalProcessor::takeRestart()
-{
-    if (! restartRequested.exchange(false))
-        return;
-    sequencer.restartRequested = true;
-    stylePlayer.allNotesOff();
 }
 
 Corvi::EventTiming CorvinthalProcessor::timingOf(const juce::MidiMessageMetadata& meta) const

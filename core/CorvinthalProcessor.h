@@ -141,6 +141,8 @@ public:
     void setSyncStart(bool armed) { remote.setSyncStart(armed); }
     void togglePlayStop() { remote.togglePlayStop(); }
     void toggleSyncPlay() { remote.toggleSyncPlay(); }
+    // The current section again from its start, its sounding notes released.
+    void restartStyle() { remote.restartStyle(); }
     void toggleHold() { remote.toggleHold(); }
     void toggleStyleElement(int element) { remote.toggleStyleElement(element); }
     void setSoloEnableMask(uint8_t mask) { remote.setSoloEnableMask(mask); }
@@ -250,6 +252,7 @@ public:
     juce::File loadedSongFile; // the file loadSongFile last loaded
     VeskSongPlayer songPlayer;
     double songClockBeats = 0.0; // audio
+    double spanBeat = 0.0;       // audio: the song clock at the start of the span that plays
     bool bandFromSong = false;   // audio: the band runs because a song started it
     bool wasRunning = false;     // audio
     bool hostWasPlaying = false; // audio
@@ -265,13 +268,12 @@ private:
     void selectFirstSoloInstrument();
     double tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void followHost(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
-    void recordCommands();
     // The events after the first alreadyRecorded ones.
     void recordBlock(const juce::MidiBuffer& midi, int alreadyRecorded, double beatsPerSample);
+    void recordTaken(const Corvi::RemoteDispatcher::Command& command);
     void placeSongBand();
     void followSongBand(bool wasRunning);
-    void takeRestart();
-    void playSpans(int numSamples);
+    void playSpans(int numSamples, double blockBeat, double beatsPerSample);
     Corvi::EventTiming timingOf(const juce::MidiMessageMetadata& meta) const;
     void routeEvent(const juce::MidiMessageMetadata& meta);
     void playStyle(int start, int numSamples);

@@ -52,6 +52,16 @@ void VeskSongRecorder::stop()
 {
     state.store(idle);
     serviceFifo();
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.beat < b.beat; });
+    // A command taken at its block's start, before an event of that block
+    // that began the recording.
+    if (! events.empty() && events.front().beat < 0.0)
+    {
+        const double earliest = events.front().beat;
+        for (auto& event : events)
+            event.beat -= earliest;
+        startBeat += earliest;
+    }
     if (const Band band = Band::unpack(bandAtStart.load()); band.known)
         setup.band = band;
 }

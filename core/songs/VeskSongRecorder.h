@@ -72,11 +72,12 @@ public:
 
     static constexpr uint8_t kCommandStatus = 1;
     static constexpr uint8_t kCommandData2 = 127;
-    // Commands 0..15 are the section commands. The band's run and its
-    // synchronised start are kept as their state, on or off, so that playing
-    // one back twice does no harm.
+    // Commands 0..15 are the section commands, then the restart of the
+    // style. The band's run and its synchronised start are kept as their
+    // state, on or off, so that playing one back twice does no harm.
     static constexpr int kSectionCommands = 16;
     static constexpr uint8_t kBandRunCommand = 16;
+    static constexpr uint8_t kRestartCommand = 17;
     static constexpr uint8_t kSyncStartCommand = 18;
     static constexpr size_t kQueueSize = 16384;
     static constexpr double kDefaultTempo = 120.0;
@@ -84,7 +85,9 @@ public:
     // Audio thread. Nothing while idle; the first event after arming starts
     // the song at beat 0. A full queue loses the event and counts it.
     void push(double beat, uint8_t status, uint8_t data1, uint8_t data2);
-    // Audio thread. A section command, recorded only while recording.
+    // Audio thread. A section command or a restart, recorded only while
+    // recording. Commands come on the sample where the band took them, after
+    // the events of their block.
     void pushCommand(double beat, int command);
     // Audio thread. The band started or stopped, or its synchronised start
     // armed or not; like an event, it begins a recording that is armed.
@@ -96,7 +99,9 @@ public:
     // Message thread: starts a new recording with this setup.
     void arm(const Setup& newSetup);
     // Message thread: ends the recording, takes what is queued and the band
-    // it began with into the setup.
+    // it began with into the setup. The events come in the order of their
+    // beats, those of one beat in the order they came, and the song begins
+    // with the first of them.
     void stop();
     // Message thread: moves every queued event to events.
     void serviceFifo();

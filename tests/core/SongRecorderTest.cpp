@@ -95,6 +95,35 @@ TEST(SongRecorder, FirstEventAfterArmingIsBeatZeroAndCommandsNeedARecording)
     EXPECT_EQ(recorder->events.size(), 3u) << "nothing is recorded once stopped";
 }
 
+// A block's events are queued at its start, the commands the band takes
+// inside it as it takes them: the song keeps them in the order of their
+// beats, and begins with the earliest, a command taken before the event that
+// began the recording among them.
+TEST(SongRecorder, CommandsTakenInsideABlockFallInPlaceAmongItsEvents)
+{
+    auto recorder = std::make_unique<VeskSongRecorder>();
+    recorder->arm({});
+    recorder->push(10.5, kNoteOn, 60, 100);
+    recorder->push(11.5, 0x80, 60, 0);
+    recorder->pushBandCommand(10.0, VeskSongRecorder::kBandRunCommand, true);
+    recorder->pushCommand(10.0, 5);
+    recorder->pushCommand(10.5, VeskSongRecorder::kRestartCommand);
+    recorder->stop();
+
+    ASSERT_EQ(recorder->events.size(), 5u);
+    EXPECT_DOUBLE_EQ(recorder->startBeat, 10.0) << "the song begins with START";
+    const std::pair<double, int> expected[] = {{0.0, VeskSongRecorder::kBandRunCommand},
+                                               {0.0, 5},
+                                               {0.5, 60},
+                                               {0.5, VeskSongRecorder::kRestartCommand},
+                                               {1.5, 60}};
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        EXPECT_DOUBLE_EQ(recorder->events[i].beat, expected[i].first) << i;
+        EXPECT_EQ(recorder->events[i].data1, expected[i].second) << i;
+    }
+}
+
 TEST(SongRecorder, AFullQueueCountsWhatItLoses)
 {
     auto recorder = std::make_unique<VeskSongRecorder>();
