@@ -15,7 +15,7 @@ const juce::Identifier kSounds{"SoundsState"}, kGlobal{"GlobalState"}, kMixer{"M
     kKitUnity{"KitUnity"}, kIgnorePc{"IgnorePc"}, kSfz{"SfzState"}, kSectionFx{"SectionFx"},
     kStyleLevels{"StyleLevels"}, kJumps{"JumpsState"}, kUi{"UiState"}, kStyleLink{"StyleLink"}, kSfzParams{"SfzParams"};
 const juce::Identifier kSingleMulti{"singleMulti"}, kZestor{"zestorMode"}, kStylesPage{"stylesPage"},
-    kStyleName{"styleName"}, kStyleId{"styleId"}, kRelPath{"relPath"};
+    kStyleName{"styleName"}, kStyleId{"styleId"}, kRelPath{"relPath"}, kStylePath{"currentStylePath"};
 constexpr const char* kStylesFolder = "styles";
 
 juce::Identifier jumpId(int row)
@@ -125,6 +125,9 @@ void SetTree::applyStyle(const juce::ValueTree& global, const juce::ValueTree& l
     if (global.isValid())
     {
         processor.applyGlobalState(global);
+        // A style this root lacks stays the set's, and the page says which it is.
+        const juce::String path = global[kStylePath].toString();
+        styles.showMissingStyle(path.isEmpty() || isLoadedStyle(path) ? juce::String() : displayNameForStyleRef(path));
         return;
     }
     if (! link.isValid())
@@ -207,6 +210,14 @@ void SetTree::applyMacroEngagedState(const juce::ValueTree& ui)
     if (hooks.showMacroEngaged)
         hooks.showMacroEngaged(engaged);
     call(hooks.commitAllSlotParams);
+}
+
+bool SetTree::isLoadedStyle(const juce::String& path) const
+{
+    if (processor.currentStyle.load() == nullptr)
+        return false;
+    return path == processor.currentStylePath ||
+           (juce::File::isAbsolutePath(path) && juce::File(path).getFullPathName() == processor.currentStylePath);
 }
 
 juce::String SetTree::displayNameForStyleRef(const juce::String& reference) const

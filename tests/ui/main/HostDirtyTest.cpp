@@ -1,3 +1,4 @@
+#include "base/StyleLevels.h"
 #include "core/remote/RemoteMap.h"
 #include "tests/support/HostEar.h"
 #include "tests/support/MessagePump.h"
@@ -170,6 +171,49 @@ TEST_F(HostDirty, AChangeWithTheEditorClosedIsHeardSavedAndKeptByTheNextEditor)
     open();
     EXPECT_EQ(processor.globalTranspose.load(), 11) << "the editor takes up the set as it now is";
     EXPECT_EQ(newMarks(0), 0);
+}
+
+// A project whose style this root lacks: the editor keeps it as it came and
+// names the style it is missing, rather than choosing one of its own.
+TEST_F(HostDirty, ARestoredSetWhoseStyleIsMissingStaysAsItCameWhenTheEditorOpens)
+{
+    const juce::ValueTree set(
+        "CorviSet", {},
+        {juce::ValueTree("GlobalState", {{"currentStylePath", "Gone"}}),
+         juce::ValueTree("SfzState", {}, {juce::ValueTree("Sfz", {{"ch", 16}, {"path", "/gone.sfz"}})}),
+         juce::ValueTree("StyleLevels", {{"boost", 37.5}, {"styleVolFollow", 12.5}})});
+    juce::MemoryOutputStream bytes;
+    set.writeToStream(bytes);
+    processor.setStateInformation(bytes.getData(), (int) bytes.getDataSize());
+    const auto saved = [this]
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        return juce::ValueTree::readFromData(state.getData(), state.getSize());
+    };
+    const auto expectNamed = [&](const char* when)
+    {
+        const auto tree = saved();
+        EXPECT_EQ(tree.getChildWithName("GlobalState")["currentStylePath"].toString(), "Gone") << when;
+        EXPECT_EQ(tree.getChildWithName("SfzState").getChild(0)["path"].toString(), "/gone.sfz") << when;
+        EXPECT_EQ((double) tree.getChildWithName("StyleLevels")["boost"], 37.5) << when;
+    };
+
+    open();
+    // Longer than the page's pick of a first style for a window with no set to show.
+    EXPECT_EQ(ear.newMarks(0, 0, 2 * StylesTab::kAutoSelectMs), 0) << "opening the editor changes nothing";
+    EXPECT_EQ(processor.currentStyle.load(), nullptr) << "no style of the editor's choosing";
+    EXPECT_FLOAT_EQ(Corvi::StyleLevels::get().boost.load(), 37.5f) << "the set's style levels stay";
+    EXPECT_EQ(window->sets->styles.missingStyle, "Gone") << "the STYLES page names the missing style";
+    expectNamed("with the editor open");
+    window.reset();
+    expectNamed("after it closed");
+
+    open();
+    loadStyle("B");
+    EXPECT_EQ(newMarks(1), 1) << "the player's choice";
+    EXPECT_TRUE(window->sets->styles.missingStyle.isEmpty());
+    EXPECT_EQ(saved().getChildWithName("GlobalState")["currentStylePath"].toString(), "B");
 }
 
 TEST_F(HostDirty, ARestoreIsNoChangeWithTheEditorOpenOrClosed)
