@@ -173,6 +173,36 @@ TEST_F(HostDirty, AChangeWithTheEditorClosedIsHeardSavedAndKeptByTheNextEditor)
     EXPECT_EQ(newMarks(0), 0);
 }
 
+// A change the watch has not told yet when an editor opens or closes, or
+// one that comes while a new editor settles, is the player's: it is heard.
+TEST_F(HostDirty, AChangeNotYetToldWhenTheEditorOpensOrClosesIsHeard)
+{
+    open();
+    loadStyle("A");
+    newMarks(1);
+    window.reset();
+    newMarks(0);
+    // The factory control note of PIANO MODE, a toggle.
+    const auto pressPianoMode = [this]
+    {
+        playOnAnotherThread(juce::MidiMessage::noteOn(1, 34, (juce::uint8) 100));
+        playOnAnotherThread(juce::MidiMessage::noteOff(1, 34));
+    };
+
+    pressPianoMode();
+    open();
+    EXPECT_EQ(newMarks(1), 1) << "a change just before the editor opens, before the watch looked";
+    pressPianoMode();
+    window.reset();
+    EXPECT_EQ(newMarks(1), 1) << "one just before it closes";
+    open();
+    pressPianoMode();
+    EXPECT_EQ(newMarks(1), 1) << "one as it opens";
+    EXPECT_TRUE(processor.pianoMode.load());
+    window.reset();
+    EXPECT_EQ(newMarks(0), 0) << "and nothing more";
+}
+
 // A project whose style this root lacks: the editor keeps it as it came and
 // names the style it is missing, rather than choosing one of its own.
 TEST_F(HostDirty, ARestoredSetWhoseStyleIsMissingStaysAsItCameWhenTheEditorOpens)
