@@ -216,6 +216,8 @@ enum class Step
     // The change made just before the editor opens: one look of the watch.
     beforeOpen,
     settle,
+    // The set restored here rather than into the instance before the steps.
+    restore,
 };
 
 struct Road
@@ -282,7 +284,7 @@ juce::ValueTree setOf(const std::vector<uint8_t>& bytes)
 }
 
 // Runs the road's steps on `instance`; the changes its host heard.
-int runSteps(Hosted& instance, const Road& road)
+int runSteps(Hosted& instance, const Road& road, const juce::ValueTree& set)
 {
     int heard = 0;
     for (const Step step : road.steps)
@@ -304,6 +306,9 @@ int runSteps(Hosted& instance, const Road& road)
             break;
         case Step::settle:
             heard += instance.idle(kSettleMs);
+            break;
+        case Step::restore:
+            instance.restore(treeBytes(set));
             break;
         }
     }
@@ -347,6 +352,12 @@ const std::vector<Road>& roads()
          {open, settle, close, settle, open, settle},
          0},
         {"style gone in a root without styles, editor opened", false, "Gone", false, {open, settle}, 0},
+        {"style gone in a root with styles, restored into the open editor, which then closes",
+         true,
+         "Gone",
+         false,
+         {open, restore, settle, close},
+         0},
         {"style gone in a root without styles, editor opened and closed",
          false,
          "Gone",
@@ -387,12 +398,12 @@ void runRoad(const Road& road, const std::function<std::unique_ptr<Hosted>()>& m
     const auto saver = make();
     ASSERT_TRUE(saver->ready());
     const juce::ValueTree set = road.style != nullptr ? restoredSet(road, files.root) : juce::ValueTree();
-    if (set.isValid())
+    if (set.isValid() && std::find(road.steps.begin(), road.steps.end(), Step::restore) == road.steps.end())
     {
         saver->restore(treeBytes(set));
         EXPECT_EQ(saver->idle(kSettleMs), 0) << "a restore is no change";
     }
-    EXPECT_EQ(runSteps(*saver, road), road.changes) << "changes the host heard";
+    EXPECT_EQ(runSteps(*saver, road, set), road.changes) << "changes the host heard";
 
     const auto bytes = saver->save();
     const auto saved = setOf(bytes);

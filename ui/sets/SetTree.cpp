@@ -92,6 +92,8 @@ void SetTree::applyPayload(const juce::ValueTree& tree)
 {
     if (! tree.isValid())
         return;
+    // The set is what the window shows: the page picks no first style over it.
+    styles.stopTimer();
     applyStyleLevels(tree.getChildWithName(kStyleLevels));
     processor.applyKitUnityState(tree.getChildWithName(kKitUnity));
     processor.applyIgnorePcState(tree.getChildWithName(kIgnorePc));
