@@ -134,6 +134,8 @@ void SetTree::applyStyle(const juce::ValueTree& global, const juce::ValueTree& l
     }
     if (! link.isValid())
         return;
+    // A set that links its style says itself when the link does not resolve.
+    styles.showMissingStyle({});
     const juce::String styleId = link[kStyleId].toString();
     const juce::String reference = styleId.isNotEmpty() ? styleId : link[kRelPath].toString();
     const juce::File root = processor.folderManager.rootFolder;
