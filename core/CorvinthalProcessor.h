@@ -79,15 +79,22 @@ public:
     bool restoreHostState(const void* data, int sizeInBytes) { return hostState.restore(data, sizeInBytes); }
     // Message thread.
     void applyProjectState(const juce::ValueTree& tree) { hostState.applyProjectState(tree); }
-    // Message thread: a main window has been built; what the next save would
-    // write now is no change for the host to hear of.
-    void mainWindowReady() { hostState.takeCurrentAsKnown(); }
-    // Message thread: keeps the snapshot of a main window that closes, for
-    // the saves until the next window or restore.
+    // Message thread: a main window begins; the host hears of a change it
+    // has not heard yet. Gives the kept tree with what the player changed
+    // since, as a save writes it now, for the window to apply.
+    juce::ValueTree openMainWindow() { return hostState.openWindow(); }
+    // Message thread: a main window has been built and has applied `applied`
+    // (invalid when it had no set); what the next save would write now is no
+    // change for the host to hear of.
+    void mainWindowReady(const juce::ValueTree& applied) { hostState.windowReady(applied); }
+    // Message thread: the main window goes; the host hears of a change it has
+    // not heard yet, and its last snapshot is kept for the saves until the
+    // next window or restore.
+    void mainWindowGoes(const std::function<juce::ValueTree()>& lastSnapshot) { hostState.windowGoes(lastSnapshot); }
+    // Message thread: keeps `tree` for the saves until the next window or restore.
     void keepSetWhileClosed(const juce::ValueTree& tree) { hostState.keepWhileClosed(tree); }
-    // Message thread: the kept tree with what the player changed since, as a
-    // save writes it now; what a new main window applies.
-    juce::ValueTree keptSet() { return hostState.keptSet(); }
+    // Any thread: the instance holds a set, restored or changed by the player.
+    bool holdsSet() const { return hostState.holdsSet(); }
     // Message thread: one look of the watch that tells the host of changes
     // its next save would store; a timer of the processor calls it.
     void watchHostState() { hostState.watchForChange(); }

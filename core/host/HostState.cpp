@@ -3,6 +3,7 @@
 #include "core/host/SetChanges.h"
 #include "core/songs/TreeStreamCheck.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Corvi
@@ -28,6 +29,10 @@ juce::ValueTree decodeSetTree(const void* data, int size)
     return tree;
 }
 
+bool alikeSaves(const std::optional<SetLook>& a, const std::optional<SetLook>& b)
+{
+    return a.has_value() == b.has_value() && (! a.has_value() || a->isAlike(*b));
+}
 } // namespace
 
 HostState::HostState(SetLink& link, const std::atomic<StyleData*>& currentStyle,
@@ -88,6 +93,109 @@ void HostState::takeCurrentAsKnown()
     updateKnown();
 }
 
+void HostState::beginSettling()
+{
+    shared->settling = true;
+    shared->settlingOwnParts = captureOwnParts ? captureOwnParts() : SetChildren();
+}
+
+bool HostState::settlesOnItsOwn()
+{
+    // What the tree brings in while it settles is no change, unless the player changed the processor meanwhile.
+    const Shared& s = *shared;
+    return s.settling && (! captureOwnParts || sameTrees(captureOwnParts(), s.settlingOwnParts));
+}
+
+bool HostState::takeUntold()
+{
+    Shared& s = *shared;
+    if (! s.known || s.applying || ! *s.alive)
+        return false;
+    auto next = nextSave();
+    if (alikeSaves(next, s.knownSave) || settlesOnItsOwn())
+        return false;
+    s.knownSave = std::move(next);
+    s.settling = false;
+    s.hasCandidate = false;
+    s.changeTold = true;
+    return true;
+}
+
+juce::ValueTree HostState::openWindow()
+{
+    bool changed = false;
+    juce::ValueTree kept;
+    {
+        std::lock_guard<std::recursive_mutex> guard(shared->lock);
+        changed = takeUntold();
+        kept = keptTreeWithChanges();
+    }
+    if (changed && onChanged)
+        onChanged();
+    return kept;
+}
+
+void HostState::windowReady(const juce::ValueTree& applied)
+{
+    std::lock_guard<std::recursive_mutex> guard(shared->lock);
+    holdWindowSet(applied);
+    shared->known = false;
+    updateKnown();
+}
+
+void HostState::holdWindowSet(const juce::ValueTree& applied)
+{
+    shared->windowKept = applied;
+    shared->windowKeptParts.clear();
+    if (const juce::ValueTree snapshot = applied.isValid() && set.buildSetFn ? set.buildSetFn() : juce::ValueTree();
+        snapshot.isValid())
+        shared->windowKeptParts.assign(snapshot.begin(), snapshot.end());
+}
+
+void HostState::windowGoes(const std::function<juce::ValueTree()>& lastSnapshot)
+{
+    bool changed = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(shared->lock);
+        changed = takeUntold();
+        const juce::ValueTree last = windowTreeWithChanges(lastSnapshot ? lastSnapshot() : juce::ValueTree());
+        set.buildSetFn = nullptr;
+        set.setLookFn = nullptr;
+        set.applySetFn = nullptr;
+        shared->windowKept = juce::ValueTree();
+        shared->windowKeptParts.clear();
+        if (last.isValid())
+            keepWhileClosed(last);
+        // The kept set writes what the window's snapshot wrote: nothing to settle.
+        shared->knownSave = nextSave();
+        shared->known = true;
+        shared->settling = false;
+        shared->hasCandidate = false;
+    }
+    if (changed && onChanged)
+        onChanged();
+}
+
+bool HostState::holdsSet() const
+{
+    return set.hostStateRestored.load() || shared->changeTold.load();
+}
+
+juce::ValueTree HostState::windowTreeWithChanges(const juce::ValueTree& snapshot)
+{
+    const Shared& s = *shared;
+    if (! snapshot.isValid() || ! s.windowKept.isValid())
+        return snapshot;
+    const SetChildren now(snapshot.begin(), snapshot.end());
+    SetChildren children = childrenWithChanges(s.windowKept, s.windowKeptParts, now);
+    // What the window puts in force where the set gave nothing is the window's.
+    for (const auto& child : now)
+        if (std::none_of(children.begin(), children.end(),
+                         [&child](const juce::ValueTree& c) { return c.hasType(child.getType()); }))
+            children.push_back(child);
+    return treeOf(s.windowKept, children);
+}
+
 std::optional<SetLook> HostState::nextSave()
 {
     SetLook look;
@@ -108,26 +216,21 @@ std::optional<SetLook> HostState::nextSave()
         for (const auto& child : keptChildrenWithChanges())
             look.add(child);
     }
-    for (const auto& child : look.children())
-        if (child.hasType(kGlobalState))
-            return mayWrite(child) ? std::optional(std::move(look)) : std::nullopt;
-    return mayWrite({}) ? std::optional(std::move(look)) : std::nullopt;
+    return look;
 }
 
 bool HostState::updateKnown()
 {
     Shared& s = *shared;
     auto next = nextSave();
-    const auto same = [](const std::optional<SetLook>& a, const std::optional<SetLook>& b)
-    { return a.has_value() == b.has_value() && (! a.has_value() || a->isAlike(*b)); };
     if (! std::exchange(s.known, true))
     {
         s.knownSave = std::move(next);
-        s.settling = true;
+        beginSettling();
         s.hasCandidate = false;
         return false;
     }
-    if (same(next, s.knownSave))
+    if (alikeSaves(next, s.knownSave))
     {
         // The trees now seen stand for the known ones: the next look finds them the same without reading them.
         s.knownSave = std::move(next);
@@ -135,12 +238,13 @@ bool HostState::updateKnown()
         s.hasCandidate = false;
         return false;
     }
-    if (s.settling)
+    if (settlesOnItsOwn())
     {
         s.knownSave = std::move(next);
         return false;
     }
-    if (! s.hasCandidate || ! same(next, s.candidateSave))
+    s.settling = false;
+    if (! s.hasCandidate || ! alikeSaves(next, s.candidateSave))
     {
         s.candidateSave = std::move(next);
         s.hasCandidate = true;
@@ -148,12 +252,13 @@ bool HostState::updateKnown()
     }
     s.knownSave = std::move(next);
     s.hasCandidate = false;
+    s.changeTold = true;
     return true;
 }
 
 bool HostState::mayWrite(const juce::ValueTree& globalState) const
 {
-    if (style.load() != nullptr)
+    if (style.load() != nullptr || set.hostStateRestored.load() || shared->changeTold)
         return true;
     return globalState.getProperty(kStylePath).toString().isNotEmpty();
 }
@@ -167,12 +272,6 @@ void HostState::keepWhileClosed(const juce::ValueTree& tree)
     shared->mergedChildren.reset();
     shared->mergedFrom.clear();
     shared->mergedTree = juce::ValueTree();
-}
-
-juce::ValueTree HostState::keptSet()
-{
-    std::lock_guard<std::recursive_mutex> guard(shared->lock);
-    return keptTreeWithChanges();
 }
 
 bool HostState::mergeOwnChanges()
@@ -219,10 +318,10 @@ juce::ValueTree HostState::currentTree()
     }
     if (! onMessageThread())
         return snapshotFromMessageThread();
-    juce::ValueTree tree = set.buildSetFn ? set.buildSetFn() : juce::ValueTree();
+    std::lock_guard<std::recursive_mutex> guard(shared->lock);
+    juce::ValueTree tree = set.buildSetFn ? windowTreeWithChanges(set.buildSetFn()) : juce::ValueTree();
     if (! tree.isValid())
         tree = keptTreeWithChanges();
-    std::lock_guard<std::recursive_mutex> guard(shared->lock);
     shared->lastTree = tree;
     return tree;
 }
@@ -296,11 +395,16 @@ void HostState::applyProjectState(const juce::ValueTree& tree)
     set.pendingTree = tree;
     set.hostStateRestored = true;
     if (set.applySetFn)
+    {
         set.applySetFn(tree);
+        holdWindowSet(tree);
+    }
     else
     {
+        shared->applying = true;
         if (hiddenWindowFactory)
             hiddenWindowFactory().reset();
+        shared->applying = false;
         keepWhileClosed(tree);
     }
     // What the restore set is what the host has: no change to report.

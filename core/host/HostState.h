@@ -7,18 +7,23 @@
 // builds a hidden main window to apply it. Hosts call both directions on any
 // thread: the window is only ever touched on the message thread.
 //
-// Without a main window a save writes the kept tree as it came, so that what
-// it names and could not be applied here (a missing style or SFZ file) stays
-// named, together with what the player changed since in the processor's own
-// children of the set: a tempo, a transpose or a mix moved from MIDI, a
-// learned control or a song is saved as it now is.
+// A save writes the set the instance took up (a restored tree, or the one a
+// main window left) with what changed since, so that what it names and could
+// not be applied here (a missing style, SFZ file or kit) stays named until
+// the player chooses otherwise. Without a main window what can change is the
+// processor's own children of the set: a tempo, a transpose or a mix moved
+// from MIDI, a learned control or a song is saved as it now is; with one, the
+// window's whole snapshot. An instance that never took up a set nor changed
+// one, with no style, writes nothing.
 //
 // The host is told when the tree that its next save would write has changed:
 // once per change, on the message thread, and never for what a restore itself
 // sets, so that it can mark the project modified. A change is told once the
 // tree has held still for one look (the pages follow some changes a tick
 // later); what a restore or a new main window brings in before the tree first
-// holds still is theirs, not a change.
+// holds still is theirs, not a change, but for what the player changes in the
+// processor meanwhile. When a main window comes or goes, a change not yet
+// told is told at once.
 
 #include "core/host/SetChanges.h"
 
@@ -88,9 +93,21 @@ public:
     // processor's own children are now, so that a save without a window
     // writes the tree with what changed since.
     void keepWhileClosed(const juce::ValueTree& tree);
-    // Message thread: the kept tree as a save without a main window writes
-    // it, with what changed since; what a new main window takes up.
-    juce::ValueTree keptSet();
+    // Message thread: a main window begins. Tells the host of a change it has
+    // not heard yet, and gives the set for the window to apply: the kept tree
+    // as a save without a main window writes it, with what changed since.
+    juce::ValueTree openWindow();
+    // Message thread: the main window has applied `applied` (invalid when it
+    // had no set to apply); a save writes that set with what changed since in
+    // the window's snapshot, and what the next save would write now is known.
+    void windowReady(const juce::ValueTree& applied);
+    // Message thread: the main window goes. Tells the host of a change it has
+    // not heard yet, empties the window's callbacks and keeps what a save
+    // writes now, `lastSnapshot` taking the place of the window's snapshot.
+    void windowGoes(const std::function<juce::ValueTree()>& lastSnapshot);
+    // Message thread: the instance holds a set, restored or changed since it
+    // was made; a save then always writes it.
+    bool holdsSet() const;
 
     // Message thread: called once each time watchForChange finds that the
     // next save would write something other than what was last restored or
@@ -133,12 +150,37 @@ private:
         bool known = false;
         // Since a restore or a new window: the tree has not yet held still.
         bool settling = false;
+        // The processor's own children when the tree began to settle: what
+        // changes in them meanwhile is the player's.
+        SetChildren settlingOwnParts;
         // A change seen at the last look, told when the next look finds it again.
         std::optional<SetLook> candidateSave;
         bool hasCandidate = false;
+        // A change was told since the instance was made.
+        std::atomic<bool> changeTold{false};
+        // The set the open main window applied, and the children of its
+        // snapshot then; invalid while no window holds a set.
+        juce::ValueTree windowKept;
+        SetChildren windowKeptParts;
+        // A restore is being applied: what a window does meanwhile is the restore's.
+        bool applying = false;
     };
 
     juce::ValueTree currentTree();
+    // The set the open window applied with what changed since in the
+    // window's snapshot, and the snapshot's children that the set lacks: what
+    // the set named and the window dropped stays named. Under the lock.
+    juce::ValueTree windowTreeWithChanges(const juce::ValueTree& snapshot);
+    // Message thread, under the lock: a change not told yet, found in one
+    // look, is taken as told; true when the host is to hear of it.
+    bool takeUntold();
+    // Message thread, under the lock: a look whose tree has to settle begins.
+    void beginSettling();
+    // Message thread, under the lock: the tree is settling and nothing the
+    // player changed came in meanwhile.
+    bool settlesOnItsOwn();
+    // Message thread, under the lock: the open window has applied `applied`.
+    void holdWindowSet(const juce::ValueTree& applied);
     juce::ValueTree snapshotFromMessageThread();
     // The kept tree with the processor's own children as they are now where
     // they changed since it was kept, and its children alone: a look needs no

@@ -27,18 +27,19 @@ struct WindowStandIn : juce::Component
     }
     ~WindowStandIn() override
     {
-        processor.keepSetWhileClosed(processor.buildSetFn());
-        processor.applySetFn = nullptr;
-        processor.buildSetFn = nullptr;
+        processor.mainWindowGoes([this] { return processor.buildSetFn(); });
     }
     void apply(const juce::ValueTree& tree)
     {
         live = tree.createCopy();
+        if (lacksStyles)
+            live.getChildWithName("GlobalState").setProperty("currentStylePath", "", nullptr);
         applied.push_back(tree["name"].toString());
     }
 
     CorvinthalProcessor& processor;
     juce::ValueTree live{"CorviSet"};
+    bool lacksStyles = false;
     static inline std::vector<juce::String> applied;
     static inline bool builtOnMessageThread = false;
 };
@@ -163,11 +164,21 @@ TEST_F(HostStateTest, RestoreWithTheEditorClosedThenSaveGivesTheSameBytes)
 TEST_F(HostStateTest, RestoreWithTheEditorOpenGoesThroughItsWindow)
 {
     auto window = std::make_unique<WindowStandIn>(*processor);
+    // A root without the set's style: the window's snapshot names none.
+    window->lacksStyles = true;
     restore(*processor, encode(setNamed("live")));
     EXPECT_EQ(WindowStandIn::applied, std::vector<juce::String>{"live"});
-    EXPECT_TRUE(save() != encode(setNamed("live"))) << "an open window saves its own snapshot";
+    EXPECT_EQ(save(), encode(setNamed("live"))) << "what the window could not apply stays named";
+
+    const auto withTempo = [](juce::ValueTree tree)
+    {
+        tree.getChildWithName("GlobalState").setProperty("userBpmDelta", 3, nullptr);
+        return tree;
+    };
+    window->live = withTempo(window->live.createCopy());
+    EXPECT_EQ(save(), encode(withTempo(setNamed("live")))) << "with what the player changed";
     window.reset();
-    EXPECT_TRUE(processor->pendingTree["fromWindow"]);
+    EXPECT_EQ(save(), encode(withTempo(setNamed("live")))) << "and so once the window has closed";
 }
 
 TEST_F(HostStateTest, BackgroundRestoresKeepTheirOrderAndASaveSeesTheNewest)

@@ -4,7 +4,7 @@
 // thread, and not for a restore.
 
 #include "tests/plugin/ModuleFiles.h"
-#include "tests/plugin/SetStateBytes.h"
+#include "tests/plugin/Vst3State.h"
 #include "tests/support/HostEar.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 
 namespace
 {
+using Corvi::test::hostStateOf;
+using Corvi::test::pluginTreeOf;
 constexpr double kSampleRate = 48000.0;
 constexpr int kBlock = 256;
 // The module's window chooses its first style a second after it opens.
@@ -21,31 +23,6 @@ constexpr int kWaitMs = 6000;
 constexpr int kSettleMs = 1000;
 // The factory control note of PIANO MODE, a toggle.
 constexpr int kPianoModeNote = 34;
-
-// The set tree inside a hosted VST3's saved state: the framework's host keeps
-// the component's bytes in base 64 inside XML, and the framework's wrapper
-// appends data of its own after the tree.
-juce::ValueTree pluginTreeOf(const juce::MemoryBlock& saved)
-{
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), (int) saved.getSize());
-    if (xml == nullptr || xml->getChildByName("IComponent") == nullptr)
-        return {};
-    juce::MemoryBlock component;
-    component.fromBase64Encoding(xml->getChildByName("IComponent")->getAllSubText());
-    return juce::ValueTree::readFromData(component.getData(), component.getSize());
-}
-
-// A state in the framework host's form that hands the module `tree`.
-juce::MemoryBlock hostStateOf(const juce::ValueTree& tree)
-{
-    const auto bytes = Corvi::test::treeBytes(tree);
-    juce::XmlElement xml("VST3PluginState");
-    xml.createNewChildElement("IComponent")
-        ->addTextElement(juce::MemoryBlock(bytes.data(), bytes.size()).toBase64Encoding());
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary(xml, state);
-    return state;
-}
 
 // The built module in the framework's host, prepared to play, with an ear
 // on its change notices.

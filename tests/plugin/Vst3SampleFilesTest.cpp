@@ -38,12 +38,14 @@ int channelFor(size_t index)
     return i < kStyleChannels ? i : kSoloBase + i - kStyleChannels;
 }
 
+// The channels whose SFZ instrument plays, as the SOUNDS page saves their
+// settings (the set's own list names also what could not be loaded).
 std::set<int> sfzChannels(const std::vector<uint8_t>& state)
 {
     std::set<int> channels;
     const auto set = juce::ValueTree::readFromData(state.data(), state.size());
-    for (const auto& sfz : set.getChildWithName("SfzState"))
-        channels.insert(static_cast<int>(sfz.getProperty("ch", -1)));
+    for (const auto& slot : set.getChildWithName("SfzParams"))
+        channels.insert(static_cast<int>(slot.getProperty("index", -1)) + ((bool) slot["solo"] ? kSoloBase : 0));
     return channels;
 }
 

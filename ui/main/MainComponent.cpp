@@ -30,7 +30,8 @@ const std::array<juce::String, MainComponent::kTabCount> MainComponent::kTabName
     "MAIN", "STYLES", "SOUNDS", "MIXER", "JUMPS", "CRASH", "SETTINGS", "TUTORIAL"};
 
 MainComponent::MainComponent(CorvinthalProcessor& p)
-    : processor(p), keptAtOpening(p.keptSet()), keyboardState(&p.keyboardState), keyboard(p.keyboardState)
+    : processor(p), keptAtOpening(p.openMainWindow()), showsASet(p.holdsSet()), keyboardState(&p.keyboardState),
+      keyboard(p.keyboardState)
 {
     tempoKnob.pixelsPerStep = kTempoPixelsPerStep;
     transposeKnob.stepperMode = true;
@@ -66,16 +67,18 @@ MainComponent::MainComponent(CorvinthalProcessor& p)
     runStartUp();
     buildKeyboardRow();
     setSize(Corvi::design::kWidth, Corvi::design::kHeight);
-    if (sets != nullptr)
+    // Only a window with no set to show picks a style for the player.
+    if (sets != nullptr && ! showsASet)
         sets->styles.startTimer(StylesTab::kAutoSelectMs);
-    processor.mainWindowReady();
+    processor.mainWindowReady(keptAtOpening);
 }
 
 MainComponent::~MainComponent()
 {
     stopTimer();
     if (processor.buildSetFn)
-        processor.keepSetWhileClosed(sets != nullptr ? sets->tree.buildLastSnapshot() : processor.buildSetFn());
+        processor.mainWindowGoes([this]
+                                 { return sets != nullptr ? sets->tree.buildLastSnapshot() : processor.buildSetFn(); });
     processor.buildSetFn = nullptr;
     processor.setLookFn = nullptr;
     processor.applySetFn = nullptr;
@@ -227,7 +230,7 @@ void MainComponent::firstStart()
     Corvi::bindings::startSoundsPage(*this);
     if (processor.hostStateRestored && keptAtOpening.isValid() && processor.applySetFn)
         processor.applySetFn(keptAtOpening);
-    if (processor.currentStyle.load() == nullptr && sets != nullptr)
+    if (processor.currentStyle.load() == nullptr && sets != nullptr && ! showsASet)
         sets->applyDefaultSet();
     processor.uiInitialised = true;
 }

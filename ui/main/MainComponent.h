@@ -143,6 +143,9 @@ public:
     // The kept set as a save would write it when this window began, before
     // building the pages reset any control; the window takes it up.
     const juce::ValueTree keptAtOpening;
+    // The instance held a set when this window began (restored, or changed by
+    // the player): the window shows it and picks no style of its own.
+    const bool showsASet;
     juce::MidiKeyboardState* keyboardState;
     juce::Image background;
     juce::Image scaledBackground; // the background at the window's scale, drawn without resampling

@@ -15,7 +15,7 @@ const juce::Identifier kSounds{"SoundsState"}, kGlobal{"GlobalState"}, kMixer{"M
     kKitUnity{"KitUnity"}, kIgnorePc{"IgnorePc"}, kSfz{"SfzState"}, kSectionFx{"SectionFx"},
     kStyleLevels{"StyleLevels"}, kJumps{"JumpsState"}, kUi{"UiState"}, kStyleLink{"StyleLink"}, kSfzParams{"SfzParams"};
 const juce::Identifier kSingleMulti{"singleMulti"}, kZestor{"zestorMode"}, kStylesPage{"stylesPage"},
-    kStyleName{"styleName"}, kStyleId{"styleId"}, kRelPath{"relPath"};
+    kStyleName{"styleName"}, kStyleId{"styleId"}, kRelPath{"relPath"}, kStylePath{"currentStylePath"};
 constexpr const char* kStylesFolder = "styles";
 
 juce::Identifier jumpId(int row)
@@ -92,6 +92,8 @@ void SetTree::applyPayload(const juce::ValueTree& tree)
 {
     if (! tree.isValid())
         return;
+    // The set is what the window shows: the page picks no first style over it.
+    styles.stopTimer();
     applyStyleLevels(tree.getChildWithName(kStyleLevels));
     processor.applyKitUnityState(tree.getChildWithName(kKitUnity));
     processor.applyIgnorePcState(tree.getChildWithName(kIgnorePc));
@@ -125,10 +127,15 @@ void SetTree::applyStyle(const juce::ValueTree& global, const juce::ValueTree& l
     if (global.isValid())
     {
         processor.applyGlobalState(global);
+        // A style this root lacks stays the set's, and the page says which it is.
+        const juce::String path = global[kStylePath].toString();
+        styles.showMissingStyle(path.isEmpty() || isLoadedStyle(path) ? juce::String() : displayNameForStyleRef(path));
         return;
     }
     if (! link.isValid())
         return;
+    // A set that links its style says itself when the link does not resolve.
+    styles.showMissingStyle({});
     const juce::String styleId = link[kStyleId].toString();
     const juce::String reference = styleId.isNotEmpty() ? styleId : link[kRelPath].toString();
     const juce::File root = processor.folderManager.rootFolder;
@@ -207,6 +214,14 @@ void SetTree::applyMacroEngagedState(const juce::ValueTree& ui)
     if (hooks.showMacroEngaged)
         hooks.showMacroEngaged(engaged);
     call(hooks.commitAllSlotParams);
+}
+
+bool SetTree::isLoadedStyle(const juce::String& path) const
+{
+    if (processor.currentStyle.load() == nullptr)
+        return false;
+    return path == processor.currentStylePath ||
+           (juce::File::isAbsolutePath(path) && juce::File(path).getFullPathName() == processor.currentStylePath);
 }
 
 juce::String SetTree::displayNameForStyleRef(const juce::String& reference) const

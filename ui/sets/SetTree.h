@@ -73,6 +73,8 @@ public:
     // Applies "zestorMode" of a "UiState" tree alone (off when missing).
     void applyMacroEngagedState(const juce::ValueTree& uiState);
     juce::String displayNameForStyleRef(const juce::String& reference) const;
+    // The style that `path` names is the one loaded.
+    bool isLoadedStyle(const juce::String& path) const;
     // Every engine channel at unity mixer gain and a 0 dB base trim.
     static void resetMixerGains(SamplePlayerEngine& engine);
 

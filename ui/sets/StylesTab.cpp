@@ -8,6 +8,7 @@ namespace
 {
 const juce::Colour kAccent{0xff3aa8c9};
 const juce::Colour kNoticeRed{0xffe53935};
+const juce::String kMissingStyle{"STYLE NOT FOUND: "};
 const juce::Colour kOutline{0xff555555};
 constexpr int kMargin = 6;
 constexpr int kCellGap = 3;
@@ -200,6 +201,14 @@ void StylesTab::showNotice(const juce::String& text)
                           });
 }
 
+void StylesTab::showMissingStyle(const juce::String& name)
+{
+    if (name == missingStyle)
+        return;
+    missingStyle = name;
+    repaint();
+}
+
 void StylesTab::refreshPageButtons()
 {
     const int pages = pageCount();
@@ -263,6 +272,7 @@ void StylesTab::chooseStyleAt(int idx)
         notice.clear();
         repaint();
     }
+    showMissingStyle({});
     selectedTitle = titles[idx];
     selectedKey = keyAt(idx);
     refreshGrid();
@@ -369,9 +379,12 @@ void StylesTab::paintHeader(juce::Graphics& g)
     const auto& a = headerArea;
     const float hh = (float) a.getHeight();
     const juce::String shownTitle = Corvi::prettyName(selectedTitle);
-    g.setColour(notice.isNotEmpty() ? kNoticeRed : juce::Colours::white);
+    const juce::String standing =
+        missingStyle.isNotEmpty() ? kMissingStyle + missingStyle.toUpperCase() : juce::String();
+    const juce::String shown = notice.isNotEmpty() ? notice : standing;
+    g.setColour(shown.isNotEmpty() ? kNoticeRed : juce::Colours::white);
     g.setFont(juce::Font(juce::jmin(13.0f, hh / 2.0f), juce::Font::bold));
-    const juce::String text = notice.isNotEmpty() ? notice : shownTitle.isNotEmpty() ? shownTitle : "No Style Selected";
+    const juce::String text = shown.isNotEmpty() ? shown : shownTitle.isNotEmpty() ? shownTitle : "No Style Selected";
     g.drawFittedText(text,
                      {a.getX() + 8, a.getY() + 2, juce::jmax(0, a.getWidth() - 92), juce::jmax(0, a.getHeight() - 4)},
                      juce::Justification::centredLeft, 1);

@@ -71,6 +71,9 @@ public:
     // Selects the first style with exactly this title without loading it.
     void restoreSelection(const juce::String& title);
     void showNotice(const juce::String& text);
+    // The header names `name` as the set's style that could not be found,
+    // until a style is chosen; an empty name ends that.
+    void showMissingStyle(const juce::String& name);
     void refreshPageButtons();
     void refreshGrid();
     void onGridButtonClicked(int cell);
@@ -95,6 +98,7 @@ public:
     juce::String selectedTitle;
     juce::String selectedKey;
     juce::String notice;
+    juce::String missingStyle;
     juce::Rectangle<int> topBarArea, gridArea, headerArea;
     int32_t pageButtonRows = 1;
     int32_t laidOutColumns = 1;

@@ -1,3 +1,4 @@
+#include "base/StyleLevels.h"
 #include "core/remote/RemoteMap.h"
 #include "tests/support/HostEar.h"
 #include "tests/support/MessagePump.h"
@@ -170,6 +171,79 @@ TEST_F(HostDirty, AChangeWithTheEditorClosedIsHeardSavedAndKeptByTheNextEditor)
     open();
     EXPECT_EQ(processor.globalTranspose.load(), 11) << "the editor takes up the set as it now is";
     EXPECT_EQ(newMarks(0), 0);
+}
+
+// A change the watch has not told yet when an editor opens or closes, or
+// one that comes while a new editor settles, is the player's: it is heard.
+TEST_F(HostDirty, AChangeNotYetToldWhenTheEditorOpensOrClosesIsHeard)
+{
+    open();
+    loadStyle("A");
+    newMarks(1);
+    window.reset();
+    newMarks(0);
+    // The factory control note of PIANO MODE, a toggle.
+    const auto pressPianoMode = [this]
+    {
+        playOnAnotherThread(juce::MidiMessage::noteOn(1, 34, (juce::uint8) 100));
+        playOnAnotherThread(juce::MidiMessage::noteOff(1, 34));
+    };
+
+    pressPianoMode();
+    open();
+    EXPECT_EQ(newMarks(1), 1) << "a change just before the editor opens, before the watch looked";
+    pressPianoMode();
+    window.reset();
+    EXPECT_EQ(newMarks(1), 1) << "one just before it closes";
+    open();
+    pressPianoMode();
+    EXPECT_EQ(newMarks(1), 1) << "one as it opens";
+    EXPECT_TRUE(processor.pianoMode.load());
+    window.reset();
+    EXPECT_EQ(newMarks(0), 0) << "and nothing more";
+}
+
+// A project whose style this root lacks: the editor keeps it as it came and
+// names the style it is missing, rather than choosing one of its own.
+TEST_F(HostDirty, ARestoredSetWhoseStyleIsMissingStaysAsItCameWhenTheEditorOpens)
+{
+    const juce::ValueTree set(
+        "CorviSet", {},
+        {juce::ValueTree("GlobalState", {{"currentStylePath", "Gone"}}),
+         juce::ValueTree("SfzState", {}, {juce::ValueTree("Sfz", {{"ch", 16}, {"path", "/gone.sfz"}})}),
+         juce::ValueTree("StyleLevels", {{"boost", 37.5}, {"styleVolFollow", 12.5}})});
+    juce::MemoryOutputStream bytes;
+    set.writeToStream(bytes);
+    processor.setStateInformation(bytes.getData(), (int) bytes.getDataSize());
+    const auto saved = [this]
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        return juce::ValueTree::readFromData(state.getData(), state.getSize());
+    };
+    const auto expectNamed = [&](const char* when)
+    {
+        const auto tree = saved();
+        EXPECT_EQ(tree.getChildWithName("GlobalState")["currentStylePath"].toString(), "Gone") << when;
+        EXPECT_EQ(tree.getChildWithName("SfzState").getChild(0)["path"].toString(), "/gone.sfz") << when;
+        EXPECT_EQ((double) tree.getChildWithName("StyleLevels")["boost"], 37.5) << when;
+    };
+
+    open();
+    // Longer than the page's pick of a first style for a window with no set to show.
+    EXPECT_EQ(ear.newMarks(0, 0, 2 * StylesTab::kAutoSelectMs), 0) << "opening the editor changes nothing";
+    EXPECT_EQ(processor.currentStyle.load(), nullptr) << "no style of the editor's choosing";
+    EXPECT_FLOAT_EQ(Corvi::StyleLevels::get().boost.load(), 37.5f) << "the set's style levels stay";
+    EXPECT_EQ(window->sets->styles.missingStyle, "Gone") << "the STYLES page names the missing style";
+    expectNamed("with the editor open");
+    window.reset();
+    expectNamed("after it closed");
+
+    open();
+    loadStyle("B");
+    EXPECT_EQ(newMarks(1), 1) << "the player's choice";
+    EXPECT_TRUE(window->sets->styles.missingStyle.isEmpty());
+    EXPECT_EQ(saved().getChildWithName("GlobalState")["currentStylePath"].toString(), "B");
 }
 
 TEST_F(HostDirty, ARestoreIsNoChangeWithTheEditorOpenOrClosed)

@@ -126,7 +126,8 @@ struct SetTempo : ::testing::Test
 } // namespace
 
 // A set saved at 97.3 BPM, and an older one that gives only the tempo, come
-// back into the open editor at 97.3: heard so, and saved so again.
+// back into the open editor at 97.3: heard so, and saved so again (the older
+// one in its own form, which the player did not change).
 TEST_F(SetTempo, ASetsTempoKeepsItsFractionWhenRestoredWithTheEditorOpen)
 {
     const juce::ValueTree start = saved();
@@ -148,8 +149,14 @@ TEST_F(SetTempo, ASetsTempoKeepsItsFractionWhenRestoredWithTheEditorOpen)
         EXPECT_NEAR(playedBpm(), kSetBpm, 0.05) << withDelta;
         const auto again = saved().getChildWithName("GlobalState");
         EXPECT_FLOAT_EQ(static_cast<float>(static_cast<double>(again["manualBPM"])), kSetBpm) << withDelta;
-        EXPECT_FLOAT_EQ(static_cast<float>(static_cast<double>(again["userBpmDelta"])), kSetBpm - kStyleBpm)
-            << withDelta;
+        if (withDelta)
+        {
+            EXPECT_FLOAT_EQ(static_cast<float>(static_cast<double>(again["userBpmDelta"])), kSetBpm - kStyleBpm);
+        }
+        else
+        {
+            EXPECT_FALSE(again.hasProperty("userBpmDelta")) << "the older set saved as it came, which gives its tempo";
+        }
     }
 }
 
