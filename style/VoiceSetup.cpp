@@ -270,7 +270,10 @@ void StylePlayer::endOverride(int element)
     if (kit.drum)
         putKit(element, kit);
     else if (const int own = stylePreset[element].load(); own >= 0)
+    {
+        engine.setDrumChannel(element, false);
         engine.selectChannelPreset(element, own);
+    }
     else if (! ignoreProgramChanges[element])
     {
         engine.clearChannel(element);

@@ -5,6 +5,7 @@
 #include "ui/main/MainComponent.h"
 #include "ui/main/bindings/Bindings.h"
 #include "ui/main/bindings/SetsWorkflow.h"
+#include "ui/sounds/SoundsTab.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@ constexpr int kBlock = 256;
 constexpr int kSettleMs = 1600;
 constexpr double kSameRender = -60.0;
 constexpr double kAudible = -40.0;
+// The player's own instrument on the second chord part, over the style's 48.
+constexpr int kPickedSlot = 4, kPicked = 0;
 
 // What the engine holds for one style part: what it plays, at which octave,
 // with which kit, at which levels.
@@ -214,9 +217,10 @@ const Road kRoads[] = {
 };
 } // namespace
 
-// The style's voices ask for other octaves than the slots' own; the instance
-// that chose the style with its editor open plays them so, and so does
-// every road from its save.
+// The style's voices ask for other octaves than the slots' own, one of its
+// melodic parts plays a kit, and the player picked another instrument for
+// one part; the instance that chose the style with its editor open plays
+// all that, and so does every road from its save.
 TEST_F(EditorIsAView, EveryRoadFromASavePlaysWhatTheInstanceThatSavedPlayed)
 {
     // A processor is too large for the stack.
@@ -225,6 +229,12 @@ TEST_F(EditorIsAView, EveryRoadFromASavePlaysWhatTheInstanceThatSavedPlayed)
     saver.open();
     saver.chooseStyle("Voices");
     ASSERT_TRUE(saver.processor.currentStylePath.isNotEmpty());
+    // The player gives the second chord part an instrument of their own.
+    auto* page = Corvi::bindings::soundsTab(*saver.window);
+    ASSERT_NE(page, nullptr);
+    page->setSlotPatch(false, kPickedSlot, kPicked);
+    page->onPatchSelected(false, kPickedSlot, kPicked);
+    Corvi::test::pumpMessages(kSettleMs);
     const auto saved = saver.save();
     std::array<PartValues, 8> parts;
     for (int slot = 0; slot < 8; ++slot)
@@ -233,6 +243,7 @@ TEST_F(EditorIsAView, EveryRoadFromASavePlaysWhatTheInstanceThatSavedPlayed)
     ASSERT_GT(StyleVoicePlay::levelDb(played), kAudible) << "the band plays";
     ASSERT_EQ(saver.part(2).preset, StyleVoicePlay::kBassVoice);
     ASSERT_EQ(saver.part(3).preset, StyleVoicePlay::kChordVoice);
+    ASSERT_EQ(saver.part(kPickedSlot).preset, kPicked);
     EXPECT_EQ(parts[2].octaves, 2) << "the BASS part on program 38";
     EXPECT_EQ(parts[3].octaves, 1) << "CHORD 1 on program 33";
 
