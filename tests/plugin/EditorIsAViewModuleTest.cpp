@@ -26,6 +26,8 @@ constexpr double kAudible = -40.0;
 // Long enough for an open window to mirror what plays and to make its
 // first-second choice; the longest a restore or that choice may take.
 constexpr int kSettleMs = 1600;
+// Long enough for a closed window's last set to be taken over.
+constexpr int kCloseMs = 400;
 constexpr int kWaitMs = 10000;
 constexpr int kTickMs = 5;
 
@@ -153,7 +155,7 @@ public:
     void close() override
     {
         editor.reset();
-        idle(kSettleMs);
+        idle(kCloseMs);
     }
 
     void restore(const std::vector<uint8_t>& state) override
@@ -252,7 +254,7 @@ public:
     {
         gui->destroy(plugin);
         shown = false;
-        idle(kSettleMs);
+        idle(kCloseMs);
     }
 
     void restore(const std::vector<uint8_t>& state) override
@@ -334,6 +336,14 @@ const Road kRoads[] = {
          i.restore(s);
          i.open();
          i.close();
+     }},
+    {"reloaded, the editor opened, closed and opened again",
+     [](Instance& i, const std::vector<uint8_t>& s)
+     {
+         i.restore(s);
+         i.open();
+         i.close();
+         i.open();
      }},
     {"opened before the reload",
      [](Instance& i, const std::vector<uint8_t>& s)

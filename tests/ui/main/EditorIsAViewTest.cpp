@@ -25,6 +25,8 @@ constexpr int kBlock = 256;
 // Long enough for an open window to mirror what the engine plays, and for
 // its first-second choices to be over.
 constexpr int kSettleMs = 1600;
+// Long enough for a closed window's last set to be taken over.
+constexpr int kCloseMs = 400;
 constexpr double kSameRender = -60.0;
 constexpr double kAudible = -40.0;
 // The player's own instrument on the second chord part, over the style's 48.
@@ -75,7 +77,7 @@ struct Instance
     void close()
     {
         window.reset();
-        Corvi::test::pumpMessages(kSettleMs);
+        Corvi::test::pumpMessages(kCloseMs);
     }
 
     void chooseStyle(const juce::String& key)
@@ -207,6 +209,14 @@ const Road kRoads[] = {
          reload(i, saved);
          i.open();
          i.close();
+     }},
+    {"reloaded, the editor opened, closed and opened again",
+     [](Instance& i, const juce::MemoryBlock& saved)
+     {
+         reload(i, saved);
+         i.open();
+         i.close();
+         i.open();
      }},
     {"opened before the reload",
      [](Instance& i, const juce::MemoryBlock& saved)
