@@ -171,7 +171,7 @@ void Channel::decideScoop(int velocity)
 int Channel::playedKeyFor(int note, const PresetVoice* inst) const
 {
     const bool drum = drumKit.load();
-    int played = note + kOctave * live.octaveOffset.load() + (drum ? 0 : transposeSemis.load());
+    int played = note + kOctave * playedOctaves() + (drum ? 0 : transposeSemis.load());
     if (played < 0 || played >= kKeys)
         return -1;
     if (! drum)
@@ -470,7 +470,7 @@ void Channel::monoNoteOff(const PresetVoice* inst, int note)
 void Channel::returnToHeld(const PresetVoice* inst)
 {
     const int held = notes.heldNotes.last();
-    const int played = std::clamp(held + kOctave * live.octaveOffset.load() + transposeSemis.load(), 0, kKeys - 1);
+    const int played = std::clamp(held + kOctave * playedOctaves() + transposeSemis.load(), 0, kKeys - 1);
     Voice* voice = voices.firstHeldOrdinary();
     if (voice == nullptr)
         return;

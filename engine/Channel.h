@@ -131,6 +131,7 @@ public:
     std::array<std::atomic<int>, kKeys> chokeGroup{};
 
     int index = 0;
+    int slot = 0; // the page's slot of the channel, style or solo
     std::atomic<bool> drumKit{false};
     std::atomic<bool> soloChannel{false};
     std::atomic<bool> instrumentReady{false};
@@ -157,6 +158,8 @@ public:
     /** Any thread: one zone's sound from interleaved frames. */
     static void fillSampleData(SampleData& out, const float* interleaved, int channels, int frames, double rate);
 
+    /** Message or audio thread: the channel plays program `number`, at its octaves. */
+    void takeProgramNumber(int number);
     /** Engine construction: the guard of shared state and this channel's SFZ flag. */
     void attachEngineState(BlockGuard& guard, std::atomic<bool>& sfzActive);
     /** Message thread: pools the instrument under `number`; with `activate` it
@@ -222,6 +225,14 @@ public:
     juce::String instrumentName;
     juce::String kitName;
     std::atomic<int> presetNumber{-1};
+    // The octaves the instrument sounds above the keys it is played with, by
+    // the rule of its program on this slot; live.octaveOffset holds the
+    // slot's own OCT. Both follow each instrument the channel takes, from
+    // whichever road it comes.
+    std::atomic<int> voiceOctaves{0};
+    // Any thread: the octaves notes move by, the OCT and, but for a kit (its
+    // keys name its sounds), the instrument's own.
+    int playedOctaves() const;
     std::unordered_map<int, std::shared_ptr<PresetVoice>> presetPool;
     std::array<ProgramStash, kKeys> stash{};
     std::unordered_map<int, PooledDrumKit> drumKitPool;

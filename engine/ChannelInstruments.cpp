@@ -5,6 +5,9 @@
 #include "engine/Channel.h"
 
 #include "engine/instruments/InstrumentDecoding.h"
+#include "model/OctaveBias.h"
+
+#include <algorithm>
 
 namespace Corvi
 {
@@ -43,8 +46,22 @@ void Channel::adoptInstrument(int number, std::shared_ptr<PresetVoice> voice, bo
     replaceInstrument(voice);
     presetInstrument = voice;
     instrumentName = voice->name;
-    presetNumber.store(number);
+    takeProgramNumber(number);
     instrumentReady.store(true);
+}
+
+void Channel::takeProgramNumber(int number)
+{
+    presetNumber.store(number);
+    if (number >= 0)
+        voiceOctaves.store(octaveBiasFor(soloChannel.load(), slot, number));
+}
+
+int Channel::playedOctaves() const
+{
+    constexpr int kMostOctaves = 3;
+    const int own = drumKit.load() ? 0 : voiceOctaves.load();
+    return std::clamp(live.octaveOffset.load() + own, -kMostOctaves, kMostOctaves);
 }
 
 void Channel::clearPreset()
@@ -135,7 +152,7 @@ void Channel::selectPooledPreset(int number)
     if (found == presetPool.end())
         return;
     replaceInstrument(found->second);
-    presetNumber.store(number);
+    takeProgramNumber(number);
     instrumentReady.store(true);
     if (frozen.load())
         return;

@@ -153,7 +153,7 @@ void SamplePlayerEngine::selectChannelPreset(int channel, int number)
     auto& target = channels[static_cast<size_t>(channel)];
     if (sfzActive[static_cast<size_t>(channel)].load())
     {
-        target.presetNumber.store(number);
+        target.takeProgramNumber(number);
         return;
     }
     const auto instrument = getOrDecodeInstrument(number);

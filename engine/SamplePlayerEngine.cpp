@@ -37,6 +37,7 @@ SamplePlayerEngine::SamplePlayerEngine()
     {
         auto& channel = channels[static_cast<size_t>(i)];
         channel.index = i;
+        channel.slot = isSoloChannel(i) ? i - kFirstSoloChannel : i;
         channel.soloChannel.store(isSoloChannel(i));
         channel.styleChannel.store(i < kFirstSoloChannel);
         channel.attachEngineState(blockGuard, sfzActive[static_cast<size_t>(i)]);

@@ -93,6 +93,13 @@ public:
     // MegaVoice part keeps its velocity and effect-key mapping. The applied bank LSB becomes -2.
     // Message thread.
     void forgetAppliedProgram(int element, bool toSetup);
+    // The player's instrument `number` plays the part instead of the style's
+    // voices, until endOverride. Message thread.
+    void overridePart(int element, int number);
+    // The part plays the style's own voice again, a program or a kit as the
+    // style's setup gave it, or nothing when the style gave it none (a part
+    // that ignores the style's program changes keeps its sound). Message thread.
+    void endOverride(int element);
     // Re-applies the style boost from the style levels at once. Any thread.
     void applyStyleBoost();
     // Re-applies the parts' volumes and the style boost. Message thread.
@@ -131,6 +138,13 @@ public:
     std::array<std::atomic<int32_t>, kElements> overridePreset{};
     juce::String styleName;
     std::array<std::atomic<int32_t>, kElements> stylePreset{};
+    // The kit of the style's setup for each drum part. Message thread.
+    struct PartKit
+    {
+        bool drum = false;
+        int msb = -1, lsb = 0, program = 0;
+    };
+    std::array<PartKit, kElements> styleKit{};
     TrackedNote trackedNotes[kMaxTracked];
     int32_t trackedCount = 0;
     Chord chord;
@@ -156,6 +170,8 @@ private:
     void preloadKit(int element, int msb, int lsb, int program, bool tryFullKit);
     void setupVoices(const StyleData& style, VoiceMemories& m, std::array<bool, kElements>& setUp);
     void setupDrum(int element, int msb, int lsb, int program, VoiceMemories& m);
+    // The part plays `kit` in drum mode; false when no kit could be put on it.
+    bool putKit(int element, const PartKit& kit);
     // A melodic part: out of drum mode, on the instrument of `voice` (a
     // negative program maps as program 0); `setup` is the style's own setup voice.
     void setupMelodic(int element, const StyleVoiceSetup& setup, const StyleVoiceSetup& voice, const char* name,

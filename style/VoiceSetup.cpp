@@ -156,6 +156,7 @@ void StylePlayer::setupChordalParts(const StyleData& style)
 void StylePlayer::resetElements(VoiceMemories& m)
 {
     m.keepApplied.fill(true);
+    styleKit.fill({});
     for (int el = 0; el < kElements; ++el)
     {
         stylePreset[el] = -1;
@@ -237,14 +238,54 @@ void StylePlayer::preloadVoices(const StyleData& style)
     }
 }
 
+bool StylePlayer::putKit(int element, const PartKit& part)
+{
+    const int kit = part.msb == kPercussionKitBank ? 0 : std::max(part.program, 0);
+    engine.setDrumChannel(element, true);
+    engine.setStrictDrumKeys(element, isKitVariant(part.lsb));
+    if (fullKitLoader && fullKitLoader(element, part.msb, part.lsb, part.program, element == kPercussion))
+        return true;
+    return engine.publishDrumKitWithName(element, kit);
+}
+
+void StylePlayer::overridePart(int element, int number)
+{
+    if (element < 0 || element >= kElements)
+        return;
+    overridePreset[element] = number;
+    engine.setDrumChannel(element, false);
+    engine.selectChannelPreset(element, number);
+    slotOverridden[element] = true;
+    forgetAppliedProgram(element, false);
+}
+
+void StylePlayer::endOverride(int element)
+{
+    if (element < 0 || element >= kElements)
+        return;
+    overridePreset[element] = -1;
+    slotOverridden[element] = false;
+    forgetAppliedProgram(element, true);
+    const auto& kit = styleKit[static_cast<size_t>(element)];
+    if (kit.drum)
+        putKit(element, kit);
+    else if (const int own = stylePreset[element].load(); own >= 0)
+    {
+        engine.setDrumChannel(element, false);
+        engine.selectChannelPreset(element, own);
+    }
+    else if (! ignoreProgramChanges[element])
+    {
+        engine.clearChannel(element);
+        engine.setDrumChannel(element, false);
+    }
+}
+
 void StylePlayer::setupDrum(int element, int msb, int lsb, int program, VoiceMemories& m)
 {
     const int kit = msb == kPercussionKitBank ? 0 : std::max(program, 0);
-    engine.setDrumChannel(element, true);
-    engine.setStrictDrumKeys(element, isKitVariant(lsb));
-    const bool loaded = fullKitLoader && fullKitLoader(element, msb, lsb, program, element == kPercussion);
-    if (! loaded)
-        engine.publishDrumKitWithName(element, kit);
+    styleKit[static_cast<size_t>(element)] = {true, msb, lsb, program};
+    putKit(element, styleKit[static_cast<size_t>(element)]);
     m.isDrum[element] = true;
     stylePreset[element] = -1;
     engine.setChannelBalanceGain(element, 1.0f);

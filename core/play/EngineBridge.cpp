@@ -146,7 +146,7 @@ InstrumentKeyRange EngineBridge::instrumentRange(int channel) const
         range.low = voice->keyLo;
         range.high = voice->keyHi;
     }
-    range.octaveOffset = ch.live.octaveOffset.load();
+    range.octaveOffset = ch.playedOctaves();
     return range;
 }
 

@@ -192,19 +192,9 @@ void GlobalState::applyReferenceVoices(const juce::ValueTree& tree)
         // A number the library does not hold is no reference: taken as one it
         // would clear the slot's drum flag and play nothing new.
         if (preset >= 0 && p.engine.packFileName(preset).isNotEmpty())
-        {
-            p.player.overridePreset[i].exchange(preset);
-            p.channels.setDrumChannel(i, false);
-            p.channels.selectChannelPreset(i, preset);
-            p.player.slotOverridden[i].exchange(true);
-            p.player.forgetAppliedProgram(i, false);
-            continue;
-        }
-        p.player.overridePreset[i].exchange(kNoPreset);
-        p.player.slotOverridden[i].exchange(false);
-        p.player.forgetAppliedProgram(i, true);
-        if (const int own = p.player.stylePreset[i].load(); own >= 0)
-            p.channels.selectChannelPreset(i, own);
+            p.player.overridePart(i, preset);
+        else
+            p.player.endOverride(i);
     }
 }
 

@@ -41,6 +41,8 @@ struct GlobalCase : test::PerformanceFixture
     }
 
     test::SetEngineFake channels;
+    // The set's player, on the channels the set's voices go to, as in the processor.
+    StylePlayer stylePlayer{channels};
     juce::String comments;
     juce::String stylePath;
     bool styleLoaded = false;

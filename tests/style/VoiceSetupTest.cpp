@@ -158,6 +158,39 @@ TEST_F(VoiceSetupTest, SlotOverridesBelongToOneStyle)
     EXPECT_EQ(engine.instrument[3], 27);
 }
 
+// An override that ends gives the part back what the style's setup gave it:
+// its kit, its voice, or nothing; a part that ignores the style's program
+// changes keeps what it plays.
+TEST_F(VoiceSetupTest, AnEndedOverrideGivesThePartTheStylesOwnVoice)
+{
+    StyleFixture f = makeStyle("/styles/one.sty");
+    player.ignoreProgramChanges[6] = true;
+    player.applyVoiceSetup(f.finish());
+    struct Case
+    {
+        int element;
+        bool drum;
+        int instrument;
+        const char* last;
+    };
+    const Case cases[] = {{0, true, 5, "publishKit 0 16"},
+                          {2, false, 32, "select 2 32"},
+                          {7, false, -1, "clear 7"},
+                          {6, false, 5, "select 6 5"}};
+    for (const auto& c : cases)
+    {
+        player.overridePart(c.element, 5);
+        EXPECT_TRUE(player.slotOverridden[c.element].load());
+        EXPECT_FALSE(engine.drum[c.element]);
+        player.endOverride(c.element);
+        EXPECT_FALSE(player.slotOverridden[c.element].load()) << c.element;
+        EXPECT_EQ(player.overridePreset[c.element].load(), -1) << c.element;
+        EXPECT_EQ(engine.drum[c.element], c.drum) << c.element;
+        EXPECT_EQ(engine.instrument[c.element], c.instrument) << c.element;
+        EXPECT_EQ(engine.log.back(), c.last) << c.element;
+    }
+}
+
 TEST_F(VoiceSetupTest, AudioThreadTakesTheNewMemoriesAtABlock)
 {
     StyleFixture f = makeStyle("/styles/one.sty");

@@ -61,8 +61,6 @@ void SoundsTab::commitSlotParamsToEngine(int slot, bool solo, const Corvi::SlotP
         applyDrumKitFx(slot, solo, p.drumKit.fx);
     if (setSlotGain)
         setSlotGain(slot, solo, p.gainPercent, gainBaseFor(slot, solo, p));
-    if (setOctaveBias && slot >= 0 && slot < kSlots)
-        setOctaveBias(slot, solo, octaveBias[biasBank(solo)][slot]);
 }
 
 float SoundsTab::gainBaseFor(int slot, bool solo, const Corvi::SlotParams& p) const

@@ -1,6 +1,7 @@
 #include "ui/sounds/SoundsTab.h"
 
 #include "core/settings/DisplayNames.h"
+#include "model/OctaveBias.h"
 
 const std::array<const char*, SoundsTab::kKitCells> SoundsTab::kDrumKitNames = {
     "Standard", "Room", "Power", "Electronic", "TR-808", "Jazz", "Brush", "Orchestra", "SFX"};
@@ -180,11 +181,7 @@ bool gmDarkFilter(bool solo, int slot, int p)
 
 int SoundsTab::octaveBiasFor(bool solo, int slot, int program)
 {
-    if (program == 38)
-        return 2;
-    if (! solo && slot == kBassSlot)
-        return 1;
-    return (inRange(program, 32, 37) || program == 39) ? 1 : 0;
+    return Corvi::octaveBiasFor(solo, slot, program);
 }
 
 void SoundsTab::gmDefaultsInto(Corvi::SlotParams& params, int& bias, bool solo, int slot, int p)

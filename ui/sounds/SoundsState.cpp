@@ -261,11 +261,13 @@ void SoundsTab::applyState(const juce::ValueTree& state)
 void SoundsTab::pushRestoredSlot(int i, bool solo)
 {
     const int pb = patchBank(solo);
-    if (setSlotDrumFlag)
+    auto& record = currentRecord(i, solo);
+    // A style part plays in the drum mode its style gave it, unless the set
+    // gives the slot a kit of its own.
+    if (setSlotDrumFlag && (solo || (isDrum[pb][i] && namesASource(record.drumKit))))
         setSlotDrumFlag(i, solo, isDrum[pb][i]);
     if (setIgnorePresetChanges)
         setIgnorePresetChanges(i, solo, frozen[biasBank(solo)][i]);
-    auto& record = currentRecord(i, solo);
     if (isDrum[pb][i])
     {
         const auto& kit = record.drumKit;
@@ -285,13 +287,18 @@ void SoundsTab::pushRestoredSlot(int i, bool solo)
                 applyKickMix(i, solo, key, element);
         }
     }
-    else
+    else if (solo)
     {
         if (onPatchSelected)
             onPatchSelected(solo, i, patch[pb][i]);
         if (onReferencePicked)
             onReferencePicked(solo, i, ref[pb][i]);
     }
+    // A style part keeps what the set's own choice of its voice gave it (the
+    // processor restored the player's pick or the style's voice); only a
+    // reference the slot names replaces that.
+    else if (ref[pb][i] >= 0 && onReferencePicked)
+        onReferencePicked(solo, i, ref[pb][i]);
     commitSlotParamsToEngine(i, solo, currentRecord(i, solo));
 }
 

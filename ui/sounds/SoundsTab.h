@@ -141,7 +141,6 @@ public:
     std::function<void(int slot, bool solo, const Corvi::SlotParams&)> applySlotParams;
     std::function<void(int slot, bool solo, const Corvi::DrumKitFxParams&)> applyDrumKitFx;
     std::function<void(int slot, bool solo, float gainPercent, float baseUnityDb)> setSlotGain;
-    std::function<void(int slot, bool solo, int octaves)> setOctaveBias;
     std::function<void(int slot, bool solo, bool isDrum)> setSlotDrumFlag;
     std::function<void(int slot, bool solo, const Corvi::DrumKitParams&)> applyDrumKit;
     std::function<void(int slot, bool solo, int key, const Corvi::DrumElementParams&)> applyDrumKey;

@@ -45,11 +45,13 @@ void writePack(const juce::File& file, const PrbBuilder& builder)
     ASSERT_TRUE(builder.writeTo(file));
 }
 
-// Four bars of kick and bass, over and over.
+// Four bars of kick and bass, over and over, on the standard kit and a bass.
 void writeStyle(const juce::File& file)
 {
+    constexpr int kDrumKitBank = 127, kBassProgram = 32;
     Corvi::test::RawStyleBuilder raw(kPpqn);
-    raw.tempo(0, 120.0).marker(0, "SFF2").marker(kBar, "Main A");
+    raw.tempo(0, 120.0).marker(0, "SFF2");
+    raw.controller(0, 9, 0, kDrumKitBank).program(0, 9, 0).program(0, 10, kBassProgram).marker(kBar, "Main A");
     for (uint32_t beat = 0; beat < 4; ++beat)
     {
         raw.note(kBar + beat * kPpqn, 9, 36, 100, kPpqn / 2);

@@ -1,6 +1,7 @@
 #include "tests/ui/main/SoundsRig.h"
 
 #include "engine/ChannelParams.h"
+#include "model/OctaveBias.h"
 #include "tests/support/MessagePump.h"
 #include "ui/main/bindings/SetsWorkflow.h"
 
@@ -157,7 +158,9 @@ Corvi::Channel& soloChannel(SoundsRig& rig, int slot)
     return rig.processor->engine.channels[(size_t) (kSoloChannel + slot)];
 }
 
-TEST(SoundsBindings, TheChannelPlaysThePagesOctaveBiasPlusTheEditorsOct)
+// The bias is the instrument's, on whichever road the channel took it: the
+// page's choice, or a program change that no page commits.
+TEST(SoundsBindings, TheChannelPlaysItsInstrumentsOctaveBiasPlusTheEditorsOct)
 {
     struct Case
     {
@@ -165,16 +168,24 @@ TEST(SoundsBindings, TheChannelPlaysThePagesOctaveBiasPlusTheEditorsOct)
     };
     const Case cases[] = {{0, 0, 0}, {0, -3, -3}, {33, 0, 1}, {33, 1, 2}, {38, 2, 3}, {38, -1, 1}, {38, -3, -1}};
     SoundsRig rig;
+    rig.writeInstrument("sounds_gm/033-Finger.prb", "Finger", 110.0, 0.5);
+    rig.writeInstrument("sounds_gm/038-Synth.prb", "Synth", 220.0, 0.5);
+    rig.open();
     auto& page = *rig.page;
     for (const auto& c : cases)
     {
         page.setSlotPatch(true, 0, c.program);
+        page.onPatchSelected(true, 0, c.program);
         auto params = page.currentRecord(0, true);
         params.octaveOffset = c.editorOct;
         page.saveCurrentSlotParams(params);
-        EXPECT_EQ(soloChannel(rig, 0).live.octaveOffset.load(), c.expected) << c.program << " " << c.editorOct;
+        EXPECT_EQ(soloChannel(rig, 0).playedOctaves(), c.expected) << c.program << " " << c.editorOct;
         page.commitAllSlotParamsToEngine();
-        EXPECT_EQ(soloChannel(rig, 0).live.octaveOffset.load(), c.expected) << c.program << " " << c.editorOct;
+        EXPECT_EQ(soloChannel(rig, 0).playedOctaves(), c.expected) << c.program << " " << c.editorOct;
+        // A program change from MIDI gives the slot the instrument's own sound, OCT 0.
+        rig.processor->engine.selectChannelPreset(kSoloChannel, 0);
+        rig.processor->engine.selectChannelPreset(kSoloChannel, c.program);
+        EXPECT_EQ(soloChannel(rig, 0).playedOctaves(), Corvi::octaveBiasFor(true, 0, c.program)) << c.program;
     }
 }
 
@@ -292,9 +303,8 @@ TEST(SoundsBindings, AProgramTheStyleChangesNamesThePartAndTakesTheSlotsSound)
     window.timerCallback();
     ASSERT_NE(window.mixerTab, nullptr);
     EXPECT_EQ(window.mixerTab->styleFaders[kChordPart].caption, "Finger");
-    EXPECT_EQ(engine.channels[kChordPart].live.octaveOffset.load(),
-              SoundsTab::octaveBiasFor(false, kChordPart, kFingerBass) +
-                  rig.page->currentRecord(kChordPart, false).octaveOffset);
+    EXPECT_EQ(engine.channels[kChordPart].playedOctaves(), SoundsTab::octaveBiasFor(false, kChordPart, kFingerBass) +
+                                                               rig.page->currentRecord(kChordPart, false).octaveOffset);
     window.timerCallback();
     EXPECT_EQ(window.mainTab.styleElementButtons[kChordPart].getButtonText(), "Finger");
 }

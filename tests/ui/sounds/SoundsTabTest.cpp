@@ -27,7 +27,6 @@ struct RecordingPage
         page.applySlotParams = [this](int, bool, const Corvi::SlotParams&) { calls.push_back("params"); };
         page.applyDrumKitFx = [this](int, bool, const Corvi::DrumKitFxParams&) { calls.push_back("kitfx"); };
         page.setSlotGain = [this](int, bool, float, float) { calls.push_back("gain"); };
-        page.setOctaveBias = [this](int, bool, int) { calls.push_back("octave"); };
         page.getFullKitName = [this](int, bool) { return fullKit; };
         page.setSize(900, 520);
         calls.clear();
@@ -181,7 +180,7 @@ TEST(SoundsTabSelection, InstrumentCellWritesDefaultsAndCommitsBeforeSelecting)
     EXPECT_EQ(r.page.patch[0][0], 27);
     EXPECT_FLOAT_EQ(r.page.soloSlots[0].release, 0.45f);
     EXPECT_FLOAT_EQ(r.page.soloSlots[0].sustain, 1.0f);
-    const std::vector<juce::String> expected{"click", "sweetener", "params", "gain", "octave", "patch"};
+    const std::vector<juce::String> expected{"click", "sweetener", "params", "gain", "patch"};
     EXPECT_EQ(r.calls, expected);
     EXPECT_EQ(r.page.instrumentColumn.selectedRow, 3);
 }
@@ -203,10 +202,10 @@ TEST(SoundsTabSelection, DrumSlotsCommitKitEffectsAndNoSweetener)
 {
     RecordingPage r;
     r.page.commitSlotParamsToEngine(0, false, r.page.styleSlots[0]);
-    EXPECT_EQ(r.calls, (std::vector<juce::String>{"click", "params", "kitfx", "gain", "octave"}));
+    EXPECT_EQ(r.calls, (std::vector<juce::String>{"click", "params", "kitfx", "gain"}));
     r.calls.clear();
     r.page.commitSlotParamsToEngine(2, false, r.page.styleSlots[2]);
-    EXPECT_EQ(r.calls, (std::vector<juce::String>{"click", "sweetener", "params", "gain", "octave"}));
+    EXPECT_EQ(r.calls, (std::vector<juce::String>{"click", "sweetener", "params", "gain"}));
 }
 
 TEST(SoundsTabSelection, BaseOfTheGainComesFromTheInstrumentExceptOnMelodicStyleParts)

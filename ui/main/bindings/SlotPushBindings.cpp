@@ -5,7 +5,6 @@ namespace Corvi::bindings
 {
 namespace
 {
-constexpr int kMaxOctaves = 3;
 constexpr int kMaxKey = 127;
 constexpr int kNoteRangeSpan = 11;
 constexpr int kHighestRangeBottom = kMaxKey - kNoteRangeSpan;
@@ -14,14 +13,6 @@ Channel* channelOf(CorvinthalProcessor& p, int slot, bool solo)
 {
     const int channel = soundsChannel(slot, solo);
     return channel < 0 ? nullptr : &p.engine.channels[(size_t) channel];
-}
-
-// The octaves a channel plays at: the page's bias for the slot's instrument
-// plus the editor's OCT, together never beyond three octaves either way.
-int channelOctaves(const SoundsTab& page, int slot, bool solo, int editorOctaves)
-{
-    const int bias = page.octaveBias[SoundsTab::biasBank(solo)][slot];
-    return juce::jlimit(-kMaxOctaves, kMaxOctaves, bias + editorOctaves);
 }
 
 // A style part's note range, widened to span at least eleven semitones.
@@ -41,14 +32,14 @@ void storeNoteRange(StylePlayer& player, int part, const SlotParams& p)
     player.rangeOn[(size_t) part] = p.noteRangeOn;
 }
 
-void applySlot(CorvinthalProcessor& p, const SoundsTab& page, int slot, bool solo, const SlotParams& params)
+// The record's OCT goes to the channel; the octaves of the instrument it
+// plays are the channel's own (Channel::voiceOctaves).
+void applySlot(CorvinthalProcessor& p, int slot, bool solo, const SlotParams& params)
 {
     auto* channel = channelOf(p, slot, solo);
     if (channel == nullptr)
         return;
-    auto engineParams = slotParamsToChannelParams(params);
-    engineParams.octaveOffset = channelOctaves(page, slot, solo, params.octaveOffset);
-    channel->applyParams(engineParams);
+    channel->applyParams(slotParamsToChannelParams(params));
     channel->live.setNormalisedCorners(params.filterHpNorm, params.filterLpNorm);
     if (! solo)
         storeNoteRange(p.stylePlayer, slot, params);
@@ -60,8 +51,7 @@ void bindParams(CorvinthalProcessor& p, SoundsTab& page)
     page.onClickLayer = [](int, bool, bool, float, float) {};
     page.applySweetener = [&p](int slot, bool solo, const SweetenerParams& params)
     { p.engine.setChannelSweetener(soundsChannel(slot, solo), params); };
-    page.applySlotParams = [&p, &page](int slot, bool solo, const SlotParams& params)
-    { applySlot(p, page, slot, solo, params); };
+    page.applySlotParams = [&p](int slot, bool solo, const SlotParams& params) { applySlot(p, slot, solo, params); };
     page.applyDrumKitFx = [&p](int slot, bool solo, const DrumKitFxParams& fx)
     {
         if (auto* channel = channelOf(p, slot, solo))
@@ -72,12 +62,6 @@ void bindParams(CorvinthalProcessor& p, SoundsTab& page)
         const int channel = soundsChannel(slot, solo);
         if (channel >= 0)
             p.engine.setPresetGain(channel, gainPercent, baseUnityDb);
-    };
-    page.setOctaveBias = [&p, &page](int slot, bool solo, int octaves)
-    {
-        if (auto* channel = channelOf(p, slot, solo))
-            channel->live.octaveOffset =
-                juce::jlimit(-kMaxOctaves, kMaxOctaves, octaves + page.currentRecord(slot, solo).octaveOffset);
     };
 }
 

@@ -9,29 +9,6 @@ namespace
 {
 const char* const kSfzFolder = "sfz";
 
-// What a style slot does when the player picks its instrument: the style's
-// own program changes and voice re-assertion leave the part alone, and the
-// style's setup voice is sent again once the override ends.
-void overrideStylePart(CorvinthalProcessor& p, int slot, int number)
-{
-    auto& player = p.stylePlayer;
-    player.overridePreset[(size_t) slot] = number;
-    p.engine.channels[(size_t) slot].drumKit = false;
-    p.engine.selectChannelPreset(slot, number);
-    player.slotOverridden[(size_t) slot] = true;
-    player.forgetAppliedProgram(slot, false);
-}
-
-void releaseStylePart(CorvinthalProcessor& p, int slot)
-{
-    auto& player = p.stylePlayer;
-    player.overridePreset[(size_t) slot] = -1;
-    player.slotOverridden[(size_t) slot] = false;
-    player.forgetAppliedProgram(slot, true);
-    if (const int own = player.stylePreset[(size_t) slot].load(); own >= 0)
-        p.engine.selectChannelPreset(slot, own);
-}
-
 // After the engine changed what a slot plays, it and an open editor are
 // brought back to the slot's current record.
 void recommitSlot(SoundsTab& page, int slot, bool solo)
@@ -49,7 +26,7 @@ void choosePatch(CorvinthalProcessor& p, SoundsTab& page, bool solo, int slot, i
     if (solo)
         p.engine.selectChannelPreset(channel, number);
     else
-        overrideStylePart(p, slot, number);
+        p.stylePlayer.overridePart(slot, number);
     SlotParams preset;
     if (p.getPresetParamsForChannel(channel, preset) && ! page.frozen[SoundsTab::biasBank(solo)][slot])
         page.adoptPresetParams(solo, slot, preset);
@@ -69,9 +46,9 @@ void pickReference(CorvinthalProcessor& p, bool solo, int slot, int number)
         return;
     }
     if (number >= 0)
-        overrideStylePart(p, slot, number);
+        p.stylePlayer.overridePart(slot, number);
     else
-        releaseStylePart(p, slot);
+        p.stylePlayer.endOverride(slot);
 }
 
 void bindLibrary(CorvinthalProcessor& p, SoundsTab& page)
