@@ -5,6 +5,7 @@
 #include "base/StyleLevels.h"
 #include "base/VeskPaths.h"
 #include "core/play/AudioThread.h"
+#include "core/remote/RemoteMap.h"
 #include "core/routing/NoteChoke.h"
 #include "core/settings/CcMap.h"
 #include "core/settings/MasterSettings.h"
@@ -25,6 +26,8 @@ constexpr int kMaxKey = 127;
 constexpr uint8_t kFirstStatusByte = 0x80;
 constexpr uint8_t kSystemExclusive = 0xF0;
 constexpr uint8_t kNoteOffStatus = 0x80;
+constexpr uint8_t kStatusKindMask = 0xF0;
+constexpr uint8_t kControllerStatus = 0xB0;
 const char* const kSoundsFolder = "sounds_gm";
 const char* const kDrumsFolder = "drums";
 const char* const kStylesFolder = "styles";
@@ -330,6 +333,7 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     const Corvi::AudioThread::BlockScope inBlock;
     engine.beginBlock();
     const int n = buffer.getNumSamples();
+    const bool takeArmed = songRecorder.state.load() == VeskSongRecorder::armed;
     recordCommands();
 
     const juce::ScopedNoDenormals noDenormals;
@@ -352,7 +356,16 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     const double beatsPerSample = bpm / 60.0 / std::max(sampleRate, 1.0);
 
     recordBlock(blockMidi, carried, beatsPerSample);
+    blockStartBeats = songClockBeats;
+    blockBeatsPerSample = beatsPerSample;
+    bandMarksFrom = -1;
+    if (songRecorder.state.load() == VeskSongRecorder::recording)
+        bandMarksFrom = takeArmed && beatsPerSample > 0.0
+                            ? static_cast<int32_t>(std::clamp<int64_t>(
+                                  std::llround((songRecorder.startBeat - songClockBeats) / beatsPerSample), 0, n))
+                            : 0;
     songPlayer.renderBlock(blockMidi, n, std::max(sampleRate, 1.0), bpm);
+    keepHeldControls(blockMidi);
     songClockBeats += n * beatsPerSample;
 
     router.beginBlock();
@@ -380,14 +393,23 @@ void CorvinthalProcessor::playSpans(int numSamples)
     for (int start = 0;;)
     {
         engine.renderUntil(start);
+        // A take marks the band before its first events and after each
+        // sample's events.
+        const bool marking = bandMarksFrom >= 0 && start >= bandMarksFrom;
+        if (marking)
+            noteSongBand(start);
         // A played-back song performs its recorded section commands, once
         // each; they are not recorded again.
         for (; nextCommand < commands.size() && commands[nextCommand].offset <= start; ++nextCommand)
             remote.performRecorded(commands[nextCommand].command, commands[nextCommand].value);
         spans.routeAt(start, [this](const juce::MidiMessageMetadata& meta) { routeEvent(meta); });
+        if (marking)
+            noteSongBand(start);
         int end = spans.spanEnd(start);
         if (nextCommand < commands.size())
             end = std::min(end, commands[nextCommand].offset);
+        if (bandMarksFrom > start)
+            end = std::min(end, static_cast<int>(bandMarksFrom));
         if (end <= start)
             break;
         playStyle(start, end - start);
@@ -439,11 +461,10 @@ void CorvinthalProcessor::followHost(const juce::Optional<juce::AudioPlayHead::P
 }
 
 // What the player asked since the last block goes into a recording at the
-// block's start, where it takes effect: the band first as it stood, then the
-// section command, then the band's run and synchronised start.
+// block's start, where it takes effect: the section command, then the band's
+// run and synchronised start.
 void CorvinthalProcessor::recordCommands()
 {
-    songRecorder.noteBand(remote.band());
     const int command = pendingPerformCode.exchange(-1);
     if (command >= 0 && command <= kMaxKey)
         songRecorder.pushCommand(songClockBeats, command);
@@ -453,15 +474,53 @@ void CorvinthalProcessor::recordCommands()
         songRecorder.pushBandCommand(songClockBeats, VeskSongRecorder::kSyncStartCommand, sync > 0);
 }
 
+// What is in force on every channel, for a take begun later; controllers
+// that perform an action or a setting are left to what they did.
+void CorvinthalProcessor::keepHeldControls(const juce::MidiBuffer& midi)
+{
+    for (const auto meta : midi)
+    {
+        if (meta.numBytes < 2)
+            continue;
+        const int number = meta.data[1];
+        const bool controller = (meta.data[0] & kStatusKindMask) == kControllerStatus;
+        if (controller && (remote.isControllerClaimed(number) ||
+                           Corvi::RemoteMap::get().findAction(Corvi::RemoteMap::controller, number) >= 0))
+            continue;
+        songRecorder.noteHeld(meta.data, meta.numBytes);
+    }
+}
+
+void CorvinthalProcessor::noteSongBand(int sample)
+{
+    songRecorder.noteBand(blockStartBeats + sample * blockBeatsPerSample, remote.bandMark(sequencer.standing()));
+}
+
+// The turns of the span that the sequencer just played.
+void CorvinthalProcessor::markSongTurns(int start)
+{
+    if (bandMarksFrom < 0)
+        return;
+    for (const auto& turn : sequencer.turns())
+        songRecorder.markBand(blockStartBeats + (start + turn.offset) * blockBeatsPerSample,
+                              remote.bandMark(turn.standing));
+}
+
 // Before the block's first event: a stopped song ends the band that it
-// started, and a song played from its beginning puts the band as it found it.
+// started, a paused one holds it, and where playback starts the band goes
+// where the song had it.
 void CorvinthalProcessor::placeSongBand()
 {
-    if (songPlayer.blockEnded() && bandFromSong)
+    if ((songPlayer.blockEnded() || songPlayer.blockHalted()) && bandFromSong)
         remote.performRecorded(VeskSongRecorder::kBandRunCommand, 0);
     if (songPlayer.blockEnded())
         bandFromSong = false;
-    if (const auto* band = songPlayer.blockBand())
+    if (const auto* mark = songPlayer.blockMark())
+    {
+        remote.placeBand(*mark, songPlayer.blockMarkBeatsLater());
+        bandFromSong = mark->band.running;
+    }
+    else if (const auto* band = songPlayer.blockBand())
     {
         remote.putBand(*band);
         bandFromSong = band->running;
@@ -536,6 +595,7 @@ void CorvinthalProcessor::playStyle(int start, int numSamples)
 {
     emittedEvents.clear();
     sequencer.renderBlock(numSamples, emittedEvents);
+    markSongTurns(start);
     for (auto& e : emittedEvents)
         e.sampleOffset += start;
 

@@ -251,6 +251,12 @@ public:
     VeskSongPlayer songPlayer;
     double songClockBeats = 0.0; // audio
     bool bandFromSong = false;   // audio: the band runs because a song started it
+    // Audio: the block's song clock at its first sample and its beats per
+    // sample, and the first sample from which the recorder marks the band
+    // (-1 while it does not).
+    double blockStartBeats = 0.0;
+    double blockBeatsPerSample = 0.0;
+    int32_t bandMarksFrom = -1;
     bool wasRunning = false;     // audio
     bool hostWasPlaying = false; // audio
     juce::String comments;
@@ -268,6 +274,9 @@ private:
     void recordCommands();
     // The events after the first alreadyRecorded ones.
     void recordBlock(const juce::MidiBuffer& midi, int alreadyRecorded, double beatsPerSample);
+    void keepHeldControls(const juce::MidiBuffer& midi);
+    void noteSongBand(int sample);
+    void markSongTurns(int start);
     void placeSongBand();
     void followSongBand(bool wasRunning);
     void takeRestart();

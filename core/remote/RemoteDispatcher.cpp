@@ -143,16 +143,22 @@ void RemoteDispatcher::toggleSyncPlay()
     setSyncStart(! tracker.syncStartArmed.load());
 }
 
-VeskSongRecorder::Band RemoteDispatcher::band() const
+VeskSongRecorder::BandMark RemoteDispatcher::bandMark(const StyleSequencer::Standing& standing) const
 {
-    VeskSongRecorder::Band now;
-    now.known = true;
-    now.running = sequencer.isPlaying();
-    now.section = now.running ? sequencer.getCurrentSection() : sequencer.sectionAtStart();
-    now.variation = sequencer.getCurrentVariation();
-    now.syncStart = tracker.syncStartArmed.load();
-    now.chord = tracker.chord.load();
-    return now;
+    VeskSongRecorder::BandMark mark;
+    mark.band = standing;
+    mark.chord = tracker.chord.load();
+    mark.syncStart = tracker.syncStartArmed.load();
+    mark.elementMute = stylePlayer.elementMute.load();
+    return mark;
+}
+
+void RemoteDispatcher::placeBand(const VeskSongRecorder::BandMark& mark, double beatsLater)
+{
+    sequencer.place(mark.band, beatsLater);
+    tracker.syncStartArmed = mark.syncStart;
+    tracker.chord = mark.chord;
+    setStyleElementMutes(mark.elementMute);
 }
 
 void RemoteDispatcher::putBand(const VeskSongRecorder::Band& band)
@@ -169,6 +175,14 @@ void RemoteDispatcher::putBand(const VeskSongRecorder::Band& band)
 void RemoteDispatcher::toggleHold()
 {
     sequencer.hold = ! sequencer.hold.load();
+}
+
+void RemoteDispatcher::setStyleElementMutes(uint16_t mutes)
+{
+    const uint16_t before = stylePlayer.elementMute.exchange(mutes);
+    for (int element = 0; element < kStyleElements; ++element)
+        if ((mutes & ~before & (1u << element)) != 0)
+            engine.allNotesOff(element);
 }
 
 void RemoteDispatcher::toggleStyleElement(int element)

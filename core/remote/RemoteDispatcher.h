@@ -19,7 +19,6 @@
 namespace Corvi
 {
 class ChordZoneTracker;
-class StyleSequencer;
 class StylePlayer;
 class StyleData;
 
@@ -56,13 +55,20 @@ public:
     void setSyncStart(bool armed);
     void togglePlayStop();
     void toggleSyncPlay();
-    // The band as a song keeps it, and put back as a song found it: stopped
-    // at once, then set up and started as it was. Audio thread, between blocks
+    // The band as a song marks it at `standing`, and put back where a mark
+    // had it, `beatsLater` beats on: the sequencer, the chord, the
+    // synchronised start and the element mutes. Audio thread, between calls
     // of the sequencer.
-    VeskSongRecorder::Band band() const;
+    VeskSongRecorder::BandMark bandMark(const StyleSequencer::Standing& standing) const;
+    void placeBand(const VeskSongRecorder::BandMark& mark, double beatsLater);
+    // The band of a song saved before the marks were kept, put back as the
+    // song found it: stopped at once, then set up and started as it was.
+    // Audio thread, between calls of the sequencer.
     void putBand(const VeskSongRecorder::Band& band);
     void toggleHold();
     void toggleStyleElement(int element);
+    // Each muted element's notes end. Either thread.
+    void setStyleElementMutes(uint16_t mutes);
     void setSoloEnableMask(uint8_t mask);
     void setStyleEnergy(int energy);
     void triggerCrash();

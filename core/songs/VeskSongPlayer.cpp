@@ -57,6 +57,8 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
 {
     commandCount = 0;
     bandDue = false;
+    markDue = false;
+    halted = false;
     played = false;
     ended = endRequested.exchange(false);
     if (stopRequested.exchange(false))
@@ -68,24 +70,34 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
         releaseSounding(midi);
         rewind();
         playedSerial = loaded->serial;
+        pausing = false;
     }
     if (state.load() != playing || paused.load())
     {
+        if (state.load() == playing && ! pausing)
+        {
+            pausing = true;
+            halted = ! loaded->setup.bandMarks.empty();
+        }
         releaseSounding(midi);
         return;
     }
     releaseMutedChannels(midi);
     if (numSamples <= 0 || ! (sampleRate > 0.0) || ! (bpm > 0.0) || ! std::isfinite(bpm))
         return;
+    // A resumed pause starts again where it held, as a seek there does.
+    bool sought = true;
     if (seekRequested.exchange(false))
-        seek(midi, *loaded);
+        seek(midi, *loaded, seekBeat.load());
+    else if (pausing)
+        seek(midi, *loaded, positionBeats);
+    else
+        sought = false;
+    pausing = false;
     played = true;
-    if (atBeginning)
-    {
-        atBeginning = false;
-        startBand = loaded->setup.band;
-        bandDue = startBand.known;
-    }
+    if (atBeginning || sought)
+        placeBand(*loaded, atBeginning);
+    atBeginning = false;
 
     // Every event lands on the first sample at or after its beat, however
     // the blocks divide the time.
@@ -127,13 +139,34 @@ void VeskSongPlayer::rewind()
     pressPending.reset();
 }
 
-void VeskSongPlayer::seek(juce::MidiBuffer& midi, const Song& loaded)
+// Where the song begins, its first mark; elsewhere the last mark at or
+// before the position, from which the band has only gone on.
+void VeskSongPlayer::placeBand(const Song& loaded, bool fromTheTop)
 {
-    double target = seekBeat.load();
+    const auto& marks = loaded.setup.bandMarks;
+    if (marks.empty())
+    {
+        startBand = loaded.setup.band;
+        bandDue = fromTheTop && startBand.known;
+        return;
+    }
+    auto mark = marks.begin();
+    if (! fromTheTop)
+        mark = std::prev(std::upper_bound(marks.begin() + 1, marks.end(), positionBeats,
+                                          [](double beat, const BandMark& m) { return beat < m.beat; }));
+    placedMark = *mark;
+    placedLater = fromTheTop ? 0.0 : std::max(positionBeats - mark->beat, 0.0);
+    markDue = true;
+}
+
+void VeskSongPlayer::seek(juce::MidiBuffer& midi, const Song& loaded, double target)
+{
     if (! std::isfinite(target) || target < 0.0)
         target = 0.0;
     rewind();
     finished.store(false);
+    // Every note off first, so that what is replayed (the pedal among it) stays.
+    allNotesOff(midi);
     const int count = static_cast<int>(loaded.events.size());
     while (nextIndex < count && loaded.events[(size_t) nextIndex].beat < target)
     {
@@ -144,7 +177,6 @@ void VeskSongPlayer::seek(juce::MidiBuffer& midi, const Song& loaded)
         ++nextIndex;
     }
     moveTo(target);
-    allNotesOff(midi);
 }
 
 void VeskSongPlayer::emit(juce::MidiBuffer& midi, const Event& event, int offset)

@@ -243,6 +243,7 @@ TEST(SongPlayer, SeekingSendsTheStateBeforeItButNoNotes)
                   {3.0, 0xB2, 7, 40},
                   {4.0, 0xB0, 7, 90},
                   {5.0, 0xE0, 0, 80},
+                  {5.5, 0xB0, 64, 127},
                   {6.0, 1, 9, 127},
                   {7.0, 0x80, 60, 0},
                   {9.0, 0x90, 62, 100}});
@@ -252,15 +253,17 @@ TEST(SongPlayer, SeekingSendsTheStateBeforeItButNoNotes)
     Listener listener(player);
     listener.render(1);
     const auto first = listener.take();
-    ASSERT_EQ(first.size(), 3u + 16u);
-    EXPECT_EQ(first[0].status(), 0xC0);
-    EXPECT_EQ(first[1].status(), 0xB0);
-    EXPECT_EQ(first[2].status(), 0xE0);
-    for (size_t i = 3; i < first.size(); ++i)
+    // Every note off first, so that the pedal replayed after it stays down.
+    ASSERT_EQ(first.size(), 16u + 4u);
+    for (size_t i = 0; i < 16; ++i)
     {
         EXPECT_TRUE(isAllNotesOff(first[i])) << i;
-        EXPECT_EQ(first[i].status() & 0x0F, (int) i - 3) << "channels 1 to 16 in order";
+        EXPECT_EQ(first[i].status() & 0x0F, (int) i) << "channels 1 to 16 in order";
     }
+    EXPECT_EQ(first[16].status(), 0xC0);
+    EXPECT_EQ(first[17].status(), 0xB0);
+    EXPECT_EQ(first[18].status(), 0xE0);
+    EXPECT_EQ(first[19].bytes[1], 64);
     EXPECT_TRUE(listener.takeCommands().empty()) << "a seek performs no recorded command again";
     listener.render(60);
     const auto rest = listener.take();
