@@ -425,12 +425,13 @@ TEST(SongPlayback, ATakePlaysBackWhereverItBeganAndWhereverPlaybackStarts)
          [](Rig& rig)
          {
              startBand(rig);
-             beats(rig, 5.0);
+             beats(rig, 5.1);
          },
          [](Rig& rig)
          {
              pad(rig, kMainB);
-             beats(rig, 0.4);
+             beats(rig, 0.3);
+             EXPECT_EQ(rig.processor->sequencer.getCurrentSection(), 0) << "Main B waits for the next beat";
          },
          nothingDuring},
         {"the pedal down",
@@ -502,6 +503,18 @@ TEST(SongPlayback, ATakePlaysBackWhereverItBeganAndWhereverPlaybackStarts)
         auto& player = rig.processor->songPlayer;
         ASSERT_NEAR(player.lengthBeats.load(), kTake, 1.0e-9);
 
+        // What was held when the take began is let go, as a player may have
+        // done since, for the playback to put in force again.
+        const auto letGo = [&]
+        {
+            send(rig, juce::MidiMessage::controllerEvent(1, 64, 0));
+            send(rig, juce::MidiMessage::pitchWheel(1, 8192));
+            for (int element = 0; element < MainTab::kElements; ++element)
+                if ((rig.processor->stylePlayer.elementMute.load() >> element & 1) != 0)
+                    rig.processor->toggleStyleElement(element);
+            rig.processor->sequencer.hold = false;
+        };
+
         // Plays on from song beat `from` at the next block; the band at every
         // later beat is the take's, and so is the sound from a bar on.
         const auto playsOn = [&](double from, const juce::String& how, bool sound)
@@ -538,6 +551,7 @@ TEST(SongPlayback, ATakePlaysBackWhereverItBeganAndWhereverPlaybackStarts)
             return played;
         };
 
+        letGo();
         rig.click(window->playButton);
         const auto fromTheTop = playsOn(0.0, "from the top", true);
         if (c.exactFromTheTop)
@@ -554,6 +568,7 @@ TEST(SongPlayback, ATakePlaysBackWhereverItBeganAndWhereverPlaybackStarts)
         rig.click(window->pauseButton);
         const double paused = player.shownPosition.load();
         beats(rig, 1.5);
+        letGo();
         rig.click(window->pauseButton);
         playsOn(paused, "after a pause", true);
 
@@ -562,6 +577,7 @@ TEST(SongPlayback, ATakePlaysBackWhereverItBeganAndWhereverPlaybackStarts)
         {
             rig.click(window->playButton);
             beats(rig, 0.5);
+            letGo();
             window->positionSlider.setValue(bar * kBar / length, juce::dontSendNotification);
             window->positionSlider.onDragEnd();
             playsOn(player.seekBeat.load(), "a seek to bar " + juce::String(bar + 1.0), true);
