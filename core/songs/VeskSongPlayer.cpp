@@ -85,11 +85,12 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
     releaseMutedChannels(midi);
     if (numSamples <= 0 || ! (sampleRate > 0.0) || ! (bpm > 0.0) || ! std::isfinite(bpm))
         return;
-    // A resumed pause starts again where it held, as a seek there does.
+    // A resumed pause of a song that knows where its band stood starts again
+    // where it held, as a seek there does.
     bool sought = true;
     if (seekRequested.exchange(false))
         seek(midi, *loaded, seekBeat.load());
-    else if (pausing)
+    else if (pausing && ! loaded->setup.bandMarks.empty())
         seek(midi, *loaded, positionBeats);
     else
         sought = false;

@@ -438,3 +438,79 @@ TEST(SongPlayer, PlayingFromTheTopHandsOverTheBandAndAStopEndsWhatTheSongStarted
     block();
     EXPECT_FALSE(player.blockEnded()) << "taken once";
 }
+
+// Wherever playback starts (the top, a seek, the end of a pause) the band goes
+// where the last mark at or before that beat had it, that many beats on; a
+// pause of such a song holds the band. Songs without marks keep their start
+// band, from the top only.
+TEST(SongPlayer, WherePlaybackStartsTheBandGoesWhereItsLastMarkHadIt)
+{
+    VeskSongRecorder::Setup setup;
+    for (const double beat : {0.0, 2.0, 2.0, 5.0})
+    {
+        VeskSongRecorder::BandMark mark;
+        mark.beat = beat;
+        mark.band.position = beat * 100.0 + static_cast<double>(setup.bandMarks.size());
+        setup.bandMarks.push_back(mark);
+    }
+    VeskSongPlayer player;
+    player.load(setup, {{0.0, 0x90, 60, 100}, {9.0, 0x80, 60, 0}});
+    juce::MidiBuffer midi;
+    const auto block = [&]
+    {
+        midi.clear();
+        player.renderBlock(midi, kBlock, kRate, kBpm);
+    };
+    const auto seek = [&](double beat)
+    {
+        player.state = VeskSongPlayer::playing;
+        player.seekBeat = beat;
+        player.seekRequested = true;
+        block();
+    };
+    struct Case
+    {
+        double seekTo;
+        size_t mark;
+        double later;
+    };
+    for (const Case c :
+         {Case{0.0, 0, 0.0}, Case{1.5, 0, 1.5}, Case{2.0, 2, 0.0}, Case{4.25, 2, 2.25}, Case{7.0, 3, 2.0}})
+    {
+        seek(c.seekTo);
+        ASSERT_NE(player.blockMark(), nullptr) << c.seekTo;
+        EXPECT_EQ(*player.blockMark(), setup.bandMarks[c.mark]) << c.seekTo;
+        EXPECT_DOUBLE_EQ(player.blockMarkBeatsLater(), c.later) << c.seekTo;
+        EXPECT_EQ(player.blockBand(), nullptr);
+        block();
+        EXPECT_EQ(player.blockMark(), nullptr) << "once, where playback starts";
+    }
+
+    seek(3.0);
+    player.paused = true;
+    block();
+    EXPECT_TRUE(player.blockHalted()) << "the pause holds the band";
+    block();
+    EXPECT_FALSE(player.blockHalted()) << "once";
+    player.paused = false;
+    block();
+    ASSERT_NE(player.blockMark(), nullptr) << "the resumed pause";
+    EXPECT_EQ(*player.blockMark(), setup.bandMarks[2]);
+    EXPECT_NEAR(player.blockMarkBeatsLater(), 1.0 + kBlock * kBeatsPerSample, 1.0e-9);
+
+    setup.bandMarks.clear();
+    setup.band.known = true;
+    player.load(setup, {{0.0, 0x90, 60, 100}, {9.0, 0x80, 60, 0}});
+    seek(0.0);
+    EXPECT_EQ(player.blockMark(), nullptr);
+    EXPECT_NE(player.blockBand(), nullptr) << "a song saved before the marks";
+    seek(3.0);
+    EXPECT_EQ(player.blockBand(), nullptr) << "from the top only";
+    player.paused = true;
+    block();
+    EXPECT_FALSE(player.blockHalted()) << "its band plays on through a pause";
+    player.paused = false;
+    block();
+    EXPECT_EQ(player.blockMark(), nullptr);
+    EXPECT_EQ(player.blockBand(), nullptr);
+}

@@ -344,6 +344,7 @@ struct TakeCase
     std::function<void(Rig&)> armed;  // between REC and the first event
     std::function<std::vector<Press>(Rig&)> during;
     bool exactFromTheTop = false;
+    Blocks recorded = fixed(512);
 };
 
 void beats(Rig& rig, double count)
@@ -391,7 +392,7 @@ TEST(SongPlayback, ATakePlaysBackWhereverItBeganAndWhereverPlaybackStarts)
              startBand(rig);
              beats(rig, 6.5);
          },
-         none, nothingDuring},
+         none, nothingDuring, false, uneven},
         {"in an intro",
          [](Rig& rig)
          {
@@ -408,7 +409,7 @@ TEST(SongPlayback, ATakePlaysBackWhereverItBeganAndWhereverPlaybackStarts)
              pad(rig, kFill1);
              beats(rig, 2.5);
          },
-         none, nothingDuring},
+         none, nothingDuring, false, uneven},
         {"in an ending, started again in the take",
          [](Rig& rig)
          {
@@ -449,7 +450,7 @@ TEST(SongPlayback, ATakePlaysBackWhereverItBeganAndWhereverPlaybackStarts)
              beats(rig, 4.3);
              send(rig, juce::MidiMessage::pitchWheel(1, 12000));
          },
-         none, nothingDuring},
+         none, nothingDuring, false, uneven},
         {"an element muted",
          [](Rig& rig)
          {
@@ -468,7 +469,7 @@ TEST(SongPlayback, ATakePlaysBackWhereverItBeganAndWhereverPlaybackStarts)
              startBand(rig);
              beats(rig, 2.5);
          },
-         none, nothingDuring},
+         none, nothingDuring, false, uneven},
     };
     for (const auto& c : cases)
     {
@@ -486,7 +487,7 @@ TEST(SongPlayback, ATakePlaysBackWhereverItBeganAndWhereverPlaybackStarts)
             looks.push_back(first + rig.samplesAt(k + kLookInto));
         rig.lookAt(looks);
         const auto live =
-            rig.render(first - rig.clock + rig.samplesAt(kTake + 1.0), fixed(512), first, take(), c.during(rig));
+            rig.render(first - rig.clock + rig.samplesAt(kTake + 1.0), c.recorded, first, take(), c.during(rig));
         const auto inTake = rig.seen;
         ASSERT_EQ(inTake.size(), looks.size());
         ASSERT_EQ(std::llround(rig.processor->songRecorder.startBeat * kRate * 60.0 / kTakeTempo), first);
