@@ -27,6 +27,15 @@ bool isNoteOn(const VeskSongRecorder::Event& event)
 {
     return (event.status & kStatusMask) == kNoteOn && event.data2 > 0;
 }
+
+// A controller learned to an action that is pressed rather than set.
+bool isLearnedPress(const VeskSongRecorder::Event& event)
+{
+    if ((event.status & kStatusMask) != kController)
+        return false;
+    const int action = Corvi::RemoteMap::get().findAction(Corvi::RemoteMap::controller, event.data1);
+    return action >= 0 && ! Corvi::remoteEntries()[static_cast<size_t>(action)].continuous;
+}
 } // namespace
 
 VeskSongPlayer::VeskSongPlayer() : current(std::make_shared<const Song>()) {}
@@ -172,8 +181,9 @@ void VeskSongPlayer::seek(juce::MidiBuffer& midi, const Song& loaded, double tar
     while (nextIndex < count && loaded.events[(size_t) nextIndex].beat < target)
     {
         const Event& event = loaded.events[(size_t) nextIndex];
-        // Notes and commands are actions, not state: neither is replayed.
-        if (! isNote(event.status) && event.status != VeskSongRecorder::kCommandStatus)
+        // Notes, commands and presses of learned controllers are actions,
+        // not state: none is replayed.
+        if (! isNote(event.status) && event.status != VeskSongRecorder::kCommandStatus && ! isLearnedPress(event))
             emit(midi, event, 0);
         ++nextIndex;
     }

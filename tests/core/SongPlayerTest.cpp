@@ -237,6 +237,8 @@ TEST(SongPlayer, EveryEventOfAnHourFallsWithinASampleOfItsBeat)
 
 TEST(SongPlayer, SeekingSendsTheStateBeforeItButNoNotes)
 {
+    auto& map = Corvi::RemoteMap::get();
+    map.assign(Corvi::RemoteId::fill1, Corvi::RemoteMap::controller, 80, Corvi::RemoteMap::toggle);
     VeskSongPlayer player;
     play(player, {{1.0, 0x90, 60, 100},
                   {2.0, 0xC0, 5, 0},
@@ -244,6 +246,7 @@ TEST(SongPlayer, SeekingSendsTheStateBeforeItButNoNotes)
                   {4.0, 0xB0, 7, 90},
                   {5.0, 0xE0, 0, 80},
                   {5.5, 0xB0, 64, 127},
+                  {5.7, 0xB0, 80, 127}, // learned to FILL 1: a press, not replayed
                   {6.0, 1, 9, 127},
                   {7.0, 0x80, 60, 0},
                   {9.0, 0x90, 62, 100}});
@@ -270,6 +273,7 @@ TEST(SongPlayer, SeekingSendsTheStateBeforeItButNoNotes)
     ASSERT_EQ(rest.size(), 2u) << "the last note, and its release when the song ends";
     EXPECT_EQ(rest[0].status(), 0x90);
     EXPECT_NEAR(rest[0].beat() + 8.0, 9.0, kOneSampleBeats) << "playback continues from beat 8";
+    map.reset();
 }
 
 TEST(SongPlayer, AStopRequestSilencesEvenWhenNotPlaying)
