@@ -104,6 +104,10 @@ void RemoteDispatcher::performRecorded(int command, int value)
         runBand(on);
     else if (command == VeskSongRecorder::kSyncStartCommand)
         tracker.syncStartArmed = on;
+    else if (command == VeskSongRecorder::kHoldFromMark)
+        sequencer.hold = value != 0;
+    else if (command == VeskSongRecorder::kMutesFromMark)
+        setStyleElementMutes(static_cast<uint16_t>(value));
     else
         performSection(command);
 }

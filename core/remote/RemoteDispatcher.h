@@ -46,7 +46,8 @@ public:
     void performSection(int command);
     // A recorded command, without the recorder's copy (song playback): a
     // section command, or the band's run or synchronised start set on for a
-    // value of 64 and above. Audio thread.
+    // value of 64 and above; or from a song's marks, HOLD (on for a value
+    // other than 0) or the element mutes (the value's bits). Audio thread.
     void performRecorded(int command, int value);
     // The band started or stopped, and its synchronised start armed or not,
     // with a copy for the song recorder. Starting needs a style; without one

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -116,15 +117,20 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
     clock.setRate(blockStart, Corvi::BeatClock::samplesPerUnit(sampleRate, bpm));
     const auto& events = loaded->events;
     const int count = static_cast<int>(events.size());
+    const auto offsetOf = [&](int64_t at)
+    { return static_cast<int>(std::clamp<int64_t>(at - blockStart, 0, numSamples - 1)); };
     while (nextIndex < count)
     {
         const Event& event = events[(size_t) nextIndex];
         const int64_t at = clock.sampleAt(event.beat);
         if (at >= blockEnd)
             break;
-        emit(midi, event, static_cast<int>(std::clamp<int64_t>(at - blockStart, 0, numSamples - 1)));
+        // A mark comes after the events of its own beat, as it was taken.
+        followMarks(*loaded, event.beat, blockEnd, offsetOf);
+        emit(midi, event, offsetOf(at));
         ++nextIndex;
     }
+    followMarks(*loaded, std::numeric_limits<double>::infinity(), blockEnd, offsetOf);
     playedSamples = blockEnd;
     positionBeats = clock.positionAt(blockEnd);
     shownPosition.store(positionBeats);
@@ -167,6 +173,30 @@ void VeskSongPlayer::placeBand(const Song& loaded, bool fromTheTop)
     placedMark = *mark;
     placedLater = fromTheTop ? 0.0 : std::max(positionBeats - mark->beat, 0.0);
     markDue = true;
+    nextMark = static_cast<size_t>(mark - marks.begin()) + 1;
+}
+
+// HOLD and the element mutes switched during the take, as the marks after
+// the one the band was put at have them; the rest of each mark the band
+// reaches by itself.
+template <typename Offset>
+void VeskSongPlayer::followMarks(const Song& loaded, double beforeBeat, int64_t blockEnd, const Offset& offsetOf)
+{
+    const auto& marks = loaded.setup.bandMarks;
+    if (nextMark == 0)
+        return;
+    for (; nextMark < marks.size() && marks[nextMark].beat < beforeBeat; ++nextMark)
+    {
+        const BandMark& mark = marks[nextMark];
+        const BandMark& before = marks[nextMark - 1];
+        const int64_t at = clock.sampleAt(mark.beat);
+        if (at >= blockEnd)
+            return;
+        if (mark.band.hold != before.band.hold && commandCount < kMaxBlockCommands)
+            commands[commandCount++] = {offsetOf(at), VeskSongRecorder::kHoldFromMark, mark.band.hold ? 1 : 0};
+        if (mark.elementMute != before.elementMute && commandCount < kMaxBlockCommands)
+            commands[commandCount++] = {offsetOf(at), VeskSongRecorder::kMutesFromMark, mark.elementMute};
+    }
 }
 
 void VeskSongPlayer::seek(juce::MidiBuffer& midi, const Song& loaded, double target)

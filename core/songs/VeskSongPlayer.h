@@ -60,8 +60,9 @@ public:
     struct BlockCommand
     {
         int offset;  // sample position in the block
-        int command; // a section command 0..15, or a band command
-        int value;   // the recorded data2: on or off for a band command
+        int command; // a section command 0..15, a band command, or one from a mark
+        int value;   // the recorded data2: on or off for a band command; HOLD on
+                     // or off, or the element mutes, for one from a mark
     };
     // Audio thread: the recorded commands of the last rendered block, in
     // order. Each is performed once: a section command not when the learned
@@ -117,6 +118,8 @@ private:
     void moveTo(double beats);
     void seek(juce::MidiBuffer& midi, const Song& loaded, double target);
     void placeBand(const Song& loaded, bool fromTheTop);
+    template <typename Offset>
+    void followMarks(const Song& loaded, double beforeBeat, int64_t blockEnd, const Offset& offsetOf);
     void emit(juce::MidiBuffer& midi, const Event& event, int offset);
     void notePerformingPress(const Event& event);
     bool isPerformed(const Event& event);
@@ -147,6 +150,7 @@ private:
     BandMark placedMark;
     double placedLater = 0.0;
     bool markDue = false;
+    size_t nextMark = 0;  // the next mark whose HOLD and mutes playback follows
     bool pausing = false; // a pause of a playing song holds its position
     bool halted = false;
     bool ended = false;

@@ -103,6 +103,10 @@ public:
     static constexpr int kSectionCommands = 16;
     static constexpr uint8_t kBandRunCommand = 16;
     static constexpr uint8_t kSyncStartCommand = 18;
+    // What playback takes from the marks as it passes them, HOLD on or off
+    // and the element mutes; never stored as events.
+    static constexpr int kHoldFromMark = 32;
+    static constexpr int kMutesFromMark = 33;
     static constexpr size_t kQueueSize = 16384;
     static constexpr size_t kMarkQueueSize = 2048;
     static constexpr double kDefaultTempo = 120.0;

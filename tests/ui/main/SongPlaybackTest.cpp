@@ -460,6 +460,28 @@ TEST(SongPlayback, ATakePlaysBackWhereverItBeganAndWhereverPlaybackStarts)
              beats(rig, 5.2);
          },
          none, nothingDuring},
+        {"HOLD pressed in the take, in an intro",
+         [](Rig& rig)
+         {
+             pad(rig, kIntro1);
+             startBand(rig);
+             beats(rig, 1.0);
+         },
+         none,
+         [](Rig& rig) {
+             return std::vector<Press>{{1.5, [&rig] { rig.click(rig.main->holdButton); }}};
+         }},
+        {"an element muted in the take",
+         [](Rig& rig)
+         {
+             startBand(rig);
+             beats(rig, 2.2);
+         },
+         none,
+         [](Rig& rig) {
+             return std::vector<Press>{{3.1, [&rig] { rig.click(rig.main->mainTab.styleElementButtons[2]); }}};
+         },
+         false, uneven},
         {"HOLD on in an intro",
          [](Rig& rig)
          {
