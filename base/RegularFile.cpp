@@ -132,6 +132,19 @@ int64_t RegularFile::currentSize() const
     return static_cast<int64_t>(size.QuadPart);
 }
 
+RegularFile::Stamp RegularFile::currentStamp() const
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == nullptr || ! GetFileInformationByHandle(static_cast<HANDLE>(handle), &info))
+        return {};
+    // The write time counts 100 ns ticks.
+    constexpr int64_t kTicksPerSecond = 10000000, kNanosecondsPerTick = 100;
+    const auto written =
+        int64_t((uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime);
+    return {int64_t((uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow), written / kTicksPerSecond,
+            (written % kTicksPerSecond) * kNanosecondsPerTick};
+}
+
 RegularFile::Read RegularFile::readAt(uint64_t offset, void* dest, size_t count) const
 {
     Read result;
@@ -267,6 +280,20 @@ int64_t RegularFile::currentSize() const
     return static_cast<int64_t>(info.st_size);
 }
 
+RegularFile::Stamp RegularFile::currentStamp() const
+{
+    struct stat info = {};
+    if (descriptor < 0 || ::fstat(descriptor, &info) != 0)
+        return {};
+#if JUCE_MAC
+    const timespec written = info.st_mtimespec;
+#else
+    const timespec written = info.st_mtim;
+#endif
+    return {static_cast<int64_t>(info.st_size), static_cast<int64_t>(written.tv_sec),
+            static_cast<int64_t>(written.tv_nsec)};
+}
+
 RegularFile::Read RegularFile::readAt(uint64_t offset, void* dest, size_t count) const
 {
     Read result;
@@ -384,7 +411,9 @@ CheckedMapping::~CheckedMapping()
 bool CheckedMapping::open(const juce::File& path)
 {
     close();
-    if (! file.open(path) || ! mapping.map(file))
+    if (file.open(path))
+        mapped = file.currentStamp(); // before the mapping, so that a change while it is made is seen
+    if (mapped.size < 0 || ! mapping.map(file) || uint64_t(mapped.size) != mapping.size())
     {
         close();
         return false;
@@ -400,6 +429,7 @@ void CheckedMapping::close()
         descriptorsKept.fetch_sub(1);
     file.close();
     mapping.unmap();
+    mapped = {};
 }
 
 bool CheckedMapping::holdsDescriptor() const
@@ -421,12 +451,10 @@ const uint8_t* CheckedMapping::view(uint64_t offset, size_t count) const
 {
     if (! viewsInPlace() || ! BoundedReader::rangeInside(offset, count, mapping.size()))
         return nullptr;
-    if (kMappedFilesCanShrink)
-    {
-        const int64_t now = file.currentSize();
-        if (now < 0 || uint64_t(now) < offset + count)
-            return nullptr;
-    }
+    // Cut shorter, grown or written over: what the reader found in the file
+    // when it was mapped no longer tells what its bytes mean.
+    if (kMappedFilesCanShrink && file.currentStamp() != mapped)
+        return nullptr;
     return mapping.data() + static_cast<size_t>(offset);
 }
 

@@ -33,6 +33,18 @@ public:
     // The size of the open file now, not when it was opened; -1 when closed.
     int64_t currentSize() const;
 
+    // What tells one state of a file's contents from another: its size and
+    // the time it was last written, as the platform keeps it.
+    struct Stamp
+    {
+        int64_t size = -1;
+        int64_t writtenSeconds = 0;
+        int64_t writtenNanoseconds = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    // The open file's stamp now; a size of -1 when closed or not known.
+    Stamp currentStamp() const;
+
     struct Read
     {
         size_t bytes = 0; // copied before the end of the file or the error
@@ -86,12 +98,16 @@ private:
 };
 
 // A mapping of a regular file that stays safe to read while the file is cut
-// shorter under it (as copying a newer file over it does). Each read learns
-// whether its bytes are still in the file: through the descriptor that made
-// the mapping, by one size query before the bytes are read (a cut that lands
-// while they are being read is not seen), or, for a mapping that holds no
-// descriptor, by having the kernel copy them. No read opens, closes or looks
-// up a file by name, so reads may run on the audio thread.
+// shorter or written over under it (as copying a newer file over it does).
+// Each read learns whether the file is still the one that was mapped: through
+// the descriptor that made the mapping, by one status query before the bytes
+// are read, which refuses the read once the file's size or the time it was
+// last written differs from what they were when it was mapped (a change that
+// lands while the bytes are being read is not seen). A mapping that holds no
+// descriptor has the kernel copy its bytes, which fails for what was cut off;
+// what was written over in place it cannot tell, so its readers compare bytes
+// of their own (a pack its header). No read opens, closes or looks up a file
+// by name, so reads may run on the audio thread.
 //
 // Descriptors are kept only within a budget, a quarter of the process's limit
 // of open files, shared by every mapping of the process; a mapping opened when
@@ -122,14 +138,15 @@ public:
     bool viewsInPlace() const;
 
     // The count bytes at offset, straight from the mapping, when the file is
-    // known to hold them all (one size query); nullptr when they lie outside
-    // the mapping, when the file no longer holds them, or when the mapping
-    // cannot view in place.
+    // known to be as it was mapped (one status query); nullptr when they lie
+    // outside the mapping, when the file has changed since, or when the
+    // mapping cannot view in place.
     const uint8_t* view(uint64_t offset, size_t count) const;
 
     // Copies the count bytes at offset into dest: from the view where there is
-    // one, else through the kernel. False when they lie outside the mapping or
-    // the file no longer holds them.
+    // one, else through the kernel. False when they lie outside the mapping,
+    // when the file is known to have changed since it was mapped, or when it no
+    // longer holds them.
     bool copy(uint64_t offset, void* dest, size_t count) const;
 
     // How many descriptors the mappings of the process hold, and may hold at
@@ -140,7 +157,8 @@ public:
 private:
     bool holdsDescriptor() const;
 
-    RegularFile file; // open only while the budget allows
+    RegularFile file;          // open only while the budget allows
+    RegularFile::Stamp mapped; // the file's when it was mapped
     ReadOnlyMapping mapping;
 };
 

@@ -69,6 +69,7 @@ CorvinthalProcessor::CorvinthalProcessor()
     installStyleHooks();
     chordTracker.onSyncStart = [this] { sequencer.start(); };
     chordTracker.onSyncStop = [this] { sequencer.stop(); };
+    remote.onTaken = [this](const Corvi::RemoteDispatcher::Command& command) { recordTaken(command); };
     hostState.hiddenWindowFactory = [this]() -> std::unique_ptr<juce::Component>
     { return mainWindowFactory ? mainWindowFactory(*this) : nullptr; };
     hostState.captureOwnParts = [this] { return captureSetChildren(); };
@@ -322,19 +323,19 @@ void CorvinthalProcessor::setStateInformation(const void* data, int sizeInBytes)
     restoreHostState(data, sizeInBytes);
 }
 
-// The block, in order: the recorder's commands, the on-screen keyboard, the
-// tempo and host follow, the recorder and the song player; then the band a
-// song sets up, and the block in spans that end where an event takes effect
-// (the host's, the song's and its commands), each routed there before the
-// style plays the next span; then the loudness measurement and the finisher.
-// An empty block routes its events and renders nothing.
+// The block, in order: the on-screen keyboard, the tempo and host follow, the
+// recorder and the song player; then the band a song sets up, and the block in
+// spans that end where an event takes effect (the host's, the song's and its
+// commands, the take's first event), each taking there the commands given
+// since and routing its events before the style plays the next span, the band
+// marked for a take around them; then the loudness measurement and the
+// finisher. An empty block routes its events and renders nothing.
 void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const Corvi::AudioThread::BlockScope inBlock;
     engine.beginBlock();
     const int n = buffer.getNumSamples();
     const bool takeArmed = songRecorder.state.load() == VeskSongRecorder::armed;
-    recordCommands();
 
     const juce::ScopedNoDenormals noDenormals;
     // The events are merged in a buffer of the processor's own, so that adding
@@ -370,7 +371,6 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
 
     router.beginBlock();
     stylePlayer.beginBlock();
-    takeRestart();
     engine.styleLevelFactor = 1.0f;
     if (! buffer.hasBeenCleared())
         buffer.clear();
@@ -393,17 +393,20 @@ void CorvinthalProcessor::playSpans(int numSamples)
     for (int start = 0;;)
     {
         engine.renderUntil(start);
+        spanStart = start;
+        spanBeat = blockStartBeats + start * blockBeatsPerSample;
         // A take marks the band before its first events and after each
-        // sample's events.
-        const bool marking = bandMarksFrom >= 0 && start >= bandMarksFrom;
-        if (marking)
+        // sample's events; a command that begins the song marks it too.
+        if (bandMarksFrom >= 0 && start >= bandMarksFrom)
             noteSongBand(start);
-        // A played-back song performs its recorded section commands, once
-        // each; they are not recorded again.
+        // A played-back song performs its recorded commands, once each; they
+        // are not recorded again. Then the window's presses, and the events
+        // with the learned presses among them, each recorded here.
         for (; nextCommand < commands.size() && commands[nextCommand].offset <= start; ++nextCommand)
             remote.performRecorded(commands[nextCommand].command, commands[nextCommand].value);
+        remote.takeWaitingCommands();
         spans.routeAt(start, [this](const juce::MidiMessageMetadata& meta) { routeEvent(meta); });
-        if (marking)
+        if (bandMarksFrom >= 0 && start >= bandMarksFrom)
             noteSongBand(start);
         int end = spans.spanEnd(start);
         if (nextCommand < commands.size())
@@ -460,18 +463,22 @@ void CorvinthalProcessor::followHost(const juce::Optional<juce::AudioPlayHead::P
     hostWasPlaying = false;
 }
 
-// What the player asked since the last block goes into a recording at the
-// block's start, where it takes effect: the section command, then the band's
-// run and synchronised start.
-void CorvinthalProcessor::recordCommands()
+// A command the band takes goes into a recording on the sample of the span
+// that takes it. A take that begins with it, or whose first event comes later
+// in the block, begins with the band as it stood before it: what was taken
+// while armed is in that band, and the command itself is in the song.
+void CorvinthalProcessor::recordTaken(const Corvi::RemoteDispatcher::Command& command)
 {
-    const int command = pendingPerformCode.exchange(-1);
-    if (command >= 0 && command <= kMaxKey)
-        songRecorder.pushCommand(songClockBeats, command);
-    if (const int run = pendingBandRun.exchange(-1); run >= 0)
-        songRecorder.pushBandCommand(songClockBeats, VeskSongRecorder::kBandRunCommand, run > 0);
-    if (const int sync = pendingSyncStart.exchange(-1); sync >= 0)
-        songRecorder.pushBandCommand(songClockBeats, VeskSongRecorder::kSyncStartCommand, sync > 0);
+    if (command.command < VeskSongRecorder::kSectionCommands || command.command == VeskSongRecorder::kRestartCommand)
+        songRecorder.pushCommand(spanBeat, command.command);
+    else
+        songRecorder.pushBandCommand(spanBeat, static_cast<uint8_t>(command.command),
+                                     command.value >= Corvi::RemoteDispatcher::kPressValue);
+    if (songRecorder.state.load() != VeskSongRecorder::recording || songRecorder.bandNoted())
+        return;
+    songRecorder.noteBand(spanBeat, remote.bandMark(sequencer.standing()));
+    if (bandMarksFrom < 0 || bandMarksFrom > spanStart)
+        bandMarksFrom = spanStart;
 }
 
 // What is in force on every channel, for a take begun later; controllers
@@ -559,14 +566,6 @@ void CorvinthalProcessor::recordBlock(const juce::MidiBuffer& midi, int alreadyR
         songRecorder.push(beat, meta.data[0], meta.numBytes > 1 ? meta.data[1] : 0,
                           meta.numBytes > 2 ? meta.data[2] : 0);
     }
-}
-
-void CorvinthalProcessor::takeRestart()
-{
-    if (! restartRequested.exchange(false))
-        return;
-    sequencer.restartRequested = true;
-    stylePlayer.allNotesOff();
 }
 
 Corvi::EventTiming CorvinthalProcessor::timingOf(const juce::MidiMessageMetadata& meta) const

@@ -141,6 +141,8 @@ public:
     void setSyncStart(bool armed) { remote.setSyncStart(armed); }
     void togglePlayStop() { remote.togglePlayStop(); }
     void toggleSyncPlay() { remote.toggleSyncPlay(); }
+    // The current section again from its start, its sounding notes released.
+    void restartStyle() { remote.restartStyle(); }
     void toggleHold() { remote.toggleHold(); }
     void toggleStyleElement(int element) { remote.toggleStyleElement(element); }
     void setSoloEnableMask(uint8_t mask) { remote.setSoloEnableMask(mask); }
@@ -250,7 +252,10 @@ public:
     juce::File loadedSongFile; // the file loadSongFile last loaded
     VeskSongPlayer songPlayer;
     double songClockBeats = 0.0; // audio
-    bool bandFromSong = false;   // audio: the band runs because a song started it
+    // Audio: the first sample of the span that plays, and the song clock there.
+    int32_t spanStart = 0;
+    double spanBeat = 0.0;
+    bool bandFromSong = false; // audio: the band runs because a song started it
     // Audio: the block's song clock at its first sample and its beats per
     // sample, and the first sample from which the recorder marks the band
     // (-1 while it does not).
@@ -271,15 +276,14 @@ private:
     void selectFirstSoloInstrument();
     double tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void followHost(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
-    void recordCommands();
     // The events after the first alreadyRecorded ones.
     void recordBlock(const juce::MidiBuffer& midi, int alreadyRecorded, double beatsPerSample);
+    void recordTaken(const Corvi::RemoteDispatcher::Command& command);
     void keepHeldControls(const juce::MidiBuffer& midi);
     void noteSongBand(int sample);
     void markSongTurns(int start);
     void placeSongBand();
     void followSongBand(bool wasRunning);
-    void takeRestart();
     void playSpans(int numSamples);
     Corvi::EventTiming timingOf(const juce::MidiMessageMetadata& meta) const;
     void routeEvent(const juce::MidiMessageMetadata& meta);

@@ -1,6 +1,10 @@
-// SFZ instruments: the input is the instrument text, beside a short sample it
-// may name ("s.wav"); what loads is played.
+// SFZ instruments: the input is the instrument text, beside the samples it
+// may name: a short sound ("s.wav"), Ogg streams of other channel counts
+// joined end to end ("chained.ogg") and sounds after many empty chunks
+// ("chunks.wav", "chunks.aiff"); what loads is played.
 #include "fuzz/support/FuzzSupport.h"
+#include "tests/support/CraftedSamples.h"
+#include "tests/support/PrbBuilder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -27,7 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool sampleWritten = []
     {
-        writeSample(Corvi::fuzz::root().getChildFile("sfz/s.wav"));
+        constexpr int kFrames = 2048, kChunks = 2000;
+        const auto folder = Corvi::fuzz::root().getChildFile("sfz");
+        writeSample(folder.getChildFile("s.wav"));
+        auto chained = Corvi::test::oggVorbis(2, kFrames, 1);
+        const auto mono = Corvi::test::oggVorbis(1, kFrames, 2);
+        chained.insert(chained.end(), mono.begin(), mono.end());
+        if (! Corvi::test::writeBytes(folder.getChildFile("chained.ogg"), chained) ||
+            ! Corvi::test::writeBytes(folder.getChildFile("chunks.wav"),
+                                      Corvi::test::wavWithEmptyChunks(kFrames, kChunks)) ||
+            ! Corvi::test::writeBytes(folder.getChildFile("chunks.aiff"),
+                                      Corvi::test::aiffWithEmptyChunks(kFrames, kChunks)))
+            Corvi::fuzz::fail("could not write the SFZ samples");
         return true;
     }();
     (void) sampleWritten;

@@ -141,6 +141,7 @@ bool BlobReader::open(const juce::File& path)
 void BlobReader::close()
 {
     pack.close();
+    openedHeader = {};
     header = {};
     toc.clear();
     presets.clear();
@@ -159,12 +160,17 @@ bool BlobReader::readExactly(uint64_t offset, void* dest, size_t count) const
     return pack.copy(offset, dest, count);
 }
 
+bool BlobReader::headerUnchanged() const
+{
+    std::array<uint8_t, BlobFormat::kHeaderBytes> now{};
+    return readExactly(0, now.data(), now.size()) && now == openedHeader;
+}
+
 bool BlobReader::parseTables()
 {
-    std::array<uint8_t, BlobFormat::kHeaderBytes> headerBytes{};
-    if (! readExactly(0, headerBytes.data(), headerBytes.size()))
+    if (! readExactly(0, openedHeader.data(), openedHeader.size()))
         return fail("File too small to be a valid .prb");
-    BoundedReader in(headerBytes.data(), headerBytes.size());
+    BoundedReader in(openedHeader.data(), openedHeader.size());
     header.magic = in.u32le();
     header.version = in.u32le();
     readInto(in, header.opaque8);
@@ -265,18 +271,23 @@ DecodedSample BlobReader::getSampleDataFloat(const BlobFormat::Region& region) c
     if (frames > uint64_t(std::numeric_limits<int32_t>::max()))
         return result;
 
-    // What the file no longer holds gives no frames. PCM that has to be
-    // copied out of the mapping lands in the upper half of the float buffer.
+    // A file that changed since it was opened gives no frames. One look at
+    // the file covers the header and the PCM in the mapping; PCM that has to
+    // be copied out of it lands in the upper half of the float buffer.
     const auto count = static_cast<size_t>(values);
     if (pack.viewsInPlace())
     {
-        const uint8_t* pcm = pack.view(start, 2 * count);
-        if (pcm == nullptr)
+        const uint8_t* bytes =
+            pack.view(0, std::max<size_t>(static_cast<size_t>(start) + 2 * count, BlobFormat::kHeaderBytes));
+        if (bytes == nullptr || ! std::equal(openedHeader.begin(), openedHeader.end(), bytes))
             return result;
+        const uint8_t* pcm = bytes + start;
         result.samples.assign(Widening(pcm), Widening(pcm + 2 * count));
     }
     else
     {
+        if (! headerUnchanged())
+            return result;
         result.samples.resize(count);
         auto* bytes = reinterpret_cast<uint8_t*>(result.samples.data());
         if (! pack.copy(start, bytes + 2 * count, 2 * count))

@@ -89,11 +89,16 @@ struct DecodedSample
 };
 
 // Maps one sample pack read-only and copies its header and tables; PCM is
-// converted only for the region asked for, straight from the mapping. A pack
-// cut short under a running host gives no frames for what it lost instead of
-// a fault, and one deleted or replaced under its name keeps its sound: the
-// mapping checks each read against the file itself, never by its name (see
-// Corvi::CheckedMapping). Opened and closed on the message thread; an open
+// converted only for the region asked for, straight from the mapping. The
+// tables tell only what the file held when it was opened: a pack whose file
+// changes under a running host (cut short, or written over in place, as
+// copying another pack over it does) gives no frames from then on, never
+// another pack's bytes read through these tables, until it is opened again.
+// A change is seen by the file's size and time of writing (see
+// Corvi::CheckedMapping) and by its header, which each read compares with the
+// one it was opened with. One deleted or replaced under its name keeps its
+// sound: the mapping checks each read against the file itself, never by its
+// name. Opened and closed on the message thread; an open
 // reader may be read by getSampleDataFloat on several threads at once, the
 // audio thread among them, and such a read opens, closes and looks up no file.
 class BlobReader
@@ -112,7 +117,8 @@ public:
     void close();
 
     // Converts one region of this reader's pack. The default result (no frames)
-    // when the reader is not open or the PCM does not lie inside the file.
+    // when the reader is not open, the file has changed since it was opened or
+    // the PCM does not lie inside the file.
     DecodedSample getSampleDataFloat(const BlobFormat::Region& region) const;
 
     BlobFormat::Header header;
@@ -128,6 +134,9 @@ private:
     // True when [offset, offset + count) lies inside the pack as opened and is
     // still there to read.
     bool readExactly(uint64_t offset, void* dest, size_t count) const;
+    // True while the file's header is the one the tables were read with.
+    bool headerUnchanged() const;
 
     Corvi::CheckedMapping pack;
+    std::array<uint8_t, BlobFormat::kHeaderBytes> openedHeader{};
 };

@@ -3,9 +3,15 @@
 #include "base/BoundedReader.h"
 #include "base/RegularFile.h"
 
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
+
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +42,17 @@ constexpr int64_t kSoundDataFieldsBytes = 8;
 // Wider than this, the WAV reader takes the frame size from the byte rate.
 constexpr unsigned kWidestPlainSampleBits = 64;
 constexpr int kBitsPerByte = 8;
+// Walks over a file read it through a window of this many bytes, so that a
+// file of many small chunks or pages costs about one read of its bytes.
+constexpr int64_t kWindowBytes = 65536;
+// A Vorbis identification header begins with this packet type, then
+// "vorbis", a 32-bit version, the channel count and the 32-bit sample rate.
+constexpr uint8_t kVorbisIdentificationType = 1;
+// Stretches of an Ogg view, and streams in it: pages of other streams
+// between those it keeps split it, and a file split finer than this, or
+// chained from more streams, is refused.
+constexpr size_t kMostOggPieces = 65536;
+constexpr size_t kMostOggStreams = 1024;
 
 enum class Order
 {
@@ -56,7 +73,17 @@ class Layout
 {
 public:
     void add(const std::string& bytes) { push({0, int64_t(bytes.size()), -1, bytes}); }
-    void addFile(int64_t offset, int64_t length) { push({0, length, offset, {}}); }
+    void addFile(int64_t offset, int64_t length)
+    {
+        if (! pieces.empty() && length > 0 && pieces.back().fileOffset >= 0 &&
+            pieces.back().fileOffset + pieces.back().length == offset)
+        {
+            pieces.back().length += length;
+            total += length;
+            return;
+        }
+        push({0, length, offset, {}});
+    }
     // The zero byte that keeps the next chunk on an even offset.
     void padAfter(int64_t length)
     {
@@ -98,23 +125,70 @@ bool readsWhole(const RegularFile::Read& read, size_t count)
     return ! read.failed() && read.bytes == count;
 }
 
-// The open file with its size when it was opened; reads of it are checked.
-struct OpenFile
+// The open file with its size when it was opened; reads of it are checked,
+// and a read that fails (an error, not the end) is remembered. Small reads
+// come from a window of the file's bytes, read again only when a read falls
+// outside it, so a walk forward through headers reads each byte about once.
+class OpenFile
 {
-    const RegularFile& file;
-    int64_t size = 0;
+public:
+    OpenFile(const RegularFile& opened, int64_t openedSize) : file(opened), size(openedSize) {}
 
-    // A reader over `count` bytes at `offset`, failed when the file has fewer.
-    BoundedReader read(int64_t offset, int64_t count, std::vector<uint8_t>& bytes) const
+    // The `count` bytes at `offset`; nullptr when the file has fewer or a read
+    // of it fails. They stay valid until the next read.
+    const uint8_t* bytesAt(int64_t offset, int64_t count)
     {
-        bytes.assign(size_t(std::max<int64_t>(count, 0)), 0);
-        if (offset < 0 || count < 0 ||
-            ! BoundedReader::rangeInside(uint64_t(offset), uint64_t(count), uint64_t(size)) ||
-            ! readsWhole(file.readAt(uint64_t(offset), bytes.data(), bytes.size()), bytes.size()))
-            return {};
-        return BoundedReader(bytes.data(), bytes.size());
+        if (offset >= windowStart && offset + count <= windowStart + int64_t(window.size()) && count >= 0)
+            return window.data() + (offset - windowStart);
+        if (offset < 0 || count < 0 || ! BoundedReader::rangeInside(uint64_t(offset), uint64_t(count), uint64_t(size)))
+            return nullptr;
+        window.resize(size_t(std::max(count, std::min(kWindowBytes, size - offset))));
+        windowStart = offset;
+        const auto got = remember(file.readAt(uint64_t(offset), window.data(), window.size()));
+        window.resize(got.failed() ? 0 : got.bytes);
+        return int64_t(window.size()) < count ? nullptr : window.data();
     }
+
+    // A reader over the same bytes, failed when there are none.
+    BoundedReader read(int64_t offset, int64_t count)
+    {
+        const uint8_t* bytes = bytesAt(offset, count);
+        return bytes != nullptr ? BoundedReader(bytes, size_t(count)) : BoundedReader();
+    }
+
+    // A read of the file, remembered when it failed.
+    const RegularFile::Read& remember(const RegularFile::Read& read)
+    {
+        failed = failed || read.failed();
+        return read;
+    }
+
+    const RegularFile& file;
+    const int64_t size = 0;
+    bool failed = false;
+
+private:
+    std::vector<uint8_t> window;
+    int64_t windowStart = 0;
 };
+
+// A chunk's id, four bytes that are mostly letters.
+using ChunkId = std::array<char, 4>;
+
+constexpr ChunkId chunkId(const char (&text)[5])
+{
+    return {text[0], text[1], text[2], text[3]};
+}
+
+constexpr ChunkId kWideSizesId = chunkId("ds64");
+
+uint32_t sizeAt(const uint8_t* bytes, Order order)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= uint32_t(bytes[order == Order::little ? i : 3 - i]) << (kBitsPerByte * i);
+    return value;
+}
 
 struct Chunk
 {
@@ -131,24 +205,24 @@ struct SoundChunks
 // The first chunk of each id in a container, each cut to what the file holds.
 // Chunks sit on even offsets; a chunk that claims more than the file holds is
 // the last one looked at. Every step moves forward by a header at least.
-SoundChunks findSoundChunks(const OpenFile& in, Order order, const char* formatId, const char* audioId, bool wideSizes)
+SoundChunks findSoundChunks(OpenFile& in, Order order, ChunkId formatId, ChunkId audioId, bool wideSizes)
 {
     SoundChunks found;
     std::optional<uint64_t> wideAudioLength;
-    std::vector<uint8_t> bytes;
     int64_t position = kFormHeaderBytes;
     while (! (found.format.found() && found.audio.found()) && position + kChunkHeaderBytes <= in.size)
     {
-        BoundedReader header = in.read(position, kChunkHeaderBytes, bytes);
-        const std::string id = header.fourCC();
-        uint64_t length = order == Order::little ? header.u32le() : header.u32be();
-        if (header.failed())
+        const uint8_t* header = in.bytesAt(position, kChunkHeaderBytes);
+        if (header == nullptr)
             break;
+        ChunkId id;
+        std::memcpy(id.data(), header, id.size());
+        uint64_t length = sizeAt(header + id.size(), order);
         const int64_t body = position + kChunkHeaderBytes;
         const auto room = uint64_t(in.size - body);
-        if (wideSizes && id == "ds64" && ! wideAudioLength)
+        if (wideSizes && id == kWideSizesId && ! wideAudioLength)
         {
-            BoundedReader sizes = in.read(body, kWideSizesBytes, bytes);
+            BoundedReader sizes = in.read(body, kWideSizesBytes);
             sizes.u64le();
             const uint64_t audioLength = sizes.u64le();
             if (! sizes.failed())
@@ -191,13 +265,12 @@ bool readerCanStep(int64_t frameBytes)
 }
 
 // RIFF (or RF64) WAVE: the format chunk, then the data chunk, in a RIFF.
-std::optional<Layout> wavLayout(const OpenFile& in, bool rf64)
+std::optional<Layout> wavLayout(OpenFile& in, bool rf64)
 {
-    const auto [format, audio] = findSoundChunks(in, Order::little, "fmt ", "data", rf64);
+    const auto [format, audio] = findSoundChunks(in, Order::little, chunkId("fmt "), chunkId("data"), rf64);
     if (! format.found() || ! audio.found() || format.length < kWavFormatBytes)
         return std::nullopt;
-    std::vector<uint8_t> bytes;
-    if (! readerCanStep(wavFrameBytes(in.read(format.body, kWavFormatBytes, bytes))))
+    if (! readerCanStep(wavFrameBytes(in.read(format.body, kWavFormatBytes))))
         return std::nullopt;
 
     const int64_t formatLength = std::min(format.length, kLargestFormatBytes);
@@ -215,19 +288,18 @@ std::optional<Layout> wavLayout(const OpenFile& in, bool rf64)
 
 // FORM AIFF or AIFC: the common chunk, then the sound data chunk, whose audio
 // starts at its offset field; rebuilt with the audio right after its fields.
-std::optional<Layout> aiffLayout(const OpenFile& in, const std::string& formType)
+std::optional<Layout> aiffLayout(OpenFile& in, const std::string& formType)
 {
-    const auto [common, sound] = findSoundChunks(in, Order::big, "COMM", "SSND", false);
+    const auto [common, sound] = findSoundChunks(in, Order::big, chunkId("COMM"), chunkId("SSND"), false);
     if (! common.found() || ! sound.found() || common.length < kAiffCommonBytes || sound.length < kSoundDataFieldsBytes)
         return std::nullopt;
-    std::vector<uint8_t> bytes;
-    BoundedReader fields = in.read(common.body, kAiffCommonBytes, bytes);
+    BoundedReader fields = in.read(common.body, kAiffCommonBytes);
     const int64_t channels = fields.u16be();
     fields.u32be(); // frames
     const int64_t bits = fields.u16be();
     if (fields.failed() || ! readerCanStep((channels * bits) / kBitsPerByte))
         return std::nullopt;
-    const int64_t offset = in.read(sound.body, kSoundDataFieldsBytes, bytes).u32be();
+    const int64_t offset = in.read(sound.body, kSoundDataFieldsBytes).u32be();
     if (offset > sound.length - kSoundDataFieldsBytes)
         return std::nullopt;
 
@@ -245,10 +317,240 @@ std::optional<Layout> aiffLayout(const OpenFile& in, const std::string& formType
     return view;
 }
 
-std::optional<Layout> layoutOf(const OpenFile& in)
+// What a first page says of its stream when it begins a Vorbis stream.
+struct VorbisStream
 {
-    std::vector<uint8_t> bytes;
-    BoundedReader head = in.read(0, kFormHeaderBytes, bytes);
+    int serial = 0;
+    unsigned channels = 0;
+    uint32_t rate = 0;
+    bool sameSoundAs(const VorbisStream& other) const { return channels == other.channels && rate == other.rate; }
+};
+
+std::optional<VorbisStream> vorbisStreamOf(const ogg_page& page)
+{
+    BoundedReader header(page.body, size_t(std::max(page.body_len, 0L)));
+    const uint8_t type = header.u8();
+    char codec[6] = {};
+    header.bytes(codec, sizeof(codec));
+    header.u32le(); // version
+    const unsigned channels = header.u8();
+    const uint32_t rate = header.u32le();
+    if (header.failed() || type != kVorbisIdentificationType || std::memcmp(codec, "vorbis", sizeof(codec)) != 0)
+        return std::nullopt;
+    return VorbisStream{ogg_page_serialno(&page), channels, rate};
+}
+
+// The three header packets of a kept Vorbis stream, parsed as the reader
+// parses them, so that no stream whose headers it would refuse is shown to
+// it: the reader leaks what it gathered for a later link it cannot open.
+class VorbisHeaders
+{
+public:
+    explicit VorbisHeaders(int serial)
+    {
+        ogg_stream_init(&stream, serial);
+        vorbis_info_init(&info);
+        vorbis_comment_init(&comment);
+    }
+    ~VorbisHeaders()
+    {
+        vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+        ogg_stream_clear(&stream);
+    }
+    VorbisHeaders(const VorbisHeaders&) = delete;
+    VorbisHeaders& operator=(const VorbisHeaders&) = delete;
+
+    // Takes the next page of the stream; false once a header is refused.
+    bool take(ogg_page& page)
+    {
+        if (complete() || refused)
+            return ! refused;
+        if (ogg_stream_pagein(&stream, &page) != 0)
+            return ! (refused = true);
+        ogg_packet packet;
+        while (! complete() && ! refused && ogg_stream_packetout(&stream, &packet) == 1)
+        {
+            refused = vorbis_synthesis_headerin(&info, &comment, &packet) != 0;
+            ++parsed;
+        }
+        return ! refused;
+    }
+
+    bool complete() const { return parsed == kHeaderPackets && ! refused; }
+
+private:
+    static constexpr int kHeaderPackets = 3;
+    ogg_stream_state stream;
+    vorbis_info info;
+    vorbis_comment comment;
+    int parsed = 0;
+    bool refused = false;
+};
+
+// The pages of an Ogg file that its reader is shown: of each link of a chain
+// (the streams that begin together, each with a first page of its own) the
+// first Vorbis stream, page by page up to its last; the other streams of a
+// link are left out. The reader takes the first link's channels and rate for
+// the whole file and tells links apart by their serial numbers, so the view
+// ends before a link whose Vorbis stream differs from the first one's in
+// channels or rate, reuses the serial number of one kept before, or has
+// headers that do not parse whole. Pages are found as the reader finds them,
+// each checked against its checksum, so no bytes between them reach the
+// reader.
+class OggPages
+{
+public:
+    enum class Step
+    {
+        next,
+        end,
+        refuse,
+    };
+
+    Step take(ogg_page& page, int64_t offset, int64_t length)
+    {
+        if (ogg_page_bos(&page) != 0)
+            return takeFirstPage(page, offset, length);
+        linkBeginning = false;
+        if (! kept || ogg_page_serialno(&page) != kept->serial || keptEnded)
+            return Step::next;
+        if (! headers->take(page))
+            return dropKept();
+        view.addFile(offset, length);
+        keptEnded = ogg_page_eos(&page) != 0;
+        return view.pieces.size() > kMostOggPieces ? Step::refuse : Step::next;
+    }
+
+    // The view, or nothing when the file holds no Vorbis stream that the
+    // reader can open.
+    std::optional<Layout> result()
+    {
+        if (kept && ! headers->complete())
+            dropKept();
+        if (! first)
+            return std::nullopt;
+        return view;
+    }
+
+private:
+    // Where the view stood before a stream was kept.
+    struct Mark
+    {
+        size_t pieces = 0;
+        int64_t lastLength = 0;
+        int64_t total = 0;
+    };
+
+    Step takeFirstPage(ogg_page& page, int64_t offset, int64_t length)
+    {
+        if (! linkBeginning)
+        {
+            if (kept && ! headers->complete())
+                return dropKept();
+            linkBeginning = true;
+            kept.reset();
+            keptEnded = false;
+        }
+        const auto stream = vorbisStreamOf(page);
+        if (kept || ! stream)
+            return Step::next;
+        if ((first && ! stream->sameSoundAs(*first)) || ! keptSerials.insert(stream->serial).second)
+            return Step::end;
+        if (keptSerials.size() > kMostOggStreams)
+            return Step::refuse;
+        headers = std::make_unique<VorbisHeaders>(stream->serial);
+        if (! headers->take(page))
+            return Step::end;
+        beforeKept = {view.pieces.size(), view.pieces.empty() ? 0 : view.pieces.back().length, view.total};
+        keptIsFirst = ! first;
+        first = first ? first : stream;
+        kept = stream;
+        view.addFile(offset, length);
+        return Step::next;
+    }
+
+    // Leaves the kept stream out of the view, which ends before it.
+    Step dropKept()
+    {
+        view.pieces.resize(beforeKept.pieces);
+        if (! view.pieces.empty())
+            view.pieces.back().length = beforeKept.lastLength;
+        view.total = beforeKept.total;
+        if (keptIsFirst)
+            first.reset();
+        kept.reset();
+        return Step::end;
+    }
+
+    Layout view;
+    std::optional<VorbisStream> first, kept;
+    std::unique_ptr<VorbisHeaders> headers;
+    Mark beforeKept;
+    bool keptIsFirst = false;
+    bool keptEnded = false;
+    bool linkBeginning = false;
+    std::set<int> keptSerials;
+};
+
+std::optional<Layout> oggLayout(OpenFile& in)
+{
+    struct Sync
+    {
+        Sync() { ogg_sync_init(&state); }
+        ~Sync() { ogg_sync_clear(&state); }
+        Sync(const Sync&) = delete;
+        Sync& operator=(const Sync&) = delete;
+        ogg_sync_state state;
+    } sync;
+    OggPages pages;
+    int64_t fed = 0, at = 0;
+    for (;;)
+    {
+        ogg_page page;
+        const long step = ogg_sync_pageseek(&sync.state, &page);
+        if (step < 0)
+        {
+            at -= step;
+            continue;
+        }
+        if (step > 0)
+        {
+            const auto taken = pages.take(page, at, step);
+            at += step;
+            if (taken == OggPages::Step::refuse)
+                return std::nullopt;
+            if (taken == OggPages::Step::end)
+                break;
+            continue;
+        }
+        if (fed >= in.size)
+            break;
+        const auto count = size_t(std::min(kWindowBytes, in.size - fed));
+        char* buffer = ogg_sync_buffer(&sync.state, long(count));
+        if (buffer == nullptr)
+            return std::nullopt;
+        const auto got = in.remember(in.file.readAt(uint64_t(fed), buffer, count));
+        if (got.failed())
+            return std::nullopt;
+        if (got.bytes == 0)
+            break;
+        ogg_sync_wrote(&sync.state, long(got.bytes));
+        fed += int64_t(got.bytes);
+    }
+    return pages.result();
+}
+
+// The view a reader is shown. A WAV or AIFF file is rebuilt from its sound,
+// a file that the Ogg reader takes by its name is shown as its checked pages
+// whatever it begins with (that reader searches a file for its first page),
+// and any other file whole: the other readers look only at a file that
+// begins with their own marker.
+std::optional<Layout> layoutOf(OpenFile& in, bool oggReader)
+{
+    if (oggReader)
+        return oggLayout(in);
+    BoundedReader head = in.read(0, kFormHeaderBytes);
     const std::string container = head.fourCC();
     head.u32le();
     const std::string form = head.fourCC();
@@ -262,7 +564,8 @@ std::optional<Layout> layoutOf(const OpenFile& in)
 }
 
 // A layout over the open file. A read of the file that comes up short (the
-// file shrank, or failed) ends the view there.
+// file shrank, or failed) ends the view there; one that failed is remembered,
+// since what a reader made of the view is then not the file's sound.
 class SampleView final : public juce::InputStream
 {
 public:
@@ -273,8 +576,10 @@ public:
         const int64_t size = regular.currentSize();
         if (size < 0)
             return false;
-        auto found = layoutOf({regular, size});
-        if (! found)
+        OpenFile in(regular, size);
+        auto found = layoutOf(in, juce::OggVorbisAudioFormat().canHandleFile(file));
+        readFailed = in.failed;
+        if (! found || readFailed)
             return false;
         layout = std::move(*found);
         return true;
@@ -289,6 +594,9 @@ public:
         position = std::clamp<juce::int64>(newPosition, 0, layout.total);
         return true;
     }
+
+    // Whether a read of the file failed (an error, not its end).
+    bool failed() const { return readFailed; }
 
     int read(void* dest, int maxBytes) override
     {
@@ -311,6 +619,7 @@ public:
                 const auto got = regular.readAt(uint64_t(piece.fileOffset + within), out + done, size_t(count));
                 if (! readsWhole(got, size_t(count)))
                 {
+                    readFailed = readFailed || got.failed();
                     position = layout.total;
                     return static_cast<int>(done + int64_t(got.bytes));
                 }
@@ -333,6 +642,7 @@ private:
     RegularFile regular;
     Layout layout;
     juce::int64 position = 0;
+    bool readFailed = false;
 };
 } // namespace
 
@@ -352,18 +662,37 @@ std::unique_ptr<juce::InputStream> openSampleStream(const juce::File& file)
     return view;
 }
 
-std::unique_ptr<juce::AudioFormatReader> openSampleReader(juce::AudioFormatManager& formats, const juce::File& file)
+std::unique_ptr<juce::AudioFormatReader> openSampleReader(juce::AudioFormatManager& formats, const juce::File& file,
+                                                          bool* readFailed)
 {
+    if (readFailed != nullptr)
+        *readFailed = false;
     for (auto* format : formats)
     {
         if (! format->canHandleFile(file))
             continue;
-        auto stream = openSampleStream(file);
-        if (stream == nullptr)
+        auto view = std::make_unique<SampleView>();
+        const SampleView* seen = view.get();
+        const bool opened = view->open(file);
+        std::unique_ptr<juce::AudioFormatReader> reader(opened ? format->createReaderFor(view.get(), false) : nullptr);
+        if (reader != nullptr)
+            view.release(); // the reader's now
+        // What a reader makes of a file whose read failed is not its sound.
+        if (seen->failed())
+        {
+            if (readFailed != nullptr)
+                *readFailed = true;
             return nullptr;
-        if (auto* reader = format->createReaderFor(stream.release(), true))
-            return std::unique_ptr<juce::AudioFormatReader>(reader);
+        }
+        if (! opened || reader != nullptr)
+            return reader;
     }
     return nullptr;
+}
+
+bool sampleReadFailed(const juce::AudioFormatReader& reader)
+{
+    const auto* view = dynamic_cast<const SampleView*>(reader.input);
+    return view != nullptr && view->failed();
 }
 } // namespace Corvi

@@ -318,40 +318,63 @@ juce::String joinedValue(const juce::StringArray& tokens, int& index, juce::Stri
 
 struct DecodedFile
 {
-    std::shared_ptr<juce::AudioBuffer<float>> audio;
+    std::shared_ptr<juce::AudioBuffer<float>> audio; // nullptr when no reader opens the file
     double sampleRate = kDefaultSampleRate;
+    bool readFailed = false; // a read of the file failed: it holds no audio
 };
 
-int64_t estimateBytes(juce::AudioFormatManager& formats, const std::vector<juce::File>& files)
+// The bytes a reader's audio takes once decoded, at most `room`.
+int64_t decodedBytesOf(const juce::AudioFormatReader& reader, int64_t room)
 {
-    int64_t total = 0;
-    for (const auto& file : files)
-    {
-        std::unique_ptr<juce::AudioFormatReader> reader = openSampleReader(formats, file);
-        if (reader == nullptr)
-            continue;
-        const int64_t channels = std::max<int64_t>(reader->numChannels, 1);
-        const int64_t frames = std::max<int64_t>(reader->lengthInSamples, 0);
-        const int64_t room = std::numeric_limits<int64_t>::max() - total;
-        total +=
-            frames > room / (channels * kBytesPerDecodedSample) ? room : channels * frames * kBytesPerDecodedSample;
-    }
-    return total;
+    const int64_t channels = std::max<int64_t>(reader.numChannels, 1);
+    const int64_t frames = std::max<int64_t>(reader.lengthInSamples, 0);
+    return frames > room / (channels * kBytesPerDecodedSample) ? room : channels * frames * kBytesPerDecodedSample;
 }
 
-DecodedFile decode(juce::AudioFormatManager& formats, const juce::File& file)
+DecodedFile decode(juce::AudioFormatReader& reader)
 {
     DecodedFile decoded;
-    std::unique_ptr<juce::AudioFormatReader> reader = openSampleReader(formats, file);
-    if (reader == nullptr)
-        return decoded;
-    const int channels = std::max(static_cast<int>(reader->numChannels), 1);
-    const int frames = static_cast<int>(std::max<int64_t>(reader->lengthInSamples, 0));
+    const int channels = std::max(static_cast<int>(reader.numChannels), 1);
+    const int frames = static_cast<int>(std::max<int64_t>(reader.lengthInSamples, 0));
     decoded.audio = std::make_shared<juce::AudioBuffer<float>>(channels, frames);
     decoded.audio->clear();
-    reader->read(decoded.audio.get(), 0, frames, 0, true, true);
-    if (reader->sampleRate > 0.0)
-        decoded.sampleRate = reader->sampleRate;
+    reader.read(decoded.audio.get(), 0, frames, 0, true, true);
+    // The readers fill what they could not read with silence.
+    decoded.readFailed = sampleReadFailed(reader);
+    if (decoded.readFailed)
+        decoded.audio = nullptr;
+    else if (reader.sampleRate > 0.0)
+        decoded.sampleRate = reader.sampleRate;
+    return decoded;
+}
+
+// Every distinct file's audio, each file opened and walked once: decoded
+// while the total stays within the limit, only counted once it is past it.
+// A file whose read fails while its reader is made is not counted.
+struct DecodedFiles
+{
+    std::vector<DecodedFile> files;
+    int64_t bytes = 0; // the estimate of the whole, also past the limit
+};
+
+DecodedFiles decodeWithinLimit(juce::AudioFormatManager& formats, const std::vector<juce::File>& files)
+{
+    DecodedFiles decoded;
+    for (const auto& file : files)
+    {
+        decoded.files.emplace_back();
+        std::unique_ptr<juce::AudioFormatReader> reader =
+            openSampleReader(formats, file, &decoded.files.back().readFailed);
+        if (reader == nullptr)
+            continue;
+        const bool wasWithin = decoded.bytes <= SfzLoader::kDecodedLimitBytes;
+        decoded.bytes += decodedBytesOf(*reader, std::numeric_limits<int64_t>::max() - decoded.bytes);
+        if (decoded.bytes <= SfzLoader::kDecodedLimitBytes)
+            decoded.files.back() = decode(*reader);
+        else if (wasWithin)
+            for (auto& each : decoded.files)
+                each.audio = nullptr;
+    }
     return decoded;
 }
 
@@ -429,14 +452,10 @@ SampleFiles collectSampleFiles(const std::vector<const SfzLoader::OpcodeSet*>& k
     return found;
 }
 
-// Decodes every file once and gives each region that plays one a zone.
+// Gives each region that plays a decoded file a zone.
 PresetVoice buildInstrument(const std::vector<const SfzLoader::OpcodeSet*>& kept, const SampleFiles& samples,
-                            juce::AudioFormatManager& formats)
+                            const std::vector<DecodedFile>& decoded)
 {
-    std::vector<DecodedFile> decoded;
-    for (const auto& file : samples.files)
-        decoded.push_back(decode(formats, file));
-
     PresetVoice built;
     for (size_t i = 0; i < kept.size(); ++i)
     {
@@ -452,6 +471,18 @@ PresetVoice buildInstrument(const std::vector<const SfzLoader::OpcodeSet*>& kept
         built.samples.push_back(sharedSample(audio));
     }
     return built;
+}
+
+// Why nothing plays, naming a sample file whose read failed where one did.
+juce::String noPlayableRegionMessage(const juce::StringArray& unreadable)
+{
+    if (unreadable.isEmpty())
+        return kNoPlayableRegion;
+    juce::String message =
+        juce::String(kNoPlayableRegion) + " Could not read " + juce::File(unreadable[0]).getFileName();
+    if (unreadable.size() > 1)
+        message << " and " << (unreadable.size() - 1) << (unreadable.size() == 2 ? " other sample" : " other samples");
+    return message + ".";
 }
 
 juce::String tooLargeMessage(int64_t bytes)
@@ -657,14 +688,18 @@ SfzLoader::Result SfzLoader::load(const juce::File& sfzFile, PresetVoice& voice)
 
     juce::AudioFormatManager formats;
     registerSampleFormats(formats);
-    result.decodedBytes = estimateBytes(formats, samples.files);
+    const DecodedFiles decoded = decodeWithinLimit(formats, samples.files);
+    result.decodedBytes = decoded.bytes;
     if (result.decodedBytes > kDecodedLimitBytes)
         return fail(tooLargeMessage(result.decodedBytes));
 
-    PresetVoice built = buildInstrument(kept, samples, formats);
+    for (size_t i = 0; i < samples.files.size(); ++i)
+        if (decoded.files[i].readFailed)
+            result.unreadableSamples.add(samples.files[i].getFullPathName());
+    PresetVoice built = buildInstrument(kept, samples, decoded.files);
     built.name = result.name;
     if (built.zones.empty())
-        return fail(kNoPlayableRegion);
+        return fail(noPlayableRegionMessage(result.unreadableSamples));
 
     result.regionCount = static_cast<int>(built.zones.size());
     result.sampleCount = static_cast<int>(samples.files.size());

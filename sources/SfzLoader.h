@@ -28,6 +28,10 @@ public:
         int articulationCount = 1;
         juce::String articulationLabel;
         int64_t decodedBytes = 0;
+        // Sample files whose reads failed (an error of the disk or the share,
+        // not their content): their regions are left out, as for files that no
+        // reader opens, and a load that then plays nothing names the first.
+        juce::StringArray unreadableSamples;
     };
 
     // The opcodes of one header level (global, master, group) or one region.

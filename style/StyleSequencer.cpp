@@ -423,12 +423,14 @@ void StyleSequencer::moveTo(double ticks, double dueFrom)
     }
 }
 
-// The band's time line begins at this block's first sample.
+// The band's time line begins at this block's first sample. What stood on
+// the old one goes with it: a running tail, whose end lies there.
 void StyleSequencer::startTimeLine()
 {
     clock.setPosition(nextCallSample, 0.0);
     sectionOrigin = 0.0;
     positionTicks = 0.0;
+    tailTicks = 0.0;
 }
 
 // The next grid line after the start of the stretch (the transition quantum

@@ -47,13 +47,7 @@ struct PlayState
     std::atomic<int32_t> globalTranspose{0};
     std::atomic<bool> pianoMode{false};
 
-    // Band control. What the player asked since the last block, for the
-    // song recorder: a section command, and the band's run and synchronised
-    // start as they were set (1 on, 0 off, -1 nothing asked).
-    std::atomic<int32_t> pendingPerformCode{-1};
-    std::atomic<int32_t> pendingBandRun{-1};
-    std::atomic<int32_t> pendingSyncStart{-1};
-    std::atomic<bool> restartRequested{false};
+    // Band control.
     std::atomic<bool> noStyleNotice{false};
     std::atomic<bool> dawStartFollow{false};
 

@@ -1,6 +1,7 @@
 #include "core/remote/RemoteDispatcher.h"
 
 #include "base/StyleLevels.h"
+#include "core/play/AudioThread.h"
 #include "core/settings/MasterSettings.h"
 #include "style/ChordZoneTracker.h"
 #include "style/StyleLoading.h"
@@ -37,8 +38,10 @@ bool inRange(int value, RemoteId first, RemoteId last)
 }
 
 static_assert(VeskSongRecorder::kBandRunCommand == id(RemoteId::playStop) &&
+                  VeskSongRecorder::kRestartCommand == id(RemoteId::restart) &&
                   VeskSongRecorder::kSyncStartCommand == id(RemoteId::syncPlay),
               "a song names the band's commands by their remote actions");
+constexpr int32_t kOn = VeskSongRecorder::kCommandData2;
 
 // The section command that enters a section of the sequencer's numbering:
 // mains 0-3, fills 4-7, the break 8, intros 9-11, endings 12-14.
@@ -72,8 +75,29 @@ RemoteDispatcher::RemoteDispatcher(PlayState& state, PerformanceEngine& target, 
 void RemoteDispatcher::performVariation(int command)
 {
     if (command >= 0 && command < kSectionCommands)
-        play.pendingPerformCode = command;
-    performSection(command);
+        give({command, kOn});
+}
+
+void RemoteDispatcher::give(const Command& command)
+{
+    if (AudioThread::inBlock())
+        take(command);
+    else
+        waiting.push(command); // full only while no block has run for hundreds of presses
+}
+
+void RemoteDispatcher::takeWaitingCommands()
+{
+    Command command;
+    while (waiting.pop(command))
+        take(command);
+}
+
+void RemoteDispatcher::take(const Command& command)
+{
+    if (onTaken)
+        onTaken(command);
+    perform(command);
 }
 
 void RemoteDispatcher::performSection(int command)
@@ -99,17 +123,27 @@ void RemoteDispatcher::performSection(int command)
 
 void RemoteDispatcher::performRecorded(int command, int value)
 {
-    const bool on = value >= kPressValue;
-    if (command == VeskSongRecorder::kBandRunCommand)
+    perform({command, value});
+}
+
+void RemoteDispatcher::perform(const Command& command)
+{
+    const bool on = command.value >= kPressValue;
+    if (command.command == VeskSongRecorder::kBandRunCommand)
         runBand(on);
-    else if (command == VeskSongRecorder::kSyncStartCommand)
+    else if (command.command == VeskSongRecorder::kSyncStartCommand)
         tracker.syncStartArmed = on;
-    else if (command == VeskSongRecorder::kHoldFromMark)
-        sequencer.hold = value != 0;
-    else if (command == VeskSongRecorder::kMutesFromMark)
-        setStyleElementMutes(static_cast<uint16_t>(value));
+    else if (command.command == VeskSongRecorder::kRestartCommand)
+    {
+        sequencer.restartRequested = true;
+        stylePlayer.allNotesOff();
+    }
+    else if (command.command == VeskSongRecorder::kHoldFromMark)
+        sequencer.hold = command.value != 0;
+    else if (command.command == VeskSongRecorder::kMutesFromMark)
+        setStyleElementMutes(static_cast<uint16_t>(command.value));
     else
-        performSection(command);
+        performSection(command.command);
 }
 
 void RemoteDispatcher::runBand(bool run)
@@ -127,14 +161,17 @@ void RemoteDispatcher::setBandRunning(bool run)
         play.noStyleNotice = true;
         return;
     }
-    play.pendingBandRun = run ? 1 : 0;
-    runBand(run);
+    give({VeskSongRecorder::kBandRunCommand, run ? kOn : 0});
 }
 
 void RemoteDispatcher::setSyncStart(bool armed)
 {
-    play.pendingSyncStart = armed ? 1 : 0;
-    tracker.syncStartArmed = armed;
+    give({VeskSongRecorder::kSyncStartCommand, armed ? kOn : 0});
+}
+
+void RemoteDispatcher::restartStyle()
+{
+    give({VeskSongRecorder::kRestartCommand, kOn});
 }
 
 void RemoteDispatcher::togglePlayStop()
@@ -350,7 +387,7 @@ void RemoteDispatcher::performPress(RemoteId remote, float x)
     if (performToggle(remote))
         return;
     if (remote == RemoteId::restart)
-        play.restartRequested = true;
+        restartStyle();
     else if (remote == RemoteId::syncPlay)
         toggleSyncPlay();
     else

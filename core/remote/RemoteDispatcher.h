@@ -6,7 +6,16 @@
 // directly mapped controllers. The main window calls them on the message
 // thread; learned notes and controllers reach them from the block callback, so
 // every value they write is a single atomic.
+//
+// The commands a song records (sections, the band's run, restart and
+// synchronised start) are taken by the band on the audio thread only, where
+// it plays: given inside the block callback they are taken at once, given
+// elsewhere they wait in a fixed queue, in order, for the start of the next
+// span. Each taken command is handed to `onTaken` just before the band acts
+// on it, so that the recorder writes it down on the sample where it took
+// effect, and a take that begins with it starts from the band before it.
 
+#include "base/Handover.h"
 #include "core/play/PerformanceEngine.h"
 #include "core/play/PlayState.h"
 #include "core/remote/RemoteMap.h"
@@ -15,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace Corvi
 {
@@ -36,26 +46,46 @@ public:
     static constexpr int kMaxEnergy = 200;
     static constexpr int kAuditionVelocity = 110;
     static constexpr std::array<float, 5> kSteps{0.0f, 3.0f, 6.0f, 9.0f, 12.0f};
+    // Presses that wait for the audio thread: far more than a player gives
+    // between two blocks.
+    static constexpr size_t kWaitingCommands = 256;
+
+    // A command as a song records it: a section command 0..15, or one of the
+    // band's commands of VeskSongRecorder, on for a value of 64 and above.
+    struct Command
+    {
+        int32_t command = 0;
+        int32_t value = 0;
+    };
 
     RemoteDispatcher(PlayState& state, PerformanceEngine& engine, StyleSequencer& sequencer, ChordZoneTracker& tracker,
                      StylePlayer& stylePlayer, const std::atomic<StyleData*>& currentStyle);
 
-    // Message thread or audio thread.
+    // A section command, taken as the class comment says. Either thread.
     void performVariation(int command);
-    // The section command without the recorder's copy. Either thread.
+    // The section command, at once and unrecorded. Audio thread, or a
+    // sequencer that no block plays.
     void performSection(int command);
-    // A recorded command, without the recorder's copy (song playback): a
-    // section command, or the band's run or synchronised start set on for a
-    // value of 64 and above; or from a song's marks, HOLD (on for a value
+    // A recorded command, at once and unrecorded (song playback): a section
+    // command, a restart, or the band's run or synchronised start set on for
+    // a value of 64 and above; or from a song's marks, HOLD (on for a value
     // other than 0) or the element mutes (the value's bits). Audio thread.
     void performRecorded(int command, int value);
-    // The band started or stopped, and its synchronised start armed or not,
-    // with a copy for the song recorder. Starting needs a style; without one
-    // `noStyleNotice` is raised. Either thread.
+    // The band started or stopped, its synchronised start armed or not, the
+    // style restarted from its section's start; taken as the class comment
+    // says. Starting needs a style; without one `noStyleNotice` is raised.
+    // Either thread.
     void setBandRunning(bool run);
     void setSyncStart(bool armed);
     void togglePlayStop();
     void toggleSyncPlay();
+    void restartStyle();
+    // Audio thread, at the start of each span: takes the commands given off
+    // the block callback since the last span, in order.
+    void takeWaitingCommands();
+    // Audio thread: hears of each command the band takes, when it takes it,
+    // just before the band acts on it.
+    std::function<void(const Command&)> onTaken;
     // The band as a song marks it at `standing`, and put back where a mark
     // had it, `beatsLater` beats on: the sequencer, the chord, the
     // synchronised start and the element mutes. Audio thread, between calls
@@ -112,6 +142,9 @@ public:
 
 private:
     bool styleLoaded() const { return style.load() != nullptr; }
+    void give(const Command& command);
+    void take(const Command& command);
+    void perform(const Command& command);
     void runBand(bool run);
     bool performToggle(RemoteId id);
     void performPress(RemoteId id, float x);
@@ -124,5 +157,6 @@ private:
     ChordZoneTracker& tracker;
     StylePlayer& stylePlayer;
     const std::atomic<StyleData*>& style;
+    FixedQueue<Command, kWaitingCommands> waiting; // the message thread's presses
 };
 } // namespace Corvi

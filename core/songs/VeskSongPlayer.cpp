@@ -258,7 +258,7 @@ void VeskSongPlayer::notePerformingPress(const Event& event)
     else if (kind == kController && event.data2 >= kPressValue && event.data1 != kAllSoundOff &&
              event.data1 != kAllNotesOff)
         action = Corvi::RemoteMap::get().findAction(Corvi::RemoteMap::controller, event.data1);
-    if (action < 0 || action >= kCommands)
+    if (! isPressCommand(action))
         return;
     pressPending.set((size_t) action);
     pressBeat[(size_t) action] = event.beat;
@@ -270,13 +270,19 @@ bool VeskSongPlayer::isPerformed(const Event& event)
 {
     if (event.data1 == VeskSongRecorder::kBandRunCommand || event.data1 == VeskSongRecorder::kSyncStartCommand)
         return true;
-    return event.data1 < kCommands && ! alreadyPerformed(event);
+    return isPressCommand(event.data1) && ! alreadyPerformed(event);
+}
+
+bool VeskSongPlayer::isPressCommand(int command)
+{
+    return (command >= 0 && command < VeskSongRecorder::kSectionCommands) ||
+           command == VeskSongRecorder::kRestartCommand;
 }
 
 bool VeskSongPlayer::alreadyPerformed(const Event& event)
 {
     const size_t command = event.data1;
-    if (command >= (size_t) kCommands || ! pressPending.test(command))
+    if (! isPressCommand(event.data1) || ! pressPending.test(command))
         return false;
     pressPending.reset(command);
     return event.beat - pressBeat[command] <= kCommandPairingBeats;

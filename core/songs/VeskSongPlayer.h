@@ -110,7 +110,8 @@ public:
     static constexpr int kChannels = 16;
     static constexpr size_t kMaxBlockCommands = 64;
     // How far after a replayed learned press its recorded command may come:
-    // the command was recorded at the start of the block after the press.
+    // on its own beat, or in songs of earlier versions at the start of the
+    // block after the press.
     static constexpr double kCommandPairingBeats = 1.0;
 
 private:
@@ -140,7 +141,9 @@ private:
     int64_t playedSamples = 0;
     uint64_t playedSerial = 0;
     std::array<std::bitset<128>, kChannels> sounding;
-    static constexpr int kCommands = VeskSongRecorder::kSectionCommands;
+    // The commands a learned press performs as it replays: sections and the restart.
+    static constexpr int kCommands = VeskSongRecorder::kRestartCommand + 1;
+    static bool isPressCommand(int command);
     std::array<double, kCommands> pressBeat{};
     std::bitset<kCommands> pressPending;
     std::array<BlockCommand, kMaxBlockCommands> commands{};

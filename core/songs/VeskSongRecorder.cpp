@@ -86,7 +86,9 @@ void VeskSongRecorder::pushHeld()
 {
     const auto add = [this](uint8_t status, int data1, int data2)
     {
-        if (! queue.push(Event{0.0, status, static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)}))
+        if (queue.push(Event{0.0, status, static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)}))
+            heldEvents.fetch_add(1);
+        else
             overflow.fetch_add(1);
     };
     for (size_t channel = 0; channel < kChannels; ++channel)
@@ -108,8 +110,9 @@ void VeskSongRecorder::noteBand(double beat, const BandMark& mark)
         return;
     if (! bandMarked)
     {
+        // At the first event, or at a command taken before it in its block.
+        pushMark(std::min(beat, startBeat), mark);
         bandMarked = true;
-        pushMark(startBeat, mark);
         return;
     }
     if (! mark.sameCourse(lastMark))
@@ -122,12 +125,13 @@ void VeskSongRecorder::markBand(double beat, const BandMark& mark)
         pushMark(beat, mark);
 }
 
+// Marks stay in beat order; the first may come before the first event.
 void VeskSongRecorder::pushMark(double beat, const BandMark& mark)
 {
+    const double previous = lastMark.beat;
     lastMark = mark;
-    BandMark stamped = mark;
-    stamped.beat = std::max(beat - startBeat, 0.0);
-    if (! markQueue.push(stamped))
+    lastMark.beat = bandMarked ? std::max(beat - startBeat, previous) : beat - startBeat;
+    if (! markQueue.push(lastMark))
         overflow.fetch_add(1);
 }
 
@@ -140,6 +144,7 @@ void VeskSongRecorder::arm(const Setup& newSetup)
     markQueue.clear();
     setup.bandMarks.clear();
     overflow.store(0);
+    heldEvents.store(0);
     bandMarked = false;
     startBeat = 0.0;
     state.store(armed);
@@ -149,6 +154,26 @@ void VeskSongRecorder::stop()
 {
     state.store(idle);
     serviceFifo();
+    // Commands are queued after the events of their block: each goes where
+    // its beat is, those of one beat in the order they came. One taken at a
+    // span before the event that began the recording begins the song, with
+    // the band marked there and what was held when the recording began.
+    double earliest = 0.0;
+    for (const auto& event : events)
+        earliest = std::min(earliest, event.beat);
+    if (! setup.bandMarks.empty())
+        earliest = std::min(earliest, setup.bandMarks.front().beat);
+    for (size_t i = 0; i < std::min(static_cast<size_t>(heldEvents.load()), events.size()); ++i)
+        events[i].beat = earliest;
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.beat < b.beat; });
+    if (earliest < 0.0)
+    {
+        for (auto& event : events)
+            event.beat -= earliest;
+        for (auto& mark : setup.bandMarks)
+            mark.beat -= earliest;
+        startBeat += earliest;
+    }
     if (! setup.bandMarks.empty())
         setup.band = setup.bandMarks.front().legacy();
 }

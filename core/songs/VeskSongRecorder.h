@@ -97,11 +97,12 @@ public:
 
     static constexpr uint8_t kCommandStatus = 1;
     static constexpr uint8_t kCommandData2 = 127;
-    // Commands 0..15 are the section commands. The band's run and its
-    // synchronised start are kept as their state, on or off, so that playing
-    // one back twice does no harm.
+    // Commands 0..15 are the section commands, then the restart of the
+    // style. The band's run and its synchronised start are kept as their
+    // state, on or off, so that playing one back twice does no harm.
     static constexpr int kSectionCommands = 16;
     static constexpr uint8_t kBandRunCommand = 16;
+    static constexpr uint8_t kRestartCommand = 17;
     static constexpr uint8_t kSyncStartCommand = 18;
     // What playback takes from the marks as it passes them, HOLD on or off
     // and the element mutes; never stored as events.
@@ -116,7 +117,9 @@ public:
     // Audio thread. Nothing while idle; the first event after arming starts
     // the song at beat 0. A full queue loses the event and counts it.
     void push(double beat, uint8_t status, uint8_t data1, uint8_t data2);
-    // Audio thread. A section command, recorded only while recording.
+    // Audio thread. A section command or a restart, recorded only while
+    // recording. Commands come on the sample where the band took them, after
+    // the events of their block.
     void pushCommand(double beat, int command);
     // Audio thread. The band started or stopped, or its synchronised start
     // armed or not; like an event, it begins a recording that is armed.
@@ -125,17 +128,22 @@ public:
     // so that a recording begun later starts with what is in force.
     void noteHeld(const uint8_t* data, int size);
     // Audio thread, while recording: the band at `beat` of the song clock.
-    // The first is the band at the first event and is kept whatever it is;
-    // later ones only where the band changed its course.
+    // The first is the band at the first event, or at a command taken before
+    // it in its block, and is kept whatever it is; later ones only where the
+    // band changed its course.
     void noteBand(double beat, const BandMark& mark);
     // Audio thread, while recording and after the first: the band turned
     // at `beat` (a section entered or repeated, a tail begun, a stop).
     void markBand(double beat, const BandMark& mark);
+    // Audio thread: whether the take's first mark is queued.
+    bool bandNoted() const { return bandMarked; }
 
     // Message thread: starts a new recording with this setup.
     void arm(const Setup& newSetup);
     // Message thread: ends the recording, takes what is queued and the band
-    // it began with into the setup.
+    // it began with into the setup. The events come in the order of their
+    // beats, those of one beat in the order they came, and the song begins
+    // with the first of them or its first mark, what was held there first.
     void stop();
     // Message thread: moves every queued event to events.
     void serviceFifo();
@@ -180,6 +188,7 @@ private:
     std::array<std::array<int8_t, kHeldControllers>, kChannels> heldController;
     std::array<int16_t, kChannels> heldBend;
     std::array<int8_t, kChannels> heldPressure;
-    bool bandMarked = false; // the take's first mark is queued
-    BandMark lastMark;
+    bool bandMarked = false;        // the take's first mark is queued
+    BandMark lastMark;              // as queued
+    std::atomic<int> heldEvents{0}; // the first events of the take, what was held
 };

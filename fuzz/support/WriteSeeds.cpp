@@ -122,6 +122,9 @@ void styleSeeds(Seeds& seeds)
 void textSeeds(Seeds& seeds)
 {
     seeds.add("sfz", "one.sfz", juce::String("<region> sample=s.wav lokey=40 hikey=80 pitch_keycenter=60\n"));
+    seeds.add("sfz", "crafted.sfz",
+              juce::String("<region> sample=chained.ogg lokey=0 hikey=40\n<region> sample=chunks.wav lokey=41 "
+                           "hikey=80\n<region> sample=chunks.aiff lokey=81 hikey=127 loop_mode=loop_continuous\n"));
     seeds.add("sfz", "groups.sfz",
               juce::String("#define $KEY 60\n<control> default_path=./\n<global> volume=-3\n<group> "
                            "loop_mode=loop_continuous loop_start=10 loop_end=1800\n<region> sample=s.wav "
@@ -164,6 +167,14 @@ void sampleSeeds(Seeds& seeds)
         seeds.add("sample", name, bytes);
     }
     seeds.add("sample", "metadata.wav", Corvi::test::wavWithMetadata(kFrames));
+    // The loader's crafted files (chunks past the end, Ogg streams of other
+    // channel counts joined end to end, FLAC frames of another layout than
+    // their stream's), and sounds after many empty chunks.
+    for (const auto& sample : Corvi::test::craftedSamples())
+        seeds.add("sample", juce::String("crafted-") + sample.name, sample.bytes);
+    constexpr int kChunks = 20000;
+    seeds.add("sample", "chunks.wav", Corvi::test::wavWithEmptyChunks(kFrames, kChunks));
+    seeds.add("sample", "chunks.aiff", Corvi::test::aiffWithEmptyChunks(kFrames, kChunks));
 }
 
 void presetSeeds(Seeds& seeds)

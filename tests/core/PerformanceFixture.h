@@ -4,6 +4,7 @@
 // style engine's sequencer, tracker and player, the remote dispatcher and the
 // keyboard router, all playing into an engine that records every call.
 
+#include "core/play/AudioThread.h"
 #include "core/play/PerformanceEngine.h"
 #include "core/play/PlayState.h"
 #include "core/remote/RemoteDispatcher.h"
@@ -86,8 +87,10 @@ struct PerformanceFixture : ::testing::Test
 {
     PerformanceFixture() { RemoteMap::get().reset(); }
 
+    // The block callback routes what comes in.
     void send(const juce::MidiMessage& m)
     {
+        const AudioThread::BlockScope inBlock;
         router.beginBlock();
         router.route(m);
     }

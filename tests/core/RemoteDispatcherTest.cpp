@@ -1,10 +1,13 @@
 #include "tests/core/PerformanceFixture.h"
 
 #include "base/StyleLevels.h"
+#include "core/play/AudioThread.h"
 #include "core/settings/MasterSettings.h"
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using Corvi::RemoteId;
 using Corvi::RemoteMap;
@@ -12,43 +15,62 @@ using Corvi::test::EngineCall;
 
 namespace
 {
+using Command = Corvi::RemoteDispatcher::Command;
+
 struct RemoteTest : Corvi::test::PerformanceFixture
 {
+    RemoteTest()
+    {
+        remote.onTaken = [this](const Command& c) { taken.push_back({c.command, c.value}); };
+    }
     Corvi::StyleData loaded;
     void loadStyle() { style = &loaded; }
+    // A learned note or controller, which the block callback routes.
+    void learned(RemoteId id, int value)
+    {
+        const Corvi::AudioThread::BlockScope inBlock;
+        remote.performRemote(id, value);
+    }
+    std::vector<std::pair<int, int>> taken;
 };
 
 TEST_F(RemoteTest, SectionCommandsNeedAStyleButAreAlwaysRecorded)
 {
     remote.performVariation(5);
-    EXPECT_EQ(play.pendingPerformCode.load(), 5);
+    remote.takeWaitingCommands();
     EXPECT_EQ(sequencer.getCurrentVariation(), 0) << "no style, no command";
 
     loadStyle();
     remote.performVariation(3);
-    EXPECT_EQ(play.pendingPerformCode.load(), 3);
-    EXPECT_FALSE(sequencer.startRequested.load());
-
     remote.performVariation(9);
+    EXPECT_EQ(sequencer.getCurrentVariation(), 0) << "the window's presses wait for the band's next span";
+    remote.takeWaitingCommands();
+    EXPECT_FALSE(sequencer.startRequested.load());
     EXPECT_EQ(sequencer.getCurrentVariation(), 1) << "stopped: the variation is taken at once";
+    EXPECT_TRUE(sequencer.fillRequested.load()) << "both presses, in order";
+    const std::vector<std::pair<int, int>> recorded{{5, 127}, {3, 127}, {9, 127}};
+    EXPECT_EQ(taken, recorded);
 }
 
 TEST_F(RemoteTest, PlayStopInPushModeActsWhileHeldAndInToggleModePerPress)
 {
     loadStyle();
     RemoteMap::get().assign(RemoteId::playStop, RemoteMap::note, 40, RemoteMap::push);
-    remote.performRemote(RemoteId::playStop, 127);
+    learned(RemoteId::playStop, 127);
     EXPECT_TRUE(sequencer.startRequested.exchange(false));
     sequencer.state = Corvi::StyleSequencer::kPlaying;
-    remote.performRemote(RemoteId::playStop, 0);
+    learned(RemoteId::playStop, 0);
     EXPECT_TRUE(sequencer.stopRequested.exchange(false)) << "the release toggles back";
 
     RemoteMap::get().assign(RemoteId::playStop, RemoteMap::note, 40, RemoteMap::toggle);
-    remote.performRemote(RemoteId::playStop, 0);
+    learned(RemoteId::playStop, 0);
     EXPECT_FALSE(sequencer.stopRequested.load());
 }
 
-TEST_F(RemoteTest, EveryStartStopAndSynchronisedStartIsCopiedForTheRecorderButNotTheirPlayback)
+// What the band takes is handed to the recorder as it takes it: from the
+// window at the next span, from a learned press at once; a song's own
+// commands are not recorded again.
+TEST_F(RemoteTest, EveryBandCommandIsHandedToTheRecorderWhenTheBandTakesItButNotItsPlayback)
 {
     loadStyle();
     struct Case
@@ -56,30 +78,40 @@ TEST_F(RemoteTest, EveryStartStopAndSynchronisedStartIsCopiedForTheRecorderButNo
         const char* what;
         bool playing;
         std::function<void()> act;
-        int run, sync;
+        std::vector<std::pair<int, int>> recorded;
+        bool restarts = false;
     };
     const Case cases[] = {
-        {"START", false, [&] { remote.setBandRunning(true); }, 1, -1},
-        {"STOP", true, [&] { remote.setBandRunning(false); }, 0, -1},
-        {"a toggle", false, [&] { remote.togglePlayStop(); }, 1, -1},
-        {"a learned press", true, [&] { remote.performRemote(RemoteId::playStop, 127); }, 0, -1},
-        {"SYNC", false, [&] { remote.setSyncStart(true); }, -1, 1},
-        {"a sync toggle", false, [&] { remote.toggleSyncPlay(); }, -1, 0},
-        {"a learned sync press", false, [&] { remote.performRemote(RemoteId::syncPlay, 127); }, -1, 1},
-        {"a song's start", false, [&] { remote.performRecorded(16, 127); }, -1, -1},
-        {"a song's sync", false, [&] { remote.performRecorded(18, 0); }, -1, -1},
+        {"START", false, [&] { remote.setBandRunning(true); }, {{16, 127}}},
+        {"STOP", true, [&] { remote.setBandRunning(false); }, {{16, 0}}},
+        {"a toggle", false, [&] { remote.togglePlayStop(); }, {{16, 127}}},
+        {"a learned press", true, [&] { learned(RemoteId::playStop, 127); }, {{16, 0}}},
+        {"SYNC", false, [&] { remote.setSyncStart(true); }, {{18, 127}}},
+        {"a sync toggle", false, [&] { remote.toggleSyncPlay(); }, {{18, 0}}},
+        {"a learned sync press", false, [&] { learned(RemoteId::syncPlay, 127); }, {{18, 127}}},
+        {"RESTART", true, [&] { remote.restartStyle(); }, {{17, 127}}, true},
+        {"a learned restart", true, [&] { learned(RemoteId::restart, 127); }, {{17, 127}}, true},
+        {"START, then a section",
+         false,
+         [&] { remote.setBandRunning(true), remote.performVariation(1); },
+         {{16, 127}, {1, 127}}},
+        {"a song's start", false, [&] { remote.performRecorded(16, 127); }, {}},
+        {"a song's sync", false, [&] { remote.performRecorded(18, 0); }, {}},
+        {"a song's restart", true, [&] { remote.performRecorded(17, 127); }, {}, true},
     };
     for (const auto& c : cases)
     {
-        play.pendingBandRun = -1;
-        play.pendingSyncStart = -1;
+        taken.clear();
+        sequencer.restartRequested = false;
         sequencer.state = c.playing ? Corvi::StyleSequencer::kPlaying : Corvi::StyleSequencer::kStopped;
         c.act();
-        EXPECT_EQ(play.pendingBandRun.load(), c.run) << c.what;
-        EXPECT_EQ(play.pendingSyncStart.load(), c.sync) << c.what;
+        remote.takeWaitingCommands();
+        EXPECT_EQ(taken, c.recorded) << c.what;
+        EXPECT_EQ(sequencer.restartRequested.load(), c.restarts) << c.what;
     }
     EXPECT_FALSE(tracker.syncStartArmed.load()) << "the song's sync set it off";
     EXPECT_TRUE(sequencer.startRequested.load()) << "the song's start";
+    EXPECT_EQ(sequencer.pendingIntro.load(), 1) << "the section after START";
 }
 
 TEST_F(RemoteTest, TheBandIsPutBackAsASongFoundIt)
@@ -114,7 +146,7 @@ TEST_F(RemoteTest, TheBandIsPutBackAsASongFoundIt)
     EXPECT_EQ(sequencer.sectionAtStart(), 10);
     EXPECT_TRUE(tracker.syncStartArmed.load());
     EXPECT_EQ(tracker.chord.load(), 0x0805);
-    EXPECT_EQ(play.pendingPerformCode.load(), -1) << "not recorded again";
+    EXPECT_TRUE(taken.empty()) << "not recorded again";
 
     kept.running = true;
     kept.section = 4; // in fill AA
@@ -132,7 +164,7 @@ TEST_F(RemoteTest, TheBandIsPutBackAsASongFoundIt)
     EXPECT_EQ(tracker.chord.load(), 0x0805);
     EXPECT_TRUE(tracker.syncStartArmed.load());
     EXPECT_EQ(stylePlayer.elementMute.load(), 0x0003);
-    EXPECT_EQ(play.pendingPerformCode.load(), -1) << "not recorded again";
+    EXPECT_TRUE(taken.empty()) << "not recorded again";
 }
 
 TEST_F(RemoteTest, PlayWithoutStyleRaisesTheNotice)

@@ -95,6 +95,53 @@ TEST(SongRecorder, FirstEventAfterArmingIsBeatZeroAndCommandsNeedARecording)
     EXPECT_EQ(recorder->events.size(), 3u) << "nothing is recorded once stopped";
 }
 
+// A block's events are queued at its start, the commands the band takes
+// inside it as it takes them: the song keeps them in the order of their
+// beats, and begins with the earliest, a command taken before the event that
+// began the recording among them.
+TEST(SongRecorder, CommandsTakenInsideABlockFallInPlaceAmongItsEvents)
+{
+    auto recorder = std::make_unique<VeskSongRecorder>();
+    const uint8_t pedal[] = {0xB0, 64, 127};
+    recorder->noteHeld(pedal, 3);
+    recorder->arm({});
+    recorder->push(10.5, kNoteOn, 60, 100);
+    recorder->push(11.5, 0x80, 60, 0);
+    // The band as the processor marks it: before the first command, after
+    // it, and where it turned.
+    VeskSongRecorder::BandMark band;
+    recorder->noteBand(10.0, band);
+    band.chord = 0x0805;
+    recorder->noteBand(10.0, band);
+    recorder->markBand(11.0, band);
+    recorder->pushBandCommand(10.0, VeskSongRecorder::kBandRunCommand, true);
+    recorder->pushCommand(10.0, 5);
+    recorder->pushCommand(10.5, VeskSongRecorder::kRestartCommand);
+    recorder->stop();
+
+    ASSERT_EQ(recorder->events.size(), 6u);
+    EXPECT_DOUBLE_EQ(recorder->startBeat, 10.0) << "the song begins with START";
+    const std::pair<double, int> expected[] = {{0.0, 64}, // what was held comes first
+                                               {0.0, VeskSongRecorder::kBandRunCommand},
+                                               {0.0, 5},
+                                               {0.5, 60},
+                                               {0.5, VeskSongRecorder::kRestartCommand},
+                                               {1.5, 60}};
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        EXPECT_DOUBLE_EQ(recorder->events[i].beat, expected[i].first) << i;
+        EXPECT_EQ(recorder->events[i].data1, expected[i].second) << i;
+    }
+    const auto& marks = recorder->setup.bandMarks;
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_DOUBLE_EQ(marks[0].beat, 0.0) << "the band the song begins with";
+    EXPECT_EQ(marks[0].chord, 0);
+    EXPECT_DOUBLE_EQ(marks[1].beat, 0.0);
+    EXPECT_EQ(marks[1].chord, 0x0805);
+    EXPECT_DOUBLE_EQ(marks[2].beat, 1.0) << "shifted with the events";
+    EXPECT_EQ(recorder->setup.band.chord, 0);
+}
+
 TEST(SongRecorder, AFullQueueCountsWhatItLoses)
 {
     auto recorder = std::make_unique<VeskSongRecorder>();

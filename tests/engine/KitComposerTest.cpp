@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace Corvi;
 using Corvi::test::PrbBuilder;
@@ -129,20 +130,56 @@ TEST_F(KitComposerTest, AMissingRoleComesFromKitZeroAndLowKeysBorrow)
     EXPECT_EQ(zonesOn(*snare.voice, 25).size(), 3u) << "keys 25..29 borrow every layer of the snare";
 }
 
-TEST_F(KitComposerTest, APackCutShortAfterTheScanComposesSilenceForWhatItLost)
+// A kit pack that changes after the scan, cut short or written over in place
+// by another pack (as copying a library over the loaded one does), composes
+// silence for its sounds until the next scan, never the other pack's bytes
+// read through its old tables.
+TEST_F(KitComposerTest, APackChangedAfterTheScanComposesSilenceForItsSounds)
 {
-    writeStandardKit();
-    // Layers long enough to span several pages, so that a read through a
-    // stale mapping would fault rather than find zeros.
-    write("snare/000_Standard.prb", test::drumKitPack({{38, kSnareRole}}, 3, 20000));
-    scan();
-    const auto snarePack = drums.getChildFile("snare/000_Standard.prb").getFullPathName().toStdString();
-    std::filesystem::resize_file(snarePack, PrbBuilder::kHeaderBytes);
+    const auto snareFile = drums.getChildFile("snare/000_Standard.prb");
+    const auto snarePack = snareFile.getFullPathName().toStdString();
+    struct Change
+    {
+        const char* what;
+        std::function<bool()> apply;
+        bool playsOnceScanned;
+    };
+    const std::vector<Change> changes = {
+        {"cut short",
+         [&]
+         {
+             std::filesystem::resize_file(snarePack, PrbBuilder::kHeaderBytes);
+             return true;
+         },
+         false},
+        {"written over by a longer pack",
+         [&]
+         {
+             const auto longer = test::drumKitPack({{38, kSnareRole}, {40, kSnareRole}}, 3, 30000);
+             return test::writeInPlace(snareFile, longer.build());
+         },
+         true},
+    };
+    for (const auto& [what, change, playsOnceScanned] : changes)
+    {
+        SCOPED_TRACE(what);
+        writeStandardKit();
+        // Layers long enough to span several pages, so that a read through a
+        // stale mapping would fault rather than find zeros.
+        write("snare/000_Standard.prb", test::drumKitPack({{38, kSnareRole}}, 3, 20000));
+        scan();
+        const auto keys = kitOf({{36, "000", kKickRole}, {38, "000", kSnareRole}});
+        ASSERT_EQ(zonesOn(*KitComposer::compose(registry, keys, {}).voice, 38).size(), 1u);
+        ASSERT_TRUE(change());
 
-    const auto kit = KitComposer::compose(registry, kitOf({{36, "000", kKickRole}, {38, "000", kSnareRole}}), {});
-    for (const auto& zone : zonesOn(*kit.voice, 38))
-        FAIL() << "a snare zone from the cut pack, velocities " << zone.loVel << " to " << zone.hiVel;
-    ASSERT_EQ(zonesOn(*kit.voice, 36).size(), 1u) << "the kick's own pack is whole";
+        const auto kit = KitComposer::compose(registry, keys, {});
+        for (const auto& zone : zonesOn(*kit.voice, 38))
+            FAIL() << "a snare zone from the changed pack, velocities " << zone.loVel << " to " << zone.hiVel;
+        ASSERT_EQ(zonesOn(*kit.voice, 36).size(), 1u) << "the kick's own pack is whole";
+        scan();
+        EXPECT_EQ(! zonesOn(*KitComposer::compose(registry, keys, {}).voice, 38).empty(), playsOnceScanned)
+            << "scanned again, the pack plays as it now is";
+    }
 }
 
 // Composition runs on the audio thread when a drum program change meets a

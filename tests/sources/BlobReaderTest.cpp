@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sys/resource.h>
 
 using namespace Corvi::test;
@@ -42,6 +44,42 @@ std::vector<uint8_t> truncated(std::vector<uint8_t> bytes, size_t missing)
     bytes.resize(bytes.size() - missing);
     return bytes;
 }
+
+// Spends the descriptor budget of the mappings while it stands, so that a
+// pack opened meanwhile holds no descriptor; the open-file limit is lowered so
+// that the budget is small.
+class DescriptorsSpent
+{
+public:
+    DescriptorsSpent()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &saved);
+        rlimit lowered = saved;
+        lowered.rlim_cur = std::min<rlim_t>(saved.rlim_cur, kLimit);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        const auto file = scratch("spent.prb");
+        EXPECT_TRUE(writeBytes(file, std::vector<uint8_t>(PrbBuilder::kHeaderBytes, 1)));
+        while (Corvi::CheckedMapping::descriptorsHeld() < Corvi::CheckedMapping::descriptorBudget())
+        {
+            mappings.push_back(std::make_unique<Corvi::CheckedMapping>());
+            if (! mappings.back()->open(file))
+                break;
+        }
+        EXPECT_EQ(Corvi::CheckedMapping::descriptorsHeld(), Corvi::CheckedMapping::descriptorBudget());
+    }
+    ~DescriptorsSpent()
+    {
+        mappings.clear();
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+    }
+    DescriptorsSpent(const DescriptorsSpent&) = delete;
+    DescriptorsSpent& operator=(const DescriptorsSpent&) = delete;
+
+private:
+    static constexpr rlim_t kLimit = 256;
+    rlimit saved = {};
+    std::vector<std::unique_ptr<Corvi::CheckedMapping>> mappings;
+};
 
 juce::String openBytes(const std::vector<uint8_t>& bytes)
 {
@@ -271,7 +309,7 @@ TEST(BlobReader, FrameCountBeyond32BitsDecodesToTheDefault)
     EXPECT_TRUE(decoded.samples.empty());
 }
 
-TEST(BlobReader, APackCutShortWhileOpenGivesNoFramesForWhatItLost)
+TEST(BlobReader, APackCutShortWhileOpenGivesNoFrames)
 {
     // Copying a newer library over an open one cuts the file first. The regions
     // span several pages, so that a read through a stale mapping would fault.
@@ -291,7 +329,7 @@ TEST(BlobReader, APackCutShortWhileOpenGivesNoFramesForWhatItLost)
 
     const auto path = file.getFullPathName().toStdString();
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - kFrames);
-    EXPECT_EQ(reader.getSampleDataFloat(first).samples, firstBefore) << "what is still there reads as before";
+    EXPECT_EQ(reader.getSampleDataFloat(first).numFrames, 0) << "what is still there may be another pack's";
     EXPECT_EQ(reader.getSampleDataFloat(second).numFrames, 0);
 
     std::filesystem::resize_file(path, 0);
@@ -305,6 +343,74 @@ TEST(BlobReader, APackCutShortWhileOpenGivesNoFramesForWhatItLost)
     ASSERT_TRUE(writeBytes(newer, {1, 2, 3}));
     ASSERT_TRUE(newer.moveFileTo(file));
     EXPECT_EQ(reader.getSampleDataFloat(reader.presets[0].regions[1]).numFrames, kFrames);
+}
+
+// Copying another pack over an open one (the same file, cut to nothing and
+// written again) leaves the tables that were read at opening over bytes that
+// now mean something else: once the file has changed, the pack gives no
+// frames until it is opened again. A change shows in the file's size, its time
+// of writing or its header; a pack opened when the descriptor budget is spent
+// holds no descriptor and tells a change by its header alone.
+TEST(BlobReader, APackWrittenOverInPlaceGivesNoFramesUntilOpenedAgain)
+{
+    constexpr int kFrames = 20000;
+    const auto pack = [](int presets, double hz)
+    {
+        PrbBuilder b(3);
+        for (int p = 0; p < presets; ++p)
+            b.addPreset((juce::String("P") + juce::String(p)).toStdString())
+                .addRegion(sinePcm(hz, 44100.0, kFrames + 1000 * p));
+        return b.build();
+    };
+    const auto old = pack(1, 440.0);
+    auto otherHeader = old;
+    otherHeader[8] ^= 0x5A; // an opaque header byte: same size, same tables
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> newer;
+        size_t presets;
+        bool keepsWrittenTime; // set back to the old pack's, as a copy that keeps times may
+        bool seenByHeader;     // else only a descriptor's size and time of writing tell it
+    };
+    const std::vector<Case> cases = {
+        {"a longer pack of other presets", pack(3, 880.0), 3, false, true},
+        {"another header, the same size and time of writing", otherHeader, 1, true, true},
+        {"the same layout with other sound, written later", pack(1, 660.0), 1, false, false},
+    };
+
+    const auto path = scratch("overwritten.prb").getFullPathName().toStdString();
+    const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const bool withDescriptor : {true, false})
+        for (const auto& c : cases)
+        {
+            if (! c.seenByHeader && ! withDescriptor)
+                continue;
+            SCOPED_TRACE(juce::String(c.what) + (withDescriptor ? "" : ", without a descriptor"));
+            const auto file = scratch("overwritten.prb");
+            ASSERT_TRUE(writeBytes(file, old));
+            std::filesystem::last_write_time(path, anHourAgo);
+            BlobReader reader;
+            {
+                std::optional<DescriptorsSpent> spent;
+                if (! withDescriptor)
+                    spent.emplace();
+                ASSERT_TRUE(reader.open(file)) << reader.error;
+            }
+            const auto region = reader.presets[0].regions[0];
+            ASSERT_EQ(reader.getSampleDataFloat(region).numFrames, kFrames);
+
+            ASSERT_TRUE(writeInPlace(file, c.newer));
+            if (c.keepsWrittenTime)
+                std::filesystem::last_write_time(path, anHourAgo);
+            EXPECT_EQ(reader.getSampleDataFloat(region).numFrames, 0);
+            EXPECT_TRUE(reader.getSampleDataFloat(region).samples.empty());
+
+            ASSERT_TRUE(reader.open(file)) << reader.error;
+            EXPECT_EQ(reader.presets.size(), c.presets);
+            EXPECT_EQ(reader.getSampleDataFloat(reader.presets[0].regions[0]).numFrames, kFrames)
+                << "opened again, it reads as the pack it now is";
+        }
 }
 
 // Every kit pack of a library stays open for as long as the library is loaded.

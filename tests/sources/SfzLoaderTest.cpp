@@ -1,5 +1,6 @@
 #include "sources/SfzLoader.h"
 #include "tests/support/CraftedSamples.h"
+#include "tests/support/FailingReads.h"
 #include "tests/support/Measure.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/Watchdog.h"
@@ -8,6 +9,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <filesystem>
+#include <optional>
 
 using Corvi::PresetVoice;
 using Corvi::SfzLoader;
@@ -41,6 +43,49 @@ std::vector<uint8_t> wavBytes(const std::vector<int16_t>& pcm, int channels, uin
         b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
     }
     return b;
+}
+
+// What this process has read so far, as the platform counts it: bytes and
+// read calls; nothing where it does not count them.
+struct ProcessReads
+{
+    int64_t bytes = 0, calls = 0;
+};
+
+std::optional<ProcessReads> processReads()
+{
+    const auto io = juce::File("/proc/self/io");
+    if (! io.existsAsFile())
+        return std::nullopt;
+    juce::StringArray lines;
+    io.readLines(lines);
+    ProcessReads reads;
+    for (const auto& line : lines)
+    {
+        if (line.startsWith("rchar:"))
+            reads.bytes = line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
+        if (line.startsWith("syscr:"))
+            reads.calls = line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
+    }
+    return reads;
+}
+
+// A stereo sine of `frames` frames, written by one of the framework's writers.
+bool writeSine(juce::AudioFormat& format, const juce::File& file, int frames)
+{
+    juce::AudioBuffer<float> sine(2, frames);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < 2; ++c)
+            sine.setSample(c, i, 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 330.0f * float(i) / 44100.0f));
+    file.getParentDirectory().createDirectory();
+    auto stream = std::make_unique<juce::FileOutputStream>(file);
+    if (! stream->openedOk())
+        return false;
+    std::unique_ptr<juce::AudioFormatWriter> writer(format.createWriterFor(stream.get(), 44100.0, 2, 16, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release();
+    return writer->writeFromAudioSampleBuffer(sine, 0, frames);
 }
 
 class SfzLoaderTest : public ::testing::Test
@@ -367,12 +412,6 @@ TEST_F(SfzLoaderTest, FailuresReportTheirMessageAndKeepTheInstrument)
 TEST_F(SfzLoaderTest, ReadsAiffFlacAndOggSamples)
 {
     constexpr int kFrames = 22050;
-    ASSERT_TRUE(folder.createDirectory());
-    juce::AudioBuffer<float> sine(2, kFrames);
-    for (int i = 0; i < kFrames; ++i)
-        for (int c = 0; c < 2; ++c)
-            sine.setSample(c, i, 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 330.0f * float(i) / 44100.0f));
-
     juce::AiffAudioFormat aiff;
     juce::FlacAudioFormat flac;
     juce::OggVorbisAudioFormat ogg;
@@ -381,12 +420,7 @@ TEST_F(SfzLoaderTest, ReadsAiffFlacAndOggSamples)
     juce::String text;
     for (const auto& [format, name] : formats)
     {
-        auto stream = std::make_unique<juce::FileOutputStream>(file(name));
-        ASSERT_TRUE(stream->openedOk());
-        std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(stream.get(), 44100.0, 2, 16, {}, 0));
-        ASSERT_NE(writer, nullptr) << name;
-        stream.release();
-        ASSERT_TRUE(writer->writeFromAudioSampleBuffer(sine, 0, kFrames)) << name;
+        ASSERT_TRUE(writeSine(*format, file(name), kFrames)) << name;
         text << "<region> sample=" << name << "\n";
     }
     sfz("formats.sfz", text);
@@ -403,9 +437,10 @@ TEST_F(SfzLoaderTest, ReadsAiffFlacAndOggSamples)
     }
 }
 
-// A sample whose chunks claim more than the file holds plays what the file
-// holds, or is left out when nothing playable is left; either way the load
-// ends at once.
+// A sample whose chunks claim more than the file holds, or whose streams
+// change their channels partway, plays what the file holds as its first
+// stream has it, or is left out when nothing playable is left; either way
+// the load ends at once.
 TEST_F(SfzLoaderTest, ASampleWhoseChunksClaimMoreThanItsFileLoadsWhatItHolds)
 {
     auto samples = Corvi::test::craftedSamples();
@@ -427,8 +462,95 @@ TEST_F(SfzLoaderTest, ASampleWhoseChunksClaimMoreThanItsFileLoadsWhatItHolds)
         }
         ASSERT_TRUE(result.ok) << sample.name << ": " << result.message;
         ASSERT_EQ(voice.samples.size(), 1u) << sample.name;
-        EXPECT_EQ(voice.samples[0].buffer.getNumSamples(), sample.frames) << sample.name;
-        EXPECT_EQ(result.decodedBytes, int64_t(sample.frames) * 4) << sample.name;
+        const auto& audio = voice.samples[0].buffer;
+        EXPECT_EQ(audio.getNumSamples(), sample.frames) << sample.name;
+        ASSERT_EQ(audio.getNumChannels(), sample.channels) << sample.name;
+        EXPECT_EQ(result.decodedBytes, int64_t(sample.frames) * sample.channels * 4) << sample.name;
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            EXPECT_GT(audio.getMagnitude(c, 0, audio.getNumSamples()), 0.1f) << sample.name << " channel " << c;
     }
     std::printf("slowest load of a crafted sample: %lld ms\n", static_cast<long long>(slowest.count()));
+}
+
+// A sample whose sound follows a great many empty chunks is read about once,
+// in reads of many chunks each, not a read for each chunk nor a walk over
+// them for each step of the load.
+TEST_F(SfzLoaderTest, ASampleOfManyEmptyChunksIsReadAboutOnce)
+{
+    constexpr int kChunks = 100000, kFrames = 4410;
+    // Reads of the SFZ text and of the sound, and one for each window of chunks.
+    constexpr int64_t kFewReads = 200;
+    const std::pair<const char*, Corvi::test::Bytes> samples[] = {
+        {"chunks.wav", Corvi::test::wavWithEmptyChunks(kFrames, kChunks)},
+        {"chunks.aiff", Corvi::test::aiffWithEmptyChunks(kFrames, kChunks)},
+    };
+    if (! processReads())
+        GTEST_SKIP() << "the platform does not count a process's reads";
+    for (const auto& [name, bytes] : samples)
+    {
+        ASSERT_TRUE(Corvi::test::writeBytes(file(name), bytes));
+        sfz("chunks.sfz", "<region> sample=" + juce::String(name));
+        const auto before = processReads();
+        const auto result = load("chunks.sfz");
+        const auto after = processReads();
+        ASSERT_TRUE(result.ok) << name << ": " << result.message;
+        ASSERT_EQ(voice.samples.size(), 1u);
+        EXPECT_EQ(voice.samples[0].buffer.getNumSamples(), kFrames) << name;
+        EXPECT_LT(after->calls - before->calls, kFewReads) << name;
+        EXPECT_LT(after->bytes - before->bytes, int64_t(bytes.size()) * 3 / 2) << name;
+        std::printf("%s: %zu bytes, %lld read, in %lld reads\n", name, bytes.size(),
+                    static_cast<long long>(after->bytes - before->bytes),
+                    static_cast<long long>(after->calls - before->calls));
+    }
+}
+
+// A read that fails partway through a sample (a bad sector, a dropped network
+// share) is no end of its sound: in every format, wherever in the file the
+// read fails, the file is left out as one that no reader opens, its region
+// with it, and the result names it; where nothing else plays, so does the
+// message. Before, the readers filled the rest with silence and the load
+// answered as if the file were whole.
+TEST_F(SfzLoaderTest, ASampleWhoseReadFailsIsLeftOutAndNamed)
+{
+    constexpr int kFrames = 88200;
+    juce::WavAudioFormat wavFormat;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    const std::pair<juce::AudioFormat*, const char*> formats[] = {
+        {&wavFormat, "s.wav"}, {&aiff, "s.aiff"}, {&flac, "s.flac"}, {&ogg, "s.ogg"}};
+    wav("whole.wav", 440.0);
+    // Where the reads start to fail: in the header, amid the sound, near its end.
+    const double failingAt[] = {0.0, 0.5, 0.95};
+    for (const auto& [format, name] : formats)
+    {
+        const auto sample = file(name);
+        ASSERT_TRUE(writeSine(*format, sample, kFrames)) << name;
+        sfz("both.sfz", juce::String("<region> hikey=59 sample=") + name + "\n<region> lokey=60 sample=whole.wav");
+        sfz("alone.sfz", juce::String("<region> sample=") + name);
+        ASSERT_TRUE(load("both.sfz").ok);
+        ASSERT_EQ(voice.zones.size(), 2u) << name << " plays while its reads succeed";
+
+        for (const double at : failingAt)
+        {
+            SCOPED_TRACE(juce::String(name) + ", failing from " + juce::String(at * 100.0) + "% of the file");
+            const Corvi::test::FailingReads disk(sample, uint64_t(at * double(sample.getSize())));
+            ASSERT_TRUE(disk.armed());
+            voice = {};
+            const auto both = load("both.sfz");
+            ASSERT_TRUE(both.ok) << both.message;
+            EXPECT_EQ(voice.zones.size(), 1u) << "only the whole sample plays";
+            EXPECT_TRUE(! voice.zones.empty() && voice.zones[0].loKey == 60);
+            EXPECT_EQ(both.regionCount, 1);
+            EXPECT_EQ(both.unreadableSamples, juce::StringArray(sample.getFullPathName()));
+            EXPECT_GT(disk.failures(), 0);
+
+            voice.name = "kept";
+            const auto alone = load("alone.sfz");
+            EXPECT_FALSE(alone.ok);
+            EXPECT_EQ(alone.message,
+                      juce::String("The .sfz produced no playable regions. Could not read ") + name + ".");
+            EXPECT_EQ(voice.name, "kept");
+        }
+    }
 }

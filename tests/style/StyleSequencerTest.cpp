@@ -49,6 +49,8 @@ public:
             else if (e.event->isNoteOn())
                 notes.push_back({samples + e.sampleOffset, e.event->data1, seq.getCurrentSection()});
         }
+        if (seq.stoppedAt >= 0)
+            stopped = samples + seq.stoppedAt;
         samples += n;
     }
 
@@ -67,6 +69,7 @@ public:
     std::vector<Heard> notes;
     std::vector<long long> markers;
     long long samples = 0;
+    long long stopped = -1; // the sample where the band last stopped
 };
 
 // Main A and B of one bar, a one-bar fill and a two-bar fill, a break, intro A of two bars and
@@ -140,6 +143,124 @@ TEST(StyleSequencer, EndingPlaysThenHalfABarOfSilenceThenStops)
     band.block();
     EXPECT_FALSE(band.seq.isPlaying()) << "stops half a bar after the ending's end";
     EXPECT_EQ(band.seq.landingCount.load(), 1);
+}
+
+// A restart re-cues the section that plays, the ending's half bar of tail
+// included: the ending plays again from its start, then its tail, then the
+// band stops. However long the band played before, it never goes on
+// playing silence.
+TEST(StyleSequencer, ARestartReCuesTheSectionThatPlaysAndInTheTailTheEnding)
+{
+    StyleFixture f = standardStyle();
+    f.section(kEndingB, 2 * kBar).section(kEndingC, kBar / 2);
+    f.note(kEndingB, 0, 12, 40 + kEndingB, 100, 100).note(kEndingC, 0, 12, 40 + kEndingC, 100, 100);
+    const StyleData& style = f.finish();
+    const int lengths[] = {kBar, 2 * kBar, kBar / 2};
+
+    enum class After
+    {
+        playsOn,
+        stops,
+        staysStopped
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(Band&)> lead; // to the sample of the restart
+        int key;                         // the note heard on that sample, or -1 for none
+        After after;
+        long long stopsAfter = 0; // samples from the restart to the stop
+        double bpm = 120.0;
+    };
+    // The band plays `bars` of Main A, then the ending runs until `intoTail`
+    // samples of its tail have passed.
+    const auto inTail = [&lengths](int ending, int bars, int intoTail)
+    {
+        return [=, &lengths](Band& band)
+        {
+            if (bars == 0)
+                band.seq.triggerEnding(ending);
+            band.seq.start();
+            band.runTo(bars * kBar - kBlock);
+            band.seq.triggerEnding(ending);
+            const long long tail = bars * kBar + lengths[ending];
+            band.runTo(tail + intoTail);
+            ASSERT_TRUE(band.seq.isPlaying());
+            ASSERT_EQ(band.notes.back().key, 40 + kEndingA + ending);
+            ASSERT_EQ(band.notes.back().at, bars * kBar);
+        };
+    };
+    const auto fillLanded = [](Band& band)
+    {
+        band.seq.start();
+        band.block();
+        band.seq.triggerFill(); // enters at the grid line, 960, and lands a bar later
+        band.runTo(960 + kBar + kBlock);
+        ASSERT_EQ(band.seq.getCurrentSection(), kMainA);
+    };
+    const auto inFill = [](Band& band)
+    {
+        band.seq.start();
+        band.block();
+        band.seq.triggerFill();
+        band.runTo(960 + kBar / 2);
+        ASSERT_EQ(band.seq.getCurrentSection(), kFillAA);
+    };
+    const auto afterEnding = [](Band& band)
+    {
+        band.seq.triggerEnding(0);
+        band.seq.start();
+        band.runTo(kBar + kBar / 2 + kBlock);
+        ASSERT_FALSE(band.seq.isPlaying());
+    };
+    const long long halfBar = kBar / 2;
+    const Case cases[] = {
+        {"ending A at the start, where its tail begins", inTail(0, 0, 0), 40 + kEndingA, After::stops, kBar + halfBar},
+        {"ending A after 20 bars, in the tail", inTail(0, 20, kBar / 4), 40 + kEndingA, After::stops, kBar + halfBar},
+        {"ending B after 3 bars, on the tail's last sample", inTail(1, 3, kBar / 2 - 1), 40 + kEndingB, After::stops,
+         2 * kBar + halfBar},
+        {"ending C after a bar, in the tail", inTail(2, 1, 100), 40 + kEndingC, After::stops, halfBar + halfBar},
+        {"ending A after 20 bars, in the tail at half the tempo", inTail(0, 20, 300), 40 + kEndingA, After::stops,
+         2 * (kBar + halfBar), 60.0},
+        {"just after a fill landed", fillLanded, 40 + kMainA, After::playsOn},
+        {"in a fill", inFill, 40 + kFillAA, After::playsOn},
+        {"stopped after an ending", afterEnding, -1, After::staysStopped},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Band band(style);
+        c.lead(band);
+        if (testing::Test::HasFatalFailure())
+            return;
+        const long long restart = band.samples;
+        const size_t before = band.notes.size();
+        band.seq.blockBpm = c.bpm;
+        band.seq.restartRequested = true;
+        band.runTo(restart + 5 * kBar);
+        if (c.key < 0)
+            EXPECT_EQ(band.notes.size(), before) << "nothing plays";
+        else if (band.notes.size() > before)
+        {
+            EXPECT_EQ(band.notes[before].key, c.key);
+            EXPECT_EQ(band.notes[before].at, restart) << "from the section's start, on the restart's sample";
+        }
+        else
+            ADD_FAILURE() << "nothing played after the restart";
+        EXPECT_EQ(band.seq.isPlaying(), c.after == After::playsOn);
+        if (c.after == After::stops)
+        {
+            EXPECT_EQ(band.stopped, restart + c.stopsAfter) << "half a bar after the ending";
+            EXPECT_EQ(band.notes.size(), before + 1) << "the ending once more";
+        }
+        if (c.after == After::staysStopped)
+        {
+            band.seq.start();
+            band.block();
+            ASSERT_EQ(band.notes.size(), before + 1) << "a start after it plays from the top";
+            EXPECT_EQ(band.notes.back().key, 40 + kMainA);
+        }
+    }
 }
 
 TEST(StyleSequencer, IntroLandsOnItsJumpAndAVariationCutsItOnTheGrid)

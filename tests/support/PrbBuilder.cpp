@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 namespace Corvi::test
 {
@@ -234,5 +235,15 @@ bool writeBytes(const juce::File& file, const std::vector<uint8_t>& bytes)
 {
     file.getParentDirectory().createDirectory();
     return file.replaceWithData(bytes.data(), bytes.size());
+}
+
+bool writeInPlace(const juce::File& file, const std::vector<uint8_t>& bytes)
+{
+    if (! file.existsAsFile())
+        return false;
+    std::ofstream out(file.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return out.good();
 }
 } // namespace Corvi::test

@@ -87,4 +87,8 @@ void putU16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value);
 void putU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value);
 void putU64(std::vector<uint8_t>& bytes, size_t offset, uint64_t value);
 bool writeBytes(const juce::File& file, const std::vector<uint8_t>& bytes);
+// Writes bytes over an existing file's own, as copying another file over it
+// does: the same file, cut to nothing and written again (writeBytes moves a
+// new file in under the name instead).
+bool writeInPlace(const juce::File& file, const std::vector<uint8_t>& bytes);
 } // namespace Corvi::test

@@ -361,6 +361,10 @@ TEST_F(SetsWindow, PlayWithoutAStyleLoadsTheFirstListedStyleAndStarts)
     page().onPageButtonClicked(0);
     window->recoverNoStyleAndPlay();
     EXPECT_EQ(processor.currentStylePath, page().keys[0]);
-    EXPECT_TRUE(processor.sequencer.startRequested.load()) << "the next block starts the band";
+    processor.prepareToPlay(48000.0, 64);
+    juce::AudioBuffer<float> out(2, 64);
+    juce::MidiBuffer midi;
+    processor.processBlock(out, midi);
+    EXPECT_TRUE(processor.sequencer.isPlaying()) << "the next block starts the band";
     EXPECT_EQ(window->currentTab, MainComponent::mainPage);
 }

@@ -27,7 +27,7 @@ void bindMainPage(MainComponent& w)
     };
     page.onSyncPlayToggled = [&p](bool on) { p.setSyncStart(on); };
     page.onCrashPressed = [&p] { p.triggerCrash(); };
-    page.onRestartPressed = [&p] { p.restartRequested = true; };
+    page.onRestartPressed = [&p] { p.restartStyle(); };
     page.onStyleElementToggled = [&p](int e, bool on)
     {
         if (e < 0 || e >= MainTab::kElements)
