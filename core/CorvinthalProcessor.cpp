@@ -5,6 +5,7 @@
 #include "base/StyleLevels.h"
 #include "base/VeskPaths.h"
 #include "core/play/AudioThread.h"
+#include "core/remote/RemoteMap.h"
 #include "core/routing/NoteChoke.h"
 #include "core/settings/CcMap.h"
 #include "core/settings/MasterSettings.h"
@@ -25,6 +26,8 @@ constexpr int kMaxKey = 127;
 constexpr uint8_t kFirstStatusByte = 0x80;
 constexpr uint8_t kSystemExclusive = 0xF0;
 constexpr uint8_t kNoteOffStatus = 0x80;
+constexpr uint8_t kStatusKindMask = 0xF0;
+constexpr uint8_t kControllerStatus = 0xB0;
 const char* const kSoundsFolder = "sounds_gm";
 const char* const kDrumsFolder = "drums";
 const char* const kStylesFolder = "styles";
@@ -320,19 +323,19 @@ void CorvinthalProcessor::setStateInformation(const void* data, int sizeInBytes)
     restoreHostState(data, sizeInBytes);
 }
 
-// The block, in order: the band for the recorder, the on-screen keyboard,
-// the tempo and host follow, the recorder and the song player; then the band
-// a song sets up, and the block in spans that end where an event takes effect
-// (the host's, the song's and its commands), each taking there the commands
-// given since and routing its events before the style plays the next span;
-// then the loudness measurement and the finisher. An empty block routes its
-// events and renders nothing.
+// The block, in order: the on-screen keyboard, the tempo and host follow, the
+// recorder and the song player; then the band a song sets up, and the block in
+// spans that end where an event takes effect (the host's, the song's and its
+// commands, the take's first event), each taking there the commands given
+// since and routing its events before the style plays the next span, the band
+// marked for a take around them; then the loudness measurement and the
+// finisher. An empty block routes its events and renders nothing.
 void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const Corvi::AudioThread::BlockScope inBlock;
     engine.beginBlock();
     const int n = buffer.getNumSamples();
-    songRecorder.noteBand(remote.band());
+    const bool takeArmed = songRecorder.state.load() == VeskSongRecorder::armed;
 
     const juce::ScopedNoDenormals noDenormals;
     // The events are merged in a buffer of the processor's own, so that adding
@@ -354,8 +357,16 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     const double beatsPerSample = bpm / 60.0 / std::max(sampleRate, 1.0);
 
     recordBlock(blockMidi, carried, beatsPerSample);
+    blockStartBeats = songClockBeats;
+    blockBeatsPerSample = beatsPerSample;
+    bandMarksFrom = -1;
+    if (songRecorder.state.load() == VeskSongRecorder::recording)
+        bandMarksFrom = takeArmed && beatsPerSample > 0.0
+                            ? static_cast<int32_t>(std::clamp<int64_t>(
+                                  std::llround((songRecorder.startBeat - songClockBeats) / beatsPerSample), 0, n))
+                            : 0;
     songPlayer.renderBlock(blockMidi, n, std::max(sampleRate, 1.0), bpm);
-    const double blockBeat = songClockBeats;
+    keepHeldControls(blockMidi);
     songClockBeats += n * beatsPerSample;
 
     router.beginBlock();
@@ -366,7 +377,7 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     engine.beginRender(buffer, n, bpm);
     const bool bandWasRunning = sequencer.isPlaying();
     placeSongBand();
-    playSpans(n, blockBeat, beatsPerSample);
+    playSpans(n);
     followSongBand(bandWasRunning);
     engine.endRender();
     measureLoudness(buffer, n);
@@ -374,7 +385,7 @@ void CorvinthalProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     blockMidi.clear();
 }
 
-void CorvinthalProcessor::playSpans(int numSamples, double blockBeat, double beatsPerSample)
+void CorvinthalProcessor::playSpans(int numSamples)
 {
     const auto commands = songPlayer.blockCommands();
     size_t nextCommand = 0;
@@ -382,7 +393,12 @@ void CorvinthalProcessor::playSpans(int numSamples, double blockBeat, double bea
     for (int start = 0;;)
     {
         engine.renderUntil(start);
-        spanBeat = blockBeat + start * beatsPerSample;
+        spanStart = start;
+        spanBeat = blockStartBeats + start * blockBeatsPerSample;
+        // A take marks the band before its first events and after each
+        // sample's events; a command that begins the song marks it too.
+        if (bandMarksFrom >= 0 && start >= bandMarksFrom)
+            noteSongBand(start);
         // A played-back song performs its recorded commands, once each; they
         // are not recorded again. Then the window's presses, and the events
         // with the learned presses among them, each recorded here.
@@ -390,9 +406,13 @@ void CorvinthalProcessor::playSpans(int numSamples, double blockBeat, double bea
             remote.performRecorded(commands[nextCommand].command, commands[nextCommand].value);
         remote.takeWaitingCommands();
         spans.routeAt(start, [this](const juce::MidiMessageMetadata& meta) { routeEvent(meta); });
+        if (bandMarksFrom >= 0 && start >= bandMarksFrom)
+            noteSongBand(start);
         int end = spans.spanEnd(start);
         if (nextCommand < commands.size())
             end = std::min(end, commands[nextCommand].offset);
+        if (bandMarksFrom > start)
+            end = std::min(end, static_cast<int>(bandMarksFrom));
         if (end <= start)
             break;
         playStyle(start, end - start);
@@ -443,27 +463,71 @@ void CorvinthalProcessor::followHost(const juce::Optional<juce::AudioPlayHead::P
     hostWasPlaying = false;
 }
 
-// A command the band took goes into a recording on the sample of the span
-// that took it. One taken while armed is part of the band a take begins with.
+// A command the band takes goes into a recording on the sample of the span
+// that takes it. A take that begins with it, or whose first event comes later
+// in the block, begins with the band as it stood before it: what was taken
+// while armed is in that band, and the command itself is in the song.
 void CorvinthalProcessor::recordTaken(const Corvi::RemoteDispatcher::Command& command)
 {
-    songRecorder.noteBand(remote.band());
     if (command.command < VeskSongRecorder::kSectionCommands || command.command == VeskSongRecorder::kRestartCommand)
         songRecorder.pushCommand(spanBeat, command.command);
     else
         songRecorder.pushBandCommand(spanBeat, static_cast<uint8_t>(command.command),
                                      command.value >= Corvi::RemoteDispatcher::kPressValue);
+    if (songRecorder.state.load() != VeskSongRecorder::recording || songRecorder.bandNoted())
+        return;
+    songRecorder.noteBand(spanBeat, remote.bandMark(sequencer.standing()));
+    if (bandMarksFrom < 0 || bandMarksFrom > spanStart)
+        bandMarksFrom = spanStart;
+}
+
+// What is in force on every channel, for a take begun later; controllers
+// that perform an action or a setting are left to what they did.
+void CorvinthalProcessor::keepHeldControls(const juce::MidiBuffer& midi)
+{
+    for (const auto meta : midi)
+    {
+        if (meta.numBytes < 2)
+            continue;
+        const int number = meta.data[1];
+        const bool controller = (meta.data[0] & kStatusKindMask) == kControllerStatus;
+        if (controller && (remote.isControllerClaimed(number) ||
+                           Corvi::RemoteMap::get().findAction(Corvi::RemoteMap::controller, number) >= 0))
+            continue;
+        songRecorder.noteHeld(meta.data, meta.numBytes);
+    }
+}
+
+void CorvinthalProcessor::noteSongBand(int sample)
+{
+    songRecorder.noteBand(blockStartBeats + sample * blockBeatsPerSample, remote.bandMark(sequencer.standing()));
+}
+
+// The turns of the span that the sequencer just played.
+void CorvinthalProcessor::markSongTurns(int start)
+{
+    if (bandMarksFrom < 0)
+        return;
+    for (const auto& turn : sequencer.turns())
+        songRecorder.markBand(blockStartBeats + (start + turn.offset) * blockBeatsPerSample,
+                              remote.bandMark(turn.standing));
 }
 
 // Before the block's first event: a stopped song ends the band that it
-// started, and a song played from its beginning puts the band as it found it.
+// started, a paused one holds it, and where playback starts the band goes
+// where the song had it.
 void CorvinthalProcessor::placeSongBand()
 {
-    if (songPlayer.blockEnded() && bandFromSong)
+    if ((songPlayer.blockEnded() || songPlayer.blockHalted()) && bandFromSong)
         remote.performRecorded(VeskSongRecorder::kBandRunCommand, 0);
     if (songPlayer.blockEnded())
         bandFromSong = false;
-    if (const auto* band = songPlayer.blockBand())
+    if (const auto* mark = songPlayer.blockMark())
+    {
+        remote.placeBand(*mark, songPlayer.blockMarkBeatsLater());
+        bandFromSong = mark->band.running;
+    }
+    else if (const auto* band = songPlayer.blockBand())
     {
         remote.putBand(*band);
         bandFromSong = band->running;
@@ -530,6 +594,7 @@ void CorvinthalProcessor::playStyle(int start, int numSamples)
 {
     emittedEvents.clear();
     sequencer.renderBlock(numSamples, emittedEvents);
+    markSongTurns(start);
     for (auto& e : emittedEvents)
         e.sampleOffset += start;
 

@@ -259,8 +259,16 @@ public:
     juce::File loadedSongFile; // the file loadSongFile last loaded
     VeskSongPlayer songPlayer;
     double songClockBeats = 0.0; // audio
-    double spanBeat = 0.0;       // audio: the song clock at the start of the span that plays
-    bool bandFromSong = false;   // audio: the band runs because a song started it
+    // Audio: the first sample of the span that plays, and the song clock there.
+    int32_t spanStart = 0;
+    double spanBeat = 0.0;
+    bool bandFromSong = false; // audio: the band runs because a song started it
+    // Audio: the block's song clock at its first sample and its beats per
+    // sample, and the first sample from which the recorder marks the band
+    // (-1 while it does not).
+    double blockStartBeats = 0.0;
+    double blockBeatsPerSample = 0.0;
+    int32_t bandMarksFrom = -1;
     bool wasRunning = false;     // audio
     bool hostWasPlaying = false; // audio
     juce::String comments;
@@ -278,9 +286,12 @@ private:
     // The events after the first alreadyRecorded ones.
     void recordBlock(const juce::MidiBuffer& midi, int alreadyRecorded, double beatsPerSample);
     void recordTaken(const Corvi::RemoteDispatcher::Command& command);
+    void keepHeldControls(const juce::MidiBuffer& midi);
+    void noteSongBand(int sample);
+    void markSongTurns(int start);
     void placeSongBand();
     void followSongBand(bool wasRunning);
-    void playSpans(int numSamples, double blockBeat, double beatsPerSample);
+    void playSpans(int numSamples);
     Corvi::EventTiming timingOf(const juce::MidiMessageMetadata& meta) const;
     void routeEvent(const juce::MidiMessageMetadata& meta);
     void playStyle(int start, int numSamples);

@@ -400,12 +400,13 @@ const CasmEntry* StyleSequencer::ruleFor(const StyleSectionData& sec, int channe
 
 // The section's position becomes `ticks` at the present point of the time
 // line; the events before it are passed over.
-void StyleSequencer::moveTo(double ticks)
+void StyleSequencer::moveTo(double ticks, double dueFrom)
 {
     sectionOrigin = hereTicks() - ticks;
     positionTicks = ticks;
     segmentStart = ticks;
     boundaryKnown = false;
+    moved = true;
     eventCursor = 0;
     if (style == nullptr)
         return;
@@ -416,7 +417,8 @@ void StyleSequencer::moveTo(double ticks)
         const uint64_t index = sec.eventIndices[eventCursor];
         if (index >= events.size())
             continue;
-        if (static_cast<double>(static_cast<int64_t>(events[static_cast<size_t>(index)].tick) - sec.startTick) >= ticks)
+        if (static_cast<double>(static_cast<int64_t>(events[static_cast<size_t>(index)].tick) - sec.startTick) >=
+            dueFrom)
             break;
     }
 }
@@ -480,6 +482,57 @@ void StyleSequencer::emitMarker(const Walk& walk, std::vector<EmittedStyleEvent>
     markerPending = false;
 }
 
+// The section's events from chaseFrom to chaseTo that are still in force
+// there, at the walk's sample: each note not yet ended and the last value of
+// each controller and of the bend on each channel.
+void StyleSequencer::chase(const Walk& walk, std::vector<EmittedStyleEvent>& out)
+{
+    chasePending = false;
+    const auto& sec = style->sections[static_cast<size_t>(section.load())];
+    constexpr uint8_t kController = 0xB0, kPitchBend = 0xE0;
+    for (auto* table : {&chasedNote, &chasedController})
+        for (auto& channel : *table)
+            channel.fill(-1);
+    chasedBend.fill(-1);
+    const auto within = [&](size_t i, auto&& each)
+    {
+        const uint64_t index = sec.eventIndices[i];
+        if (index >= style->events.size())
+            return;
+        const StyleEvent& ev = style->events[static_cast<size_t>(index)];
+        const double m = static_cast<double>(static_cast<int64_t>(ev.tick) - sec.startTick);
+        if (m >= chaseFrom && m < chaseTo && ev.channel < kChannels && ev.data1 < kKeys)
+            each(ev, static_cast<int32_t>(i));
+    };
+    const size_t count = std::min(sec.eventIndices.size(), eventCursor);
+    for (size_t i = 0; i < count; ++i)
+        within(i,
+               [this](const StyleEvent& ev, int32_t at)
+               {
+                   if (ev.isNoteOn() || ev.endsNote())
+                       chasedNote[ev.channel][ev.data1] = ev.isNoteOn() ? at : -1;
+                   else if (ev.status == kController)
+                       chasedController[ev.channel][ev.data1] = at;
+                   else if (ev.status == kPitchBend)
+                       chasedBend[ev.channel] = at;
+               });
+    for (size_t i = 0; i < count; ++i)
+        within(i,
+               [&](const StyleEvent& ev, int32_t at)
+               {
+                   const bool inForce = (ev.isNoteOn() && chasedNote[ev.channel][ev.data1] == at) ||
+                                        (ev.status == kController && chasedController[ev.channel][ev.data1] == at) ||
+                                        (ev.status == kPitchBend && chasedBend[ev.channel] == at);
+                   if (! inForce)
+                       return;
+                   EmittedStyleEvent e;
+                   e.sampleOffset = static_cast<int32_t>(walk.at - walk.first);
+                   e.event = &ev;
+                   e.casm = ruleFor(sec, ev.channel);
+                   out.push_back(e);
+               });
+}
+
 void StyleSequencer::stopHere(const Walk& walk)
 {
     if (! isPlaying() && stoppedAt < 0)
@@ -501,6 +554,7 @@ void StyleSequencer::runTail(const Walk& walk)
     tailTicks = 0.0;
     state = kStopped;
     stoppedAt = static_cast<int32_t>(stop - walk.first);
+    noteTurn(stop);
 }
 
 // Takes the section to its grid line or end, reached on the sample where the
@@ -518,6 +572,7 @@ bool StyleSequencer::passBoundary(Walk& walk, int64_t boundary, int length)
         if (! isPlaying() || tailTicks > 0.0)
         {
             stopHere(walk);
+            noteTurn(walk.at);
             if (tailTicks > 0.0)
                 runTail(walk);
             return false;
@@ -537,7 +592,11 @@ void StyleSequencer::playSections(Walk& walk, std::vector<EmittedStyleEvent>& ou
 {
     for (int segment = 0; segment < kMaxSegments; ++segment)
     {
+        if (moved)
+            noteTurn(walk.at);
         emitMarker(walk, out);
+        if (chasePending)
+            chase(walk, out);
         const auto& sec = style->sections[static_cast<size_t>(section.load())];
         if (! sec.present)
         {
@@ -546,6 +605,7 @@ void StyleSequencer::playSections(Walk& walk, std::vector<EmittedStyleEvent>& ou
             {
                 state = kStopped;
                 stopHere(walk);
+                noteTurn(walk.at);
                 return;
             }
             enterSection(main, kRepeat);
@@ -574,11 +634,15 @@ void StyleSequencer::playSections(Walk& walk, std::vector<EmittedStyleEvent>& ou
 void StyleSequencer::renderBlock(int numSamples, std::vector<EmittedStyleEvent>& out)
 {
     stoppedAt = -1;
+    turnCount = 0;
+    callFirst = nextCallSample;
     const bool wasPlaying = isPlaying();
     takeStyleHandover();
     processPendingCommands();
     if (wasPlaying && ! isPlaying())
         stoppedAt = 0;
+    if (moved || wasPlaying != isPlaying())
+        noteTurn(callFirst);
     Walk walk{nextCallSample, nextCallSample + std::max(numSamples, 0), nextCallSample};
     nextCallSample = walk.end;
     if (! isPlaying() || style == nullptr || numSamples <= 0)
@@ -597,15 +661,138 @@ void StyleSequencer::renderBlock(int numSamples, std::vector<EmittedStyleEvent>&
 
 int StyleSequencer::sectionAtStart() const
 {
-    const int ending = pendingEnding;
-    if (ending >= 0 && ending <= 2)
-        return kFirstEnding + ending;
-    const int intro = pendingIntro;
-    if (intro >= 0 && intro <= 2)
-        return kFirstIntro + intro;
+    return commanded().sectionAtStart();
+}
+
+int StyleSequencer::Standing::sectionAtStart() const
+{
+    if (pendingEnding >= 0 && pendingEnding <= 2)
+        return kFirstEnding + pendingEnding;
+    if (pendingIntro >= 0 && pendingIntro <= 2)
+        return kFirstIntro + pendingIntro;
     if (breakRequested)
         return kBreak;
     return fillRequested ? fillSectionFor(variation) : mainSectionFor(variation);
+}
+
+bool StyleSequencer::Standing::sameCourse(const Standing& other) const
+{
+    Standing along = other;
+    along.position = position;
+    along.due = due;
+    along.tail = (other.tail > 0.0) == (tail > 0.0) ? tail : other.tail;
+    return along == *this;
+}
+
+// What the commands and the variation set, read from the atomics alone.
+StyleSequencer::Standing StyleSequencer::commanded() const
+{
+    Standing s;
+    s.variation = variation;
+    s.pendingIntro = pendingIntro;
+    s.pendingEnding = pendingEnding;
+    s.pendingVariation = pendingVariation;
+    s.fillOnChange = fillOnChange;
+    s.fillRequested = fillRequested;
+    s.breakRequested = breakRequested;
+    s.hold = hold;
+    return s;
+}
+
+StyleSequencer::Standing StyleSequencer::standing() const
+{
+    return standingAt(nextCallSample);
+}
+
+StyleSequencer::Standing StyleSequencer::standingAt(int64_t sample) const
+{
+    Standing s = commanded();
+    s.running = isPlaying();
+    s.section = section;
+    s.after = afterSection;
+    s.entry = entryTicks;
+    s.position = positionTicks;
+    if (s.running && tailTicks > 0.0)
+        s.tail = std::max(tailEnd - clock.positionAt(sample), kTailStillRunning);
+    else if (s.running)
+        s.position = clock.positionAt(sample) - sectionOrigin;
+    s.due = s.position;
+    if (! s.running || s.tail > 0.0 || style == nullptr)
+        return s;
+    // Events whose first sample is this one may lie a part of a sample before it.
+    const auto& sec = style->sections[static_cast<size_t>(s.section)];
+    if (eventCursor < sec.eventIndices.size())
+    {
+        const uint64_t index = sec.eventIndices[eventCursor];
+        if (index < style->events.size())
+        {
+            const double tick = static_cast<double>(
+                static_cast<int64_t>(style->events[static_cast<size_t>(index)].tick) - sec.startTick);
+            s.due = std::min(s.due, tick);
+        }
+    }
+    return s;
+}
+
+void StyleSequencer::place(const Standing& at, double beatsLater)
+{
+    takeStyleHandover();
+    startRequested = false;
+    stopRequested = false;
+    restartRequested = false;
+    tailTicks = 0.0;
+    const auto within = [](int32_t v, int32_t last) { return v >= -1 && v <= last ? v : -1; };
+    variation = std::clamp(at.variation, 0, 3);
+    section = inSectionRange(at.section) ? at.section : mainSectionFor(variation);
+    const bool afterValid = at.after == kRepeat || at.after == kStopAfter || inSectionRange(at.after);
+    afterSection = afterValid ? at.after : afterFor(section);
+    pendingIntro = within(at.pendingIntro, 2);
+    pendingEnding = within(at.pendingEnding, 2);
+    pendingVariation = within(at.pendingVariation, 3);
+    fillOnChange = at.fillOnChange;
+    fillRequested = at.fillRequested;
+    breakRequested = at.breakRequested;
+    hold = at.hold;
+    const auto ticks = [](double t) { return std::isfinite(t) ? std::max(t, 0.0) : 0.0; };
+    entryTicks = ticks(at.entry);
+    if (! at.running || style == nullptr)
+    {
+        state = kStopped;
+        positionTicks = ticks(at.position);
+        moved = false;
+        return;
+    }
+    const double later = ticks(beatsLater) * style->ppqn;
+    startTimeLine();
+    state = kPlaying;
+    if (at.tail > 0.0)
+    {
+        moveTo(ticks(at.position));
+        tailTicks = std::max(ticks(at.tail) - later, kTailStillRunning);
+        tailEnd = hereTicks() + tailTicks;
+    }
+    else
+    {
+        const double position = ticks(at.position) + later;
+        const double due = later > 0.0 ? position : std::min(ticks(at.due), position);
+        moveTo(position, due);
+        markerPending = true;
+        markerNewSection = true;
+        chasePending = due > entryTicks;
+        chaseFrom = entryTicks;
+        chaseTo = due;
+    }
+    moved = false;
+}
+
+void StyleSequencer::noteTurn(int64_t sample)
+{
+    moved = false;
+    const Turn turn{static_cast<int32_t>(sample - callFirst), standingAt(sample)};
+    if (turnCount > 0 && turnList[turnCount - 1].offset == turn.offset)
+        turnList[turnCount - 1] = turn;
+    else if (turnCount < turnList.size())
+        turnList[turnCount++] = turn;
 }
 
 int StyleSequencer::getQueuedOrCurrentSection() const

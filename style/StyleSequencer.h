@@ -7,8 +7,10 @@
 #include "base/BeatClock.h"
 #include "style/StyleData.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Corvi
@@ -55,6 +57,50 @@ public:
     // Stopped at once on the main section of `v`, with nothing queued: the
     // band as a song found it. Audio thread, between blocks of the sequencer.
     void standBy(StyleVariation v);
+
+    // Where the band stands at one sample: all it takes to put it back there
+    // and play on as it did.
+    struct Standing
+    {
+        bool running = false;
+        int32_t section = 0;
+        int32_t variation = 0;
+        int32_t after = kRepeat;
+        double position = 0.0; // in the section, in ticks
+        double due = 0.0;      // the section's events from this tick on are still to play
+        double entry = 0.0;    // where the section was entered
+        double tail = 0.0;     // ticks the ending's tail still rings; 0 outside it
+        int32_t pendingIntro = -1;
+        int32_t pendingEnding = -1;
+        int32_t pendingVariation = -1;
+        bool fillOnChange = false;
+        bool fillRequested = false;
+        bool breakRequested = false;
+        bool hold = false;
+
+        bool operator==(const Standing&) const = default;
+        // The same but for how far along it is.
+        bool sameCourse(const Standing& other) const;
+        // The section a start would enter, for a band that stands still.
+        int sectionAtStart() const;
+    };
+    // A point of a call where the band turned: entered or repeated a
+    // section, began the ending's tail, or stopped or started.
+    struct Turn
+    {
+        int32_t offset = 0; // in the call
+        Standing standing;
+    };
+    static constexpr int kMaxTurns = kMaxSegments + 2;
+
+    // The band at the next call's first sample. Audio thread.
+    Standing standing() const;
+    // Puts the band where `at` stood, `beatsLater` beats on along its course
+    // (it turns nowhere in between), from the next call's first sample on,
+    // with nothing else queued. Audio thread, between calls.
+    void place(const Standing& at, double beatsLater);
+    // The turns of the last call, in order. Audio thread.
+    std::span<const Turn> turns() const { return {turnList.data(), turnCount}; }
 
     // Plays one block, appending its events to `out`. Each event and each
     // section start falls on the first sample at or after its tick, counted
@@ -137,13 +183,18 @@ private:
         int64_t at;
     };
     void startTimeLine();
-    void moveTo(double ticks);
+    void moveTo(double ticks, double dueFrom);
+    void moveTo(double ticks) { moveTo(ticks, ticks); }
+    Standing commanded() const;
+    Standing standingAt(int64_t sample) const;
+    void noteTurn(int64_t sample);
     double hereTicks() const { return sectionOrigin + positionTicks.load(); }
     int64_t nextBoundary(int length) const;
     void playSections(Walk& walk, std::vector<EmittedStyleEvent>& out);
     bool passBoundary(Walk& walk, int64_t boundary, int length);
     void emitEvents(const StyleSectionData& sec, const Walk& walk, int64_t before, std::vector<EmittedStyleEvent>& out);
     void emitMarker(const Walk& walk, std::vector<EmittedStyleEvent>& out);
+    void chase(const Walk& walk, std::vector<EmittedStyleEvent>& out);
     void runTail(const Walk& walk);
     void stopHere(const Walk& walk);
     static const CasmEntry* ruleFor(const StyleSectionData& sec, int channel);
@@ -159,5 +210,21 @@ private:
     int64_t boundaryAhead = 0;  // the grid line or section end ahead, in section ticks
     bool boundaryKnown = false;
     double tailEnd = 0.0; // the time line's tick where the ending's tail stops the band
+    // The position moved since the last turn.
+    bool moved = false;
+    // A band put in place mid-section first plays the notes of the section
+    // that sound there and the controller and bend values in force, from
+    // these section ticks.
+    bool chasePending = false;
+    double chaseFrom = 0.0;
+    double chaseTo = 0.0;
+    static constexpr int kChannels = 16;
+    static constexpr int kKeys = 128;
+    std::array<std::array<int32_t, kKeys>, kChannels> chasedNote{};
+    std::array<std::array<int32_t, kKeys>, kChannels> chasedController{};
+    std::array<int32_t, kChannels> chasedBend{};
+    int64_t callFirst = 0;
+    std::array<Turn, kMaxTurns> turnList{};
+    size_t turnCount = 0;
 };
 } // namespace Corvi

@@ -95,9 +95,9 @@ void RemoteDispatcher::takeWaitingCommands()
 
 void RemoteDispatcher::take(const Command& command)
 {
-    perform(command);
     if (onTaken)
         onTaken(command);
+    perform(command);
 }
 
 void RemoteDispatcher::performSection(int command)
@@ -138,6 +138,10 @@ void RemoteDispatcher::perform(const Command& command)
         sequencer.restartRequested = true;
         stylePlayer.allNotesOff();
     }
+    else if (command.command == VeskSongRecorder::kHoldFromMark)
+        sequencer.hold = command.value != 0;
+    else if (command.command == VeskSongRecorder::kMutesFromMark)
+        setStyleElementMutes(static_cast<uint16_t>(command.value));
     else
         performSection(command.command);
 }
@@ -180,16 +184,22 @@ void RemoteDispatcher::toggleSyncPlay()
     setSyncStart(! tracker.syncStartArmed.load());
 }
 
-VeskSongRecorder::Band RemoteDispatcher::band() const
+VeskSongRecorder::BandMark RemoteDispatcher::bandMark(const StyleSequencer::Standing& standing) const
 {
-    VeskSongRecorder::Band now;
-    now.known = true;
-    now.running = sequencer.isPlaying();
-    now.section = now.running ? sequencer.getCurrentSection() : sequencer.sectionAtStart();
-    now.variation = sequencer.getCurrentVariation();
-    now.syncStart = tracker.syncStartArmed.load();
-    now.chord = tracker.chord.load();
-    return now;
+    VeskSongRecorder::BandMark mark;
+    mark.band = standing;
+    mark.chord = tracker.chord.load();
+    mark.syncStart = tracker.syncStartArmed.load();
+    mark.elementMute = stylePlayer.elementMute.load();
+    return mark;
+}
+
+void RemoteDispatcher::placeBand(const VeskSongRecorder::BandMark& mark, double beatsLater)
+{
+    sequencer.place(mark.band, beatsLater);
+    tracker.syncStartArmed = mark.syncStart;
+    tracker.chord = mark.chord;
+    setStyleElementMutes(mark.elementMute);
 }
 
 void RemoteDispatcher::putBand(const VeskSongRecorder::Band& band)
@@ -206,6 +216,14 @@ void RemoteDispatcher::putBand(const VeskSongRecorder::Band& band)
 void RemoteDispatcher::toggleHold()
 {
     sequencer.hold = ! sequencer.hold.load();
+}
+
+void RemoteDispatcher::setStyleElementMutes(uint16_t mutes)
+{
+    const uint16_t before = stylePlayer.elementMute.exchange(mutes);
+    for (int element = 0; element < kStyleElements; ++element)
+        if ((mutes & ~before & (1u << element)) != 0)
+            engine.allNotesOff(element);
 }
 
 void RemoteDispatcher::toggleStyleElement(int element)

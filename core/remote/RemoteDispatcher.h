@@ -11,8 +11,9 @@
 // synchronised start) are taken by the band on the audio thread only, where
 // it plays: given inside the block callback they are taken at once, given
 // elsewhere they wait in a fixed queue, in order, for the start of the next
-// span. Each taken command is handed to `onTaken`, so that the recorder
-// writes it down on the sample where it took effect.
+// span. Each taken command is handed to `onTaken` just before the band acts
+// on it, so that the recorder writes it down on the sample where it took
+// effect, and a take that begins with it starts from the band before it.
 
 #include "base/Handover.h"
 #include "core/play/PerformanceEngine.h"
@@ -28,7 +29,6 @@
 namespace Corvi
 {
 class ChordZoneTracker;
-class StyleSequencer;
 class StylePlayer;
 class StyleData;
 
@@ -66,7 +66,10 @@ public:
     // The section command, at once and unrecorded. Audio thread, or a
     // sequencer that no block plays.
     void performSection(int command);
-    // A recorded command, at once and unrecorded (song playback). Audio thread.
+    // A recorded command, at once and unrecorded (song playback): a section
+    // command, a restart, or the band's run or synchronised start set on for
+    // a value of 64 and above; or from a song's marks, HOLD (on for a value
+    // other than 0) or the element mutes (the value's bits). Audio thread.
     void performRecorded(int command, int value);
     // The band started or stopped, its synchronised start armed or not, the
     // style restarted from its section's start; taken as the class comment
@@ -80,15 +83,23 @@ public:
     // Audio thread, at the start of each span: takes the commands given off
     // the block callback since the last span, in order.
     void takeWaitingCommands();
-    // Audio thread: hears of each command the band takes, when it takes it.
+    // Audio thread: hears of each command the band takes, when it takes it,
+    // just before the band acts on it.
     std::function<void(const Command&)> onTaken;
-    // The band as a song keeps it, and put back as a song found it: stopped
-    // at once, then set up and started as it was. Audio thread, between blocks
+    // The band as a song marks it at `standing`, and put back where a mark
+    // had it, `beatsLater` beats on: the sequencer, the chord, the
+    // synchronised start and the element mutes. Audio thread, between calls
     // of the sequencer.
-    VeskSongRecorder::Band band() const;
+    VeskSongRecorder::BandMark bandMark(const StyleSequencer::Standing& standing) const;
+    void placeBand(const VeskSongRecorder::BandMark& mark, double beatsLater);
+    // The band of a song saved before the marks were kept, put back as the
+    // song found it: stopped at once, then set up and started as it was.
+    // Audio thread, between calls of the sequencer.
     void putBand(const VeskSongRecorder::Band& band);
     void toggleHold();
     void toggleStyleElement(int element);
+    // Each muted element's notes end. Either thread.
+    void setStyleElementMutes(uint16_t mutes);
     void setSoloEnableMask(uint8_t mask);
     void setStyleEnergy(int energy);
     void triggerCrash();

@@ -38,6 +38,9 @@ const juce::Identifier kBandVariation("bandVariation");
 const juce::Identifier kBandRunning("bandRunning");
 const juce::Identifier kSyncStart("syncStart");
 const juce::Identifier kBandChord("bandChord");
+// Where the band stood at the first event and wherever it turned; songs saved
+// before it was kept have none.
+const juce::Identifier kBandMarks("bandMarks");
 
 constexpr int kFormatVersion = 2;
 constexpr size_t kEventBytes = 11;
@@ -45,6 +48,22 @@ constexpr size_t kEventBytes = 11;
 constexpr size_t kMaxSongFileBytes = size_t(256) << 20;
 
 constexpr uint8_t kHighestDataByte = 0x7F;
+
+// A band mark: five doubles (beat, position, due, entry, tail), six bytes
+// (section, variation, after, pending intro, ending and variation, the last
+// four signed), one byte of flags and two 16-bit words (chord, element
+// mutes). The block holds the count and the size of one mark first, so that
+// a later format may add to the end of each.
+constexpr int32_t kMarkBytes = 5 * 8 + 6 + 1 + 2 * 2;
+enum MarkFlag : uint8_t
+{
+    markRunning = 1,
+    markFillOnChange = 2,
+    markFillRequested = 4,
+    markBreakRequested = 8,
+    markHold = 16,
+    markSyncStart = 32
+};
 
 juce::MemoryBlock encodeEvents(const std::vector<VeskSongRecorder::Event>& events)
 {
@@ -93,6 +112,96 @@ void decodeEvents(const juce::MemoryBlock& block, std::vector<VeskSongRecorder::
     }
 }
 
+void writeDouble(juce::MemoryOutputStream& out, double value)
+{
+    out.writeInt64(static_cast<juce::int64>(std::bit_cast<uint64_t>(value)));
+}
+
+juce::MemoryBlock encodeMarks(const std::vector<VeskSongRecorder::BandMark>& marks)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt(static_cast<int>(marks.size()));
+    out.writeInt(kMarkBytes);
+    for (const auto& mark : marks)
+    {
+        const auto& band = mark.band;
+        for (const double value : {mark.beat, band.position, band.due, band.entry, band.tail})
+            writeDouble(out, value);
+        for (const int32_t value :
+             {band.section, band.variation, band.after, band.pendingIntro, band.pendingEnding, band.pendingVariation})
+            out.writeByte(static_cast<char>(value));
+        const int flags = (band.running ? markRunning : 0) | (band.fillOnChange ? markFillOnChange : 0) |
+                          (band.fillRequested ? markFillRequested : 0) |
+                          (band.breakRequested ? markBreakRequested : 0) | (band.hold ? markHold : 0) |
+                          (mark.syncStart ? markSyncStart : 0);
+        out.writeByte(static_cast<char>(flags));
+        out.writeShort(static_cast<short>(mark.chord));
+        out.writeShort(static_cast<short>(mark.elementMute));
+    }
+    return out.getMemoryBlock();
+}
+
+// A chord word that names no pitch class or chord type reads as no chord.
+uint16_t validChordWord(int word)
+{
+    constexpr int kPitchClasses = 12;
+    const Corvi::Chord chord = Corvi::unpackChord(static_cast<uint16_t>(word));
+    const bool valid = word >= 0 && word <= 0xFFFF && chord.root < kPitchClasses &&
+                       (chord.isChord() || chord.type == Corvi::kNoChordType);
+    return valid ? static_cast<uint16_t>(word) : Corvi::packChord({0, Corvi::kNoChordType});
+}
+
+// Every number finite and in its range; a mark out of beat order ends them.
+std::vector<VeskSongRecorder::BandMark> decodeMarks(const juce::MemoryBlock& block)
+{
+    using Sequencer = Corvi::StyleSequencer;
+    std::vector<VeskSongRecorder::BandMark> marks;
+    Corvi::BoundedReader reader(block.getData(), block.getSize());
+    const int32_t stated = reader.s32le();
+    const int32_t size = reader.s32le();
+    if (reader.failed() || stated <= 0 || size < kMarkBytes)
+        return marks;
+    const size_t count = std::min(static_cast<size_t>(stated), reader.remaining() / static_cast<size_t>(size));
+    marks.reserve(count);
+    const auto ticks = [](double t) { return std::isfinite(t) ? std::clamp(t, 0.0, 1.0e12) : 0.0; };
+    const auto pending = [](int8_t v, int32_t last) { return v >= 0 && v <= last ? int32_t(v) : int32_t(-1); };
+    for (size_t i = 0; i < count; ++i)
+    {
+        const size_t start = reader.position();
+        VeskSongRecorder::BandMark mark;
+        auto& band = mark.band;
+        mark.beat = std::bit_cast<double>(reader.u64le());
+        band.position = ticks(std::bit_cast<double>(reader.u64le()));
+        band.due = std::min(ticks(std::bit_cast<double>(reader.u64le())), band.position);
+        band.entry = ticks(std::bit_cast<double>(reader.u64le()));
+        band.tail = ticks(std::bit_cast<double>(reader.u64le()));
+        band.section = std::min<int32_t>(reader.u8(), VeskSongRecorder::Band::kLastSection);
+        band.variation = std::min<int32_t>(reader.u8(), VeskSongRecorder::Band::kLastVariation);
+        const auto after = static_cast<int8_t>(reader.u8());
+        const bool afterValid = after == Sequencer::kRepeat || after == Sequencer::kStopAfter ||
+                                (after >= 0 && after <= VeskSongRecorder::Band::kLastSection);
+        band.after = afterValid ? after : Sequencer::kRepeat;
+        band.pendingIntro = pending(static_cast<int8_t>(reader.u8()), 2);
+        band.pendingEnding = pending(static_cast<int8_t>(reader.u8()), 2);
+        band.pendingVariation = pending(static_cast<int8_t>(reader.u8()), VeskSongRecorder::Band::kLastVariation);
+        const uint8_t flags = reader.u8();
+        band.running = (flags & markRunning) != 0;
+        band.fillOnChange = (flags & markFillOnChange) != 0;
+        band.fillRequested = (flags & markFillRequested) != 0;
+        band.breakRequested = (flags & markBreakRequested) != 0;
+        band.hold = (flags & markHold) != 0;
+        mark.syncStart = (flags & markSyncStart) != 0;
+        mark.chord = validChordWord(reader.u16le());
+        mark.elementMute = reader.u16le();
+        if (reader.failed() || ! std::isfinite(mark.beat) || mark.beat < 0.0 ||
+            (! marks.empty() && mark.beat < marks.back().beat))
+            break;
+        marks.push_back(mark);
+        reader.seek(start + static_cast<size_t>(size));
+    }
+    return marks;
+}
+
 template <size_t N>
 void unpackProperty(const juce::ValueTree& tree, const juce::Identifier& id, std::array<int32_t, N>& values)
 {
@@ -116,15 +225,9 @@ void writeBand(juce::ValueTree& song, const VeskSongRecorder::Band& band)
     song.setProperty(kBandChord, static_cast<int>(band.chord), nullptr);
 }
 
-// A chord word that names no pitch class or chord type reads as no chord.
 uint16_t readChordWord(const juce::ValueTree& song)
 {
-    constexpr int kPitchClasses = 12;
-    const int word = Corvi::settings::readInt(song, kBandChord, 0);
-    const Corvi::Chord chord = Corvi::unpackChord(static_cast<uint16_t>(word));
-    const bool valid = word >= 0 && word <= 0xFFFF && chord.root < kPitchClasses &&
-                       (chord.isChord() || chord.type == Corvi::kNoChordType);
-    return valid ? static_cast<uint16_t>(word) : Corvi::packChord({0, Corvi::kNoChordType});
+    return validChordWord(Corvi::settings::readInt(song, kBandChord, 0));
 }
 
 VeskSongRecorder::Band readBand(const juce::ValueTree& song)
@@ -200,6 +303,8 @@ bool VeskSongRecorder::saveToFile(const juce::File& file) const
     song.setProperty(kCcNumber, packArray(setup.ccNumber), nullptr);
     song.setProperty(kEvents, encodeEvents(events), nullptr);
     writeBand(song, setup.band);
+    if (! setup.bandMarks.empty())
+        song.setProperty(kBandMarks, encodeMarks(setup.bandMarks), nullptr);
 
     juce::MemoryOutputStream encoded;
     song.writeToStream(encoded);
@@ -228,6 +333,8 @@ bool VeskSongRecorder::loadFromFile(const juce::File& file, Setup& setupOut, std
     unpackProperty(song, kJumpsDest, loaded.jumpsDest);
     unpackProperty(song, kCcNumber, loaded.ccNumber);
     loaded.band = readBand(song);
+    if (const auto* marks = song[kBandMarks].getBinaryData())
+        loaded.bandMarks = decodeMarks(*marks);
 
     std::vector<Event> read;
     if (const auto* block = song[kEvents].getBinaryData())

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -26,6 +27,15 @@ bool isNote(uint8_t status)
 bool isNoteOn(const VeskSongRecorder::Event& event)
 {
     return (event.status & kStatusMask) == kNoteOn && event.data2 > 0;
+}
+
+// A controller learned to an action that is pressed rather than set.
+bool isLearnedPress(const VeskSongRecorder::Event& event)
+{
+    if ((event.status & kStatusMask) != kController)
+        return false;
+    const int action = Corvi::RemoteMap::get().findAction(Corvi::RemoteMap::controller, event.data1);
+    return action >= 0 && ! Corvi::remoteEntries()[static_cast<size_t>(action)].continuous;
 }
 } // namespace
 
@@ -57,6 +67,8 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
 {
     commandCount = 0;
     bandDue = false;
+    markDue = false;
+    halted = false;
     played = false;
     ended = endRequested.exchange(false);
     if (stopRequested.exchange(false))
@@ -68,24 +80,35 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
         releaseSounding(midi);
         rewind();
         playedSerial = loaded->serial;
+        pausing = false;
     }
     if (state.load() != playing || paused.load())
     {
+        if (state.load() == playing && ! pausing)
+        {
+            pausing = true;
+            halted = ! loaded->setup.bandMarks.empty();
+        }
         releaseSounding(midi);
         return;
     }
     releaseMutedChannels(midi);
     if (numSamples <= 0 || ! (sampleRate > 0.0) || ! (bpm > 0.0) || ! std::isfinite(bpm))
         return;
+    // A resumed pause of a song that knows where its band stood starts again
+    // where it held, as a seek there does.
+    bool sought = true;
     if (seekRequested.exchange(false))
-        seek(midi, *loaded);
+        seek(midi, *loaded, seekBeat.load());
+    else if (pausing && ! loaded->setup.bandMarks.empty())
+        seek(midi, *loaded, positionBeats);
+    else
+        sought = false;
+    pausing = false;
     played = true;
-    if (atBeginning)
-    {
-        atBeginning = false;
-        startBand = loaded->setup.band;
-        bandDue = startBand.known;
-    }
+    if (atBeginning || sought)
+        placeBand(*loaded, atBeginning);
+    atBeginning = false;
 
     // Every event lands on the first sample at or after its beat, however
     // the blocks divide the time.
@@ -94,15 +117,20 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
     clock.setRate(blockStart, Corvi::BeatClock::samplesPerUnit(sampleRate, bpm));
     const auto& events = loaded->events;
     const int count = static_cast<int>(events.size());
+    const auto offsetOf = [&](int64_t at)
+    { return static_cast<int>(std::clamp<int64_t>(at - blockStart, 0, numSamples - 1)); };
     while (nextIndex < count)
     {
         const Event& event = events[(size_t) nextIndex];
         const int64_t at = clock.sampleAt(event.beat);
         if (at >= blockEnd)
             break;
-        emit(midi, event, static_cast<int>(std::clamp<int64_t>(at - blockStart, 0, numSamples - 1)));
+        // A mark comes after the events of its own beat, as it was taken.
+        followMarks(*loaded, event.beat, blockEnd, offsetOf);
+        emit(midi, event, offsetOf(at));
         ++nextIndex;
     }
+    followMarks(*loaded, std::numeric_limits<double>::infinity(), blockEnd, offsetOf);
     playedSamples = blockEnd;
     positionBeats = clock.positionAt(blockEnd);
     shownPosition.store(positionBeats);
@@ -127,24 +155,69 @@ void VeskSongPlayer::rewind()
     pressPending.reset();
 }
 
-void VeskSongPlayer::seek(juce::MidiBuffer& midi, const Song& loaded)
+// Where the song begins, its first mark; elsewhere the last mark at or
+// before the position, from which the band has only gone on.
+void VeskSongPlayer::placeBand(const Song& loaded, bool fromTheTop)
 {
-    double target = seekBeat.load();
+    const auto& marks = loaded.setup.bandMarks;
+    if (marks.empty())
+    {
+        startBand = loaded.setup.band;
+        bandDue = fromTheTop && startBand.known;
+        return;
+    }
+    auto mark = marks.begin();
+    if (! fromTheTop)
+        mark = std::prev(std::upper_bound(marks.begin() + 1, marks.end(), positionBeats,
+                                          [](double beat, const BandMark& m) { return beat < m.beat; }));
+    placedMark = *mark;
+    placedLater = fromTheTop ? 0.0 : std::max(positionBeats - mark->beat, 0.0);
+    markDue = true;
+    nextMark = static_cast<size_t>(mark - marks.begin()) + 1;
+}
+
+// HOLD and the element mutes switched during the take, as the marks after
+// the one the band was put at have them; the rest of each mark the band
+// reaches by itself.
+template <typename Offset>
+void VeskSongPlayer::followMarks(const Song& loaded, double beforeBeat, int64_t blockEnd, const Offset& offsetOf)
+{
+    const auto& marks = loaded.setup.bandMarks;
+    if (nextMark == 0)
+        return;
+    for (; nextMark < marks.size() && marks[nextMark].beat < beforeBeat; ++nextMark)
+    {
+        const BandMark& mark = marks[nextMark];
+        const BandMark& before = marks[nextMark - 1];
+        const int64_t at = clock.sampleAt(mark.beat);
+        if (at >= blockEnd)
+            return;
+        if (mark.band.hold != before.band.hold && commandCount < kMaxBlockCommands)
+            commands[commandCount++] = {offsetOf(at), VeskSongRecorder::kHoldFromMark, mark.band.hold ? 1 : 0};
+        if (mark.elementMute != before.elementMute && commandCount < kMaxBlockCommands)
+            commands[commandCount++] = {offsetOf(at), VeskSongRecorder::kMutesFromMark, mark.elementMute};
+    }
+}
+
+void VeskSongPlayer::seek(juce::MidiBuffer& midi, const Song& loaded, double target)
+{
     if (! std::isfinite(target) || target < 0.0)
         target = 0.0;
     rewind();
     finished.store(false);
+    // Every note off first, so that what is replayed (the pedal among it) stays.
+    allNotesOff(midi);
     const int count = static_cast<int>(loaded.events.size());
     while (nextIndex < count && loaded.events[(size_t) nextIndex].beat < target)
     {
         const Event& event = loaded.events[(size_t) nextIndex];
-        // Notes and commands are actions, not state: neither is replayed.
-        if (! isNote(event.status) && event.status != VeskSongRecorder::kCommandStatus)
+        // Notes, commands and presses of learned controllers are actions,
+        // not state: none is replayed.
+        if (! isNote(event.status) && event.status != VeskSongRecorder::kCommandStatus && ! isLearnedPress(event))
             emit(midi, event, 0);
         ++nextIndex;
     }
     moveTo(target);
-    allNotesOff(midi);
 }
 
 void VeskSongPlayer::emit(juce::MidiBuffer& midi, const Event& event, int offset)

@@ -16,8 +16,9 @@
 
 // Plays a loaded song back by merging its events into the block's MIDI, so
 // that they take the same road as live input, and hands the block callback
-// the recorded performance commands to perform, the band the song began with
-// when playback starts from its beginning, and the end of a stopped playback.
+// the recorded performance commands to perform, the band to put in place
+// where playback starts (from the beginning, a seek or the end of a pause:
+// where the take had it there), and the end of a stopped playback.
 // It follows the block's tempo, not the song's. Notes it started are released
 // when playback stops, pauses, seeks, a new song is loaded or their channel is
 // muted, so none hangs.
@@ -27,6 +28,7 @@ public:
     using Event = VeskSongRecorder::Event;
     using Setup = VeskSongRecorder::Setup;
     using Band = VeskSongRecorder::Band;
+    using BandMark = VeskSongRecorder::BandMark;
 
     struct Song
     {
@@ -58,8 +60,9 @@ public:
     struct BlockCommand
     {
         int offset;  // sample position in the block
-        int command; // a section command 0..15, or a band command
-        int value;   // the recorded data2: on or off for a band command
+        int command; // a section command 0..15, a band command, or one from a mark
+        int value;   // the recorded data2: on or off for a band command; HOLD on
+                     // or off, or the element mutes, for one from a mark
     };
     // Audio thread: the recorded commands of the last rendered block, in
     // order. Each is performed once: a section command not when the learned
@@ -67,9 +70,16 @@ public:
     // and none when seeking.
     std::span<const BlockCommand> blockCommands() const { return {commands.data(), commandCount}; }
     // Audio thread: the band to put in place at the start of the last
-    // rendered block, when it played the song from its beginning and the
-    // song knows its band; before any of the block's events.
+    // rendered block, before any of its events, when playback started there:
+    // the mark where the band last stood and how many beats it has gone on
+    // since. Songs saved before the marks were kept give their start band
+    // instead, from the beginning only.
+    const BandMark* blockMark() const { return markDue ? &placedMark : nullptr; }
+    double blockMarkBeatsLater() const { return placedLater; }
     const Band* blockBand() const { return bandDue ? &startBand : nullptr; }
+    // Audio thread: the last rendered block began a pause of a song that
+    // knows where its band stood, which holds the band until it resumes.
+    bool blockHalted() const { return halted; }
     // Audio thread: the last rendered block took a stop (not a pause), which
     // ends what the song started.
     bool blockEnded() const { return ended; }
@@ -107,7 +117,10 @@ public:
 private:
     void rewind();
     void moveTo(double beats);
-    void seek(juce::MidiBuffer& midi, const Song& loaded);
+    void seek(juce::MidiBuffer& midi, const Song& loaded, double target);
+    void placeBand(const Song& loaded, bool fromTheTop);
+    template <typename Offset>
+    void followMarks(const Song& loaded, double beforeBeat, int64_t blockEnd, const Offset& offsetOf);
     void emit(juce::MidiBuffer& midi, const Event& event, int offset);
     void notePerformingPress(const Event& event);
     bool isPerformed(const Event& event);
@@ -137,6 +150,12 @@ private:
     size_t commandCount = 0;
     Band startBand;
     bool bandDue = false;
+    BandMark placedMark;
+    double placedLater = 0.0;
+    bool markDue = false;
+    size_t nextMark = 0;  // the next mark whose HOLD and mutes playback follows
+    bool pausing = false; // a pause of a playing song holds its position
+    bool halted = false;
     bool ended = false;
     bool played = false;
 };

@@ -101,6 +101,45 @@ TEST_F(ProcessorStyle, TheBandFollowsTheHostTransport)
     processor.setPlayHead(nullptr);
 }
 
+// A window press taken in the block where a take begins, before the take's
+// first event, begins the song: the song starts with the band as it stood
+// before the press, then the press, as the band took them.
+TEST_F(ProcessorStyle, APressTakenBeforeTheFirstEventOfItsBlockBeginsTheTake)
+{
+    juce::String error;
+    ASSERT_TRUE(processor.loadStyle(styleFile, error)) << error;
+    processor.setBandRunning(true);
+    for (int i = 0; i < 8; ++i)
+        block();
+    ASSERT_TRUE(processor.sequencer.isPlaying());
+    processor.songRecorder.arm({});
+    constexpr int kMainB = 5;
+    processor.performVariation(kMainB); // waits for the next span
+    const double blockStart = processor.songClockBeats;
+    juce::AudioBuffer<float> out(2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 72, 0.8f), 100);
+    processor.processBlock(out, midi);
+    block();
+    processor.songRecorder.stop();
+
+    EXPECT_DOUBLE_EQ(processor.songRecorder.startBeat, blockStart);
+    const auto& events = processor.songRecorder.events;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].status, VeskSongRecorder::kCommandStatus);
+    EXPECT_EQ(events[0].data1, kMainB);
+    EXPECT_DOUBLE_EQ(events[0].beat, 0.0);
+    EXPECT_EQ(events[1].status, 0x90);
+    EXPECT_GT(events[1].beat, 0.0) << "the note on its own sample";
+    const auto& marks = processor.songRecorder.setup.bandMarks;
+    ASSERT_GE(marks.size(), 2u);
+    EXPECT_DOUBLE_EQ(marks[0].beat, 0.0);
+    EXPECT_TRUE(marks[0].band.running);
+    EXPECT_EQ(marks[0].band.pendingVariation, -1) << "the band before the press";
+    EXPECT_DOUBLE_EQ(marks[1].beat, 0.0);
+    EXPECT_EQ(marks[1].band.pendingVariation, 1) << "the band that took it";
+}
+
 TEST_F(ProcessorStyle, WithAStyleLoadedTheHostStateIsWritten)
 {
     processor.pendingTree = juce::ValueTree("CorviSet");

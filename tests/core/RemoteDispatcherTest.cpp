@@ -121,13 +121,16 @@ TEST_F(RemoteTest, TheBandIsPutBackAsASongFoundIt)
     sequencer.triggerIntro(1);
     tracker.syncStartArmed = true;
     tracker.chord = 0x0805; // F minor
-    auto kept = remote.band();
+    stylePlayer.elementMute = 0x0003;
+    const auto mark = remote.bandMark(sequencer.standing());
+    auto kept = mark.legacy();
     EXPECT_TRUE(kept.known);
     EXPECT_EQ(kept.section, 10) << "the intro a start would enter";
     EXPECT_EQ(kept.variation, 2);
     EXPECT_FALSE(kept.running);
     EXPECT_TRUE(kept.syncStart);
     EXPECT_EQ(kept.chord, 0x0805);
+    EXPECT_EQ(mark.elementMute, 0x0003);
 
     // The band played on elsewhere.
     sequencer.state = Corvi::StyleSequencer::kPlaying;
@@ -151,6 +154,17 @@ TEST_F(RemoteTest, TheBandIsPutBackAsASongFoundIt)
     remote.putBand(kept);
     EXPECT_TRUE(sequencer.startRequested.load());
     EXPECT_EQ(sequencer.sectionAtStart(), 4);
+
+    // A mark puts back the sequencer as it stood, the chord and the mutes.
+    stylePlayer.elementMute = 0;
+    tracker.chord = 0;
+    remote.placeBand(mark, 0.0);
+    EXPECT_EQ(sequencer.standing(), mark.band);
+    EXPECT_FALSE(sequencer.startRequested.load());
+    EXPECT_EQ(tracker.chord.load(), 0x0805);
+    EXPECT_TRUE(tracker.syncStartArmed.load());
+    EXPECT_EQ(stylePlayer.elementMute.load(), 0x0003);
+    EXPECT_TRUE(taken.empty()) << "not recorded again";
 }
 
 TEST_F(RemoteTest, PlayWithoutStyleRaisesTheNotice)

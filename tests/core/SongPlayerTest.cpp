@@ -237,12 +237,16 @@ TEST(SongPlayer, EveryEventOfAnHourFallsWithinASampleOfItsBeat)
 
 TEST(SongPlayer, SeekingSendsTheStateBeforeItButNoNotes)
 {
+    auto& map = Corvi::RemoteMap::get();
+    map.assign(Corvi::RemoteId::fill1, Corvi::RemoteMap::controller, 80, Corvi::RemoteMap::toggle);
     VeskSongPlayer player;
     play(player, {{1.0, 0x90, 60, 100},
                   {2.0, 0xC0, 5, 0},
                   {3.0, 0xB2, 7, 40},
                   {4.0, 0xB0, 7, 90},
                   {5.0, 0xE0, 0, 80},
+                  {5.5, 0xB0, 64, 127},
+                  {5.7, 0xB0, 80, 127}, // learned to FILL 1: a press, not replayed
                   {6.0, 1, 9, 127},
                   {7.0, 0x80, 60, 0},
                   {9.0, 0x90, 62, 100}});
@@ -252,21 +256,24 @@ TEST(SongPlayer, SeekingSendsTheStateBeforeItButNoNotes)
     Listener listener(player);
     listener.render(1);
     const auto first = listener.take();
-    ASSERT_EQ(first.size(), 3u + 16u);
-    EXPECT_EQ(first[0].status(), 0xC0);
-    EXPECT_EQ(first[1].status(), 0xB0);
-    EXPECT_EQ(first[2].status(), 0xE0);
-    for (size_t i = 3; i < first.size(); ++i)
+    // Every note off first, so that the pedal replayed after it stays down.
+    ASSERT_EQ(first.size(), 16u + 4u);
+    for (size_t i = 0; i < 16; ++i)
     {
         EXPECT_TRUE(isAllNotesOff(first[i])) << i;
-        EXPECT_EQ(first[i].status() & 0x0F, (int) i - 3) << "channels 1 to 16 in order";
+        EXPECT_EQ(first[i].status() & 0x0F, (int) i) << "channels 1 to 16 in order";
     }
+    EXPECT_EQ(first[16].status(), 0xC0);
+    EXPECT_EQ(first[17].status(), 0xB0);
+    EXPECT_EQ(first[18].status(), 0xE0);
+    EXPECT_EQ(first[19].bytes[1], 64);
     EXPECT_TRUE(listener.takeCommands().empty()) << "a seek performs no recorded command again";
     listener.render(60);
     const auto rest = listener.take();
     ASSERT_EQ(rest.size(), 2u) << "the last note, and its release when the song ends";
     EXPECT_EQ(rest[0].status(), 0x90);
     EXPECT_NEAR(rest[0].beat() + 8.0, 9.0, kOneSampleBeats) << "playback continues from beat 8";
+    map.reset();
 }
 
 TEST(SongPlayer, AStopRequestSilencesEvenWhenNotPlaying)
@@ -434,4 +441,80 @@ TEST(SongPlayer, PlayingFromTheTopHandsOverTheBandAndAStopEndsWhatTheSongStarted
     EXPECT_FALSE(player.blockPlayed());
     block();
     EXPECT_FALSE(player.blockEnded()) << "taken once";
+}
+
+// Wherever playback starts (the top, a seek, the end of a pause) the band goes
+// where the last mark at or before that beat had it, that many beats on; a
+// pause of such a song holds the band. Songs without marks keep their start
+// band, from the top only.
+TEST(SongPlayer, WherePlaybackStartsTheBandGoesWhereItsLastMarkHadIt)
+{
+    VeskSongRecorder::Setup setup;
+    for (const double beat : {0.0, 2.0, 2.0, 5.0})
+    {
+        VeskSongRecorder::BandMark mark;
+        mark.beat = beat;
+        mark.band.position = beat * 100.0 + static_cast<double>(setup.bandMarks.size());
+        setup.bandMarks.push_back(mark);
+    }
+    VeskSongPlayer player;
+    player.load(setup, {{0.0, 0x90, 60, 100}, {9.0, 0x80, 60, 0}});
+    juce::MidiBuffer midi;
+    const auto block = [&]
+    {
+        midi.clear();
+        player.renderBlock(midi, kBlock, kRate, kBpm);
+    };
+    const auto seek = [&](double beat)
+    {
+        player.state = VeskSongPlayer::playing;
+        player.seekBeat = beat;
+        player.seekRequested = true;
+        block();
+    };
+    struct Case
+    {
+        double seekTo;
+        size_t mark;
+        double later;
+    };
+    for (const Case c :
+         {Case{0.0, 0, 0.0}, Case{1.5, 0, 1.5}, Case{2.0, 2, 0.0}, Case{4.25, 2, 2.25}, Case{7.0, 3, 2.0}})
+    {
+        seek(c.seekTo);
+        ASSERT_NE(player.blockMark(), nullptr) << c.seekTo;
+        EXPECT_EQ(*player.blockMark(), setup.bandMarks[c.mark]) << c.seekTo;
+        EXPECT_DOUBLE_EQ(player.blockMarkBeatsLater(), c.later) << c.seekTo;
+        EXPECT_EQ(player.blockBand(), nullptr);
+        block();
+        EXPECT_EQ(player.blockMark(), nullptr) << "once, where playback starts";
+    }
+
+    seek(3.0);
+    player.paused = true;
+    block();
+    EXPECT_TRUE(player.blockHalted()) << "the pause holds the band";
+    block();
+    EXPECT_FALSE(player.blockHalted()) << "once";
+    player.paused = false;
+    block();
+    ASSERT_NE(player.blockMark(), nullptr) << "the resumed pause";
+    EXPECT_EQ(*player.blockMark(), setup.bandMarks[2]);
+    EXPECT_NEAR(player.blockMarkBeatsLater(), 1.0 + kBlock * kBeatsPerSample, 1.0e-9);
+
+    setup.bandMarks.clear();
+    setup.band.known = true;
+    player.load(setup, {{0.0, 0x90, 60, 100}, {9.0, 0x80, 60, 0}});
+    seek(0.0);
+    EXPECT_EQ(player.blockMark(), nullptr);
+    EXPECT_NE(player.blockBand(), nullptr) << "a song saved before the marks";
+    seek(3.0);
+    EXPECT_EQ(player.blockBand(), nullptr) << "from the top only";
+    player.paused = true;
+    block();
+    EXPECT_FALSE(player.blockHalted()) << "its band plays on through a pause";
+    player.paused = false;
+    block();
+    EXPECT_EQ(player.blockMark(), nullptr);
+    EXPECT_EQ(player.blockBand(), nullptr);
 }

@@ -102,17 +102,27 @@ TEST(SongRecorder, FirstEventAfterArmingIsBeatZeroAndCommandsNeedARecording)
 TEST(SongRecorder, CommandsTakenInsideABlockFallInPlaceAmongItsEvents)
 {
     auto recorder = std::make_unique<VeskSongRecorder>();
+    const uint8_t pedal[] = {0xB0, 64, 127};
+    recorder->noteHeld(pedal, 3);
     recorder->arm({});
     recorder->push(10.5, kNoteOn, 60, 100);
     recorder->push(11.5, 0x80, 60, 0);
+    // The band as the processor marks it: before the first command, after
+    // it, and where it turned.
+    VeskSongRecorder::BandMark band;
+    recorder->noteBand(10.0, band);
+    band.chord = 0x0805;
+    recorder->noteBand(10.0, band);
+    recorder->markBand(11.0, band);
     recorder->pushBandCommand(10.0, VeskSongRecorder::kBandRunCommand, true);
     recorder->pushCommand(10.0, 5);
     recorder->pushCommand(10.5, VeskSongRecorder::kRestartCommand);
     recorder->stop();
 
-    ASSERT_EQ(recorder->events.size(), 5u);
+    ASSERT_EQ(recorder->events.size(), 6u);
     EXPECT_DOUBLE_EQ(recorder->startBeat, 10.0) << "the song begins with START";
-    const std::pair<double, int> expected[] = {{0.0, VeskSongRecorder::kBandRunCommand},
+    const std::pair<double, int> expected[] = {{0.0, 64}, // what was held comes first
+                                               {0.0, VeskSongRecorder::kBandRunCommand},
                                                {0.0, 5},
                                                {0.5, 60},
                                                {0.5, VeskSongRecorder::kRestartCommand},
@@ -122,6 +132,14 @@ TEST(SongRecorder, CommandsTakenInsideABlockFallInPlaceAmongItsEvents)
         EXPECT_DOUBLE_EQ(recorder->events[i].beat, expected[i].first) << i;
         EXPECT_EQ(recorder->events[i].data1, expected[i].second) << i;
     }
+    const auto& marks = recorder->setup.bandMarks;
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_DOUBLE_EQ(marks[0].beat, 0.0) << "the band the song begins with";
+    EXPECT_EQ(marks[0].chord, 0);
+    EXPECT_DOUBLE_EQ(marks[1].beat, 0.0);
+    EXPECT_EQ(marks[1].chord, 0x0805);
+    EXPECT_DOUBLE_EQ(marks[2].beat, 1.0) << "shifted with the events";
+    EXPECT_EQ(recorder->setup.band.chord, 0);
 }
 
 TEST(SongRecorder, AFullQueueCountsWhatItLoses)
@@ -344,42 +362,83 @@ TEST(SongRecorder, FilesThatHoldNoSongLoadNothing)
     }
 }
 
-TEST(SongRecorder, TheBandAtTheFirstEventAndItsChangesAreKept)
+TEST(SongRecorder, TheBandAtTheFirstEventWhereItTurnedAndWhatWasHeldAreKept)
 {
     Corvi::test::TempRoot root;
     auto recorder = std::make_unique<VeskSongRecorder>();
-    VeskSongRecorder::Band waiting;
-    waiting.known = true;
-    waiting.section = 9; // intro A queued
-    waiting.variation = 2;
+    using Mark = VeskSongRecorder::BandMark;
+    Mark waiting;
+    waiting.band.section = 2; // Main C, intro A queued
+    waiting.band.variation = 2;
+    waiting.band.pendingIntro = 0;
+    waiting.band.hold = true;
     waiting.syncStart = true;
     waiting.chord = 0x0807; // G minor
-    VeskSongRecorder::Band running = waiting;
-    running.running = true;
+    waiting.elementMute = 0x0005;
+    Mark running = waiting;
+    running.band.running = true;
+    running.band.section = 9;
+    running.band.pendingIntro = -1;
+    running.band.after = 2;
+    running.band.position = 100.5;
+    running.band.due = 100.0;
+    Mark along = running;
+    along.band.position = 400.25;
+    along.band.due = along.band.position;
+    Mark turned = running;
+    turned.band.section = 2;
+    turned.band.after = Corvi::StyleSequencer::kRepeat;
+    turned.band.position = 0.125;
+    turned.band.due = 0.0;
 
-    recorder->noteBand(running);
+    const uint8_t pedal[] = {0xB0, 64, 127}, bend[] = {0xE3, 0x10, 0x50}, volume[] = {0xB1, 7, 90};
+    const uint8_t reset[] = {0xB1, 121, 0}, pressure[] = {0xD2, 33};
+    for (const auto* held : {pedal, bend, volume, reset})
+        recorder->noteHeld(held, 3);
+    recorder->noteHeld(pressure, 2);
+
+    recorder->noteBand(19.0, running);
     recorder->arm({});
-    recorder->noteBand(running);
-    recorder->noteBand(waiting); // the band as the first event finds it
+    recorder->noteBand(19.5, running);
     recorder->pushCommand(20.0, 5);
     EXPECT_EQ(recorder->state.load(), VeskSongRecorder::armed) << "a section command does not start the song";
+    recorder->markBand(20.25, turned);
     recorder->pushBandCommand(20.5, VeskSongRecorder::kBandRunCommand, true);
     EXPECT_EQ(recorder->state.load(), VeskSongRecorder::recording) << "the band's start does";
-    recorder->noteBand(running);
+    recorder->markBand(20.5, turned);  // before the first mark: none
+    recorder->noteBand(20.5, waiting); // the band as the first event finds it
+    recorder->noteBand(20.5, waiting);
+    recorder->noteBand(20.75, running);
+    recorder->noteBand(21.0, along); // only further along
     recorder->push(21.0, kNoteOn, 60, 100);
+    recorder->markBand(22.0, turned);
+    recorder->markBand(22.25, turned); // a repeat: kept
     recorder->pushBandCommand(22.5, VeskSongRecorder::kSyncStartCommand, false);
     recorder->pushBandCommand(23.0, VeskSongRecorder::kBandRunCommand, false);
     recorder->stop();
-    EXPECT_EQ(recorder->setup.band, waiting);
+    EXPECT_EQ(recorder->setup.band.section, 9) << "for earlier players: the intro a start enters";
+    EXPECT_FALSE(recorder->setup.band.running);
 
     const auto file = root.file("songs/band.vsksong");
     ASSERT_TRUE(recorder->saveToFile(file));
     const auto loaded = load(file);
     ASSERT_TRUE(loaded.ok);
-    EXPECT_EQ(loaded.setup.band, waiting);
-    ASSERT_EQ(loaded.events.size(), 4u);
-    const Event expected[] = {{0.0, 1, 16, 127}, {0.5, kNoteOn, 60, 100}, {2.0, 1, 18, 0}, {2.5, 1, 16, 0}};
-    for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(loaded.setup.band, recorder->setup.band);
+    const double beats[] = {0.0, 0.25, 1.5, 1.75};
+    const Mark* marks[] = {&waiting, &running, &turned, &turned};
+    ASSERT_EQ(loaded.setup.bandMarks.size(), std::size(beats));
+    for (size_t i = 0; i < std::size(beats); ++i)
+    {
+        Mark expected = *marks[i];
+        expected.beat = beats[i];
+        EXPECT_EQ(loaded.setup.bandMarks[i], expected) << i;
+    }
+
+    // What was held first, on the first beat; the reset forgot channel 2's volume.
+    const Event expected[] = {{0.0, 0xB0, 64, 127},    {0.0, 0xD2, 33, 0}, {0.0, 0xE3, 0x10, 0x50}, {0.0, 1, 16, 127},
+                              {0.5, kNoteOn, 60, 100}, {2.0, 1, 18, 0},    {2.5, 1, 16, 0}};
+    ASSERT_EQ(loaded.events.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
     {
         EXPECT_DOUBLE_EQ(loaded.events[i].beat, expected[i].beat) << i;
         EXPECT_EQ(loaded.events[i].status, expected[i].status) << i;
@@ -403,4 +462,46 @@ TEST(SongRecorder, ASongWithoutItsBandLoadsWithNoneAndOddBandValuesAreLimited)
     EXPECT_EQ(odd.setup.band.variation, 0);
     EXPECT_FALSE(odd.setup.band.running);
     EXPECT_EQ(odd.setup.band.chord, 0xFF00) << "a chord that names no pitch class is no chord";
+    EXPECT_TRUE(odd.setup.bandMarks.empty());
+
+    // Marks whose numbers are out of range, one out of beat order, and a
+    // block whose marks are shorter than a mark.
+    juce::MemoryOutputStream marks;
+    marks.writeInt(3);
+    marks.writeInt(51 + 3);
+    for (const double beat : {0.0, 2.0, 1.0})
+    {
+        for (const double value : {beat, std::nan(""), 5.0, -3.0, std::numeric_limits<double>::infinity()})
+            marks.writeInt64(static_cast<juce::int64>(std::bit_cast<uint64_t>(value)));
+        for (const int value : {99, 7, 77, 9, -5, 2, 0xFF})
+            marks.writeByte(static_cast<char>(value));
+        marks.writeShort(0x7F0F);
+        marks.writeShort(static_cast<short>(0xFFFF));
+        marks.write("new", 3); // what a later format adds
+    }
+    juce::MemoryOutputStream shortMarks;
+    shortMarks.writeInt(1);
+    shortMarks.writeInt(50);
+    shortMarks.write(std::string(50, '\0').data(), 50);
+    const auto limited = load(writeSong(root, eventsBlock(0, {}), {{"bandMarks", marks.getMemoryBlock()}}));
+    ASSERT_TRUE(limited.ok);
+    ASSERT_EQ(limited.setup.bandMarks.size(), 2u);
+    const auto& mark = limited.setup.bandMarks[1];
+    EXPECT_EQ(mark.beat, 2.0);
+    EXPECT_EQ(mark.band.position, 0.0);
+    EXPECT_EQ(mark.band.due, 0.0);
+    EXPECT_EQ(mark.band.entry, 0.0);
+    EXPECT_EQ(mark.band.tail, 0.0);
+    EXPECT_EQ(mark.band.section, 14);
+    EXPECT_EQ(mark.band.variation, 3);
+    EXPECT_EQ(mark.band.after, Corvi::StyleSequencer::kRepeat);
+    EXPECT_EQ(mark.band.pendingIntro, -1);
+    EXPECT_EQ(mark.band.pendingEnding, -1);
+    EXPECT_EQ(mark.band.pendingVariation, 2);
+    EXPECT_TRUE(mark.band.running && mark.band.hold && mark.syncStart && mark.band.breakRequested);
+    EXPECT_EQ(mark.chord, 0xFF00);
+    EXPECT_EQ(mark.elementMute, 0xFFFF);
+    const auto none = load(writeSong(root, eventsBlock(0, {}), {{"bandMarks", shortMarks.getMemoryBlock()}}));
+    ASSERT_TRUE(none.ok);
+    EXPECT_TRUE(none.setup.bandMarks.empty());
 }

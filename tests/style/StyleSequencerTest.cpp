@@ -694,3 +694,91 @@ TEST(StyleSequencer, AStartEntersTheSectionItNamedAndStandingByStopsAtOnceWithNo
     EXPECT_EQ(fresh.seq.getCurrentVariation(), 1) << "a style handed over before it does not undo it";
 }
 } // namespace Corvi
+
+namespace Corvi
+{
+namespace
+{
+// Where a band stood at a block's end, and the turns of its calls, stamped
+// with the samples since its start.
+struct Stood
+{
+    long long at;
+    StyleSequencer::Standing standing;
+};
+} // namespace
+
+// A band put where another stood, or where it last turned and the beats
+// since, plays on as that one did: the same notes on the same samples, the
+// same sections, through fills, a change of variation, HOLD and an ending.
+TEST(StyleSequencer, ABandPutWhereAnotherStoodPlaysOnAsItDid)
+{
+    StyleFixture f = standardStyle();
+    const StyleData& style = f.finish();
+    constexpr double kSamplesPerBeat = kRate * 60.0 / 120.0;
+    constexpr long long kEnd = 12 * kBar;
+    const std::vector<std::pair<long long, std::function<void(StyleSequencer&)>>> script{
+        {0, [](StyleSequencer& s) { s.start(); }},
+        {2 * kBar + 500, [](StyleSequencer& s) { s.selectVariation(1, true); }},
+        {5 * kBar + 100, [](StyleSequencer& s) { s.triggerFill(); }},
+        {5 * kBar + 900, [](StyleSequencer& s) { s.hold = true; }},
+        {8 * kBar + 300, [](StyleSequencer& s) { s.hold = false; }},
+        {8 * kBar + 700, [](StyleSequencer& s) { s.triggerEnding(0); }},
+    };
+    // Runs `band` from the sample `from` of the script to kEnd.
+    const auto run = [&](Band& band, long long from, std::vector<Stood>* stood, std::vector<Stood>* turns)
+    {
+        size_t next = 0;
+        while (next < script.size() && script[next].first < from)
+            ++next;
+        for (long long at = from; at < kEnd; at += kBlock)
+        {
+            for (; next < script.size() && script[next].first < at + kBlock; ++next)
+                script[next].second(band.seq);
+            band.block();
+            if (turns != nullptr)
+                for (const auto& turn : band.seq.turns())
+                    turns->push_back({at + turn.offset, turn.standing});
+            if (stood != nullptr)
+                stood->push_back({at + kBlock, band.seq.standing()});
+        }
+    };
+    Band first(style);
+    first.seq.triggerIntro(0);
+    std::vector<Stood> stood, turns;
+    run(first, 0, &stood, &turns);
+    ASSERT_GT(turns.size(), 10u);
+    EXPECT_FALSE(first.seq.isPlaying()) << "the ending stopped it";
+
+    const auto heardAfter = [](const Band& band, long long from, long long shift)
+    {
+        std::vector<std::pair<long long, int>> heard;
+        for (const auto& note : band.notes)
+            if (note.at + shift > from)
+                heard.emplace_back(note.at + shift, note.key);
+        return heard;
+    };
+    for (size_t i = 3; i < stood.size(); i += 5)
+    {
+        SCOPED_TRACE(stood[i].at);
+        Band put(style);
+        put.seq.place(stood[i].standing, 0.0);
+        run(put, stood[i].at, nullptr, nullptr);
+        EXPECT_EQ(heardAfter(put, stood[i].at, stood[i].at), heardAfter(first, stood[i].at, 0));
+        EXPECT_EQ(put.seq.isPlaying(), first.seq.isPlaying());
+
+        // From the last turn at or before it, as a seek finds the band.
+        const auto last =
+            std::find_if(turns.rbegin(), turns.rend(), [&](const Stood& t) { return t.at <= stood[i].at; });
+        ASSERT_NE(last, turns.rend());
+        Band later(style);
+        later.seq.place(last->standing, static_cast<double>(stood[i].at - last->at) / kSamplesPerBeat);
+        const auto want = stood[i].standing;
+        const auto got = later.seq.standing();
+        EXPECT_EQ(got.running, want.running);
+        EXPECT_EQ(got.section, want.section);
+        EXPECT_NEAR(got.position, want.position, 1.0e-6);
+        EXPECT_NEAR(got.tail, want.tail, 1.0e-6);
+    }
+}
+} // namespace Corvi

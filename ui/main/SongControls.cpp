@@ -49,7 +49,11 @@ void SongControls::recordClicked()
     const int state = recorder.state.load();
     if (state == VeskSongRecorder::idle)
     {
-        window.processor.songPlayer.requestStop();
+        // A song that plays stops; what the player holds (the pedal, the
+        // chord, the band's notes) is left as it is, for the take to begin with.
+        auto& player = window.processor.songPlayer;
+        if (player.state.load() == VeskSongPlayer::playing || player.paused.load())
+            player.requestStop();
         recorder.arm(captureSongSetup());
         showRecordState(VeskSongRecorder::armed);
         return;
