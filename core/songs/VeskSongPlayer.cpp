@@ -97,11 +97,12 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
         return;
     // A resumed pause of a song that knows where its band stood starts again
     // where it held, as a seek there does.
+    const double samplesPerBeat = Corvi::BeatClock::samplesPerUnit(sampleRate, bpm);
     bool sought = true;
     if (seekRequested.exchange(false))
-        seek(midi, *loaded, seekBeat.load());
+        seek(midi, *loaded, seekBeat.load(), samplesPerBeat);
     else if (pausing && ! loaded->setup.bandMarks.empty())
-        seek(midi, *loaded, positionBeats);
+        seek(midi, *loaded, positionBeats, samplesPerBeat);
     else
         sought = false;
     pausing = false;
@@ -114,7 +115,7 @@ void VeskSongPlayer::renderBlock(juce::MidiBuffer& midi, int numSamples, double 
     // the blocks divide the time.
     const int64_t blockStart = playedSamples;
     const int64_t blockEnd = blockStart + numSamples;
-    clock.setRate(blockStart, Corvi::BeatClock::samplesPerUnit(sampleRate, bpm));
+    clock.setRate(blockStart, samplesPerBeat);
     const auto& events = loaded->events;
     const int count = static_cast<int>(events.size());
     const auto offsetOf = [&](int64_t at)
@@ -199,7 +200,7 @@ void VeskSongPlayer::followMarks(const Song& loaded, double beforeBeat, int64_t 
     }
 }
 
-void VeskSongPlayer::seek(juce::MidiBuffer& midi, const Song& loaded, double target)
+void VeskSongPlayer::seek(juce::MidiBuffer& midi, const Song& loaded, double target, double samplesPerBeat)
 {
     if (! std::isfinite(target) || target < 0.0)
         target = 0.0;
@@ -207,8 +208,13 @@ void VeskSongPlayer::seek(juce::MidiBuffer& midi, const Song& loaded, double tar
     finished.store(false);
     // Every note off first, so that what is replayed (the pedal among it) stays.
     allNotesOff(midi);
+    moveTo(target);
+    clock.setRate(playedSamples, samplesPerBeat);
+    // Before the target is what lands before its sample. An event a part of a
+    // sample ahead of it (a chord key a take put on the bar line a seek goes
+    // to) plays from the target, as the band placed there heard it.
     const int count = static_cast<int>(loaded.events.size());
-    while (nextIndex < count && loaded.events[(size_t) nextIndex].beat < target)
+    while (nextIndex < count && clock.sampleAt(loaded.events[(size_t) nextIndex].beat) < playedSamples)
     {
         const Event& event = loaded.events[(size_t) nextIndex];
         // Notes, commands and presses of learned controllers are actions,
@@ -217,7 +223,6 @@ void VeskSongPlayer::seek(juce::MidiBuffer& midi, const Song& loaded, double tar
             emit(midi, event, 0);
         ++nextIndex;
     }
-    moveTo(target);
 }
 
 void VeskSongPlayer::emit(juce::MidiBuffer& midi, const Event& event, int offset)

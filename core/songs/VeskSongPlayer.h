@@ -117,7 +117,7 @@ public:
 private:
     void rewind();
     void moveTo(double beats);
-    void seek(juce::MidiBuffer& midi, const Song& loaded, double target);
+    void seek(juce::MidiBuffer& midi, const Song& loaded, double target, double samplesPerBeat);
     void placeBand(const Song& loaded, bool fromTheTop);
     template <typename Offset>
     void followMarks(const Song& loaded, double beforeBeat, int64_t blockEnd, const Offset& offsetOf);

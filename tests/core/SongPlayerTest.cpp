@@ -249,6 +249,10 @@ TEST(SongPlayer, SeekingSendsTheStateBeforeItButNoNotes)
                   {5.7, 0xB0, 80, 127}, // learned to FILL 1: a press, not replayed
                   {6.0, 1, 9, 127},
                   {7.0, 0x80, 60, 0},
+                  // A key a take put a part of a sample before the target's bar
+                  // line lands on the target's sample: it plays there.
+                  {8.0 - 1.0e-12, 0x90, 64, 100},
+                  {8.5, 0x80, 64, 0},
                   {9.0, 0x90, 62, 100}});
     player.muteMask.fetch_or(1 << 2);
     player.seekBeat = 8.0;
@@ -257,7 +261,7 @@ TEST(SongPlayer, SeekingSendsTheStateBeforeItButNoNotes)
     listener.render(1);
     const auto first = listener.take();
     // Every note off first, so that the pedal replayed after it stays down.
-    ASSERT_EQ(first.size(), 16u + 4u);
+    ASSERT_EQ(first.size(), 16u + 4u + 1u);
     for (size_t i = 0; i < 16; ++i)
     {
         EXPECT_TRUE(isAllNotesOff(first[i])) << i;
@@ -267,12 +271,16 @@ TEST(SongPlayer, SeekingSendsTheStateBeforeItButNoNotes)
     EXPECT_EQ(first[17].status(), 0xB0);
     EXPECT_EQ(first[18].status(), 0xE0);
     EXPECT_EQ(first[19].bytes[1], 64);
+    EXPECT_EQ(first[20].status(), 0x90);
+    EXPECT_EQ(first[20].bytes[1], 64);
+    EXPECT_EQ(first[20].sample, 0) << "the key on the target plays from it";
     EXPECT_TRUE(listener.takeCommands().empty()) << "a seek performs no recorded command again";
     listener.render(60);
     const auto rest = listener.take();
-    ASSERT_EQ(rest.size(), 2u) << "the last note, and its release when the song ends";
-    EXPECT_EQ(rest[0].status(), 0x90);
-    EXPECT_NEAR(rest[0].beat() + 8.0, 9.0, kOneSampleBeats) << "playback continues from beat 8";
+    ASSERT_EQ(rest.size(), 3u) << "the key's end, the last note, and its release when the song ends";
+    EXPECT_EQ(rest[0].status(), 0x80);
+    EXPECT_EQ(rest[1].status(), 0x90);
+    EXPECT_NEAR(rest[1].beat() + 8.0, 9.0, kOneSampleBeats) << "playback continues from beat 8";
     map.reset();
 }
 
