@@ -101,8 +101,12 @@ public:
     void renderBlock(juce::AudioBuffer<float>& out, int numSamples, double bpm, SectionSendFx* sends,
                      bool continuesBlock = false);
 
-    // Message thread (any thread is safe): clamps and publishes the record.
-    void applyParams(const ChannelParams& params) { live.apply(params); }
+    // Message thread (any thread is safe): clamps and publishes the record,
+    // its wah and phaser kept as the slot's own and played unless the
+    // macro mode gives the channel's voice its family's (insertsToPlay).
+    void applyParams(const ChannelParams& params);
+    // Any thread: the wah and phaser the channel plays now.
+    InsertFx insertsToPlay() const;
 
     // Message thread: frees what the audio thread has let go of.
     void collectReleased() { released.drain(); }
@@ -160,8 +164,9 @@ public:
 
     /** Message or audio thread: the channel plays program `number`, at its octaves. */
     void takeProgramNumber(int number);
-    /** Engine construction: the guard of shared state and this channel's SFZ flag. */
-    void attachEngineState(BlockGuard& guard, std::atomic<bool>& sfzActive);
+    /** Engine construction: the guard of shared state, this channel's SFZ
+        flag and the engine's macro families. */
+    void attachEngineState(BlockGuard& guard, std::atomic<bool>& sfzActive, const MacroFamilyInserts& macros);
     /** Message thread: pools the instrument under `number`; with `activate` it
         also becomes the channel's instrument. */
     void adoptInstrument(int number, std::shared_ptr<PresetVoice> voice, bool activate);
@@ -266,6 +271,9 @@ private:
     BlockGuard ownGuard; // for a channel outside an engine
     BlockGuard* engineGuard = &ownGuard;
     std::atomic<bool>* engineSfzActive = nullptr;
+    const MacroFamilyInserts* engineMacros = nullptr;
+    // The wah and phaser of the last record applied: the slot's own.
+    InsertFxAtomics ownInserts;
     std::atomic<uint32_t> resetRequests{0};
     uint32_t resetsApplied = 0;
 

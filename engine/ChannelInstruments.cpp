@@ -21,10 +21,26 @@ void Channel::fillSampleData(SampleData& out, const float* interleaved, int chan
     Corvi::fillSampleData(out, interleaved, channels, frames, rate);
 }
 
-void Channel::attachEngineState(BlockGuard& guard, std::atomic<bool>& sfzActiveFlag)
+void Channel::attachEngineState(BlockGuard& guard, std::atomic<bool>& sfzActiveFlag, const MacroFamilyInserts& macros)
 {
     engineGuard = &guard;
     engineSfzActive = &sfzActiveFlag;
+    engineMacros = &macros;
+}
+
+void Channel::applyParams(const ChannelParams& params)
+{
+    ownInserts.store(InsertFx::of(params));
+    live.apply(params, insertsToPlay());
+}
+
+// A drum kit and an SFZ instrument keep the slot's own; so does every voice
+// outside the six families, and every voice while the mode is off.
+InsertFx Channel::insertsToPlay() const
+{
+    const bool engaged = engineMacros != nullptr && engineMacros->engaged.load();
+    const int family = engaged && ! drumKit.load() && ! sfzSelected.load() ? macroFamilyOf(presetNumber.load()) : -1;
+    return family < 0 ? ownInserts.load() : engineMacros->families[static_cast<size_t>(family)].load();
 }
 
 void Channel::replaceInstrument(std::shared_ptr<PresetVoice> next)
@@ -55,6 +71,7 @@ void Channel::takeProgramNumber(int number)
     presetNumber.store(number);
     if (number >= 0)
         voiceOctaves.store(octaveBiasFor(soloChannel.load(), slot, number));
+    live.applyInserts(insertsToPlay());
 }
 
 int Channel::playedOctaves() const
@@ -198,6 +215,7 @@ void Channel::selectSfz(bool sfz)
     replaceInstrument(source);
     instrumentName = source->name;
     instrumentReady.store(true);
+    live.applyInserts(insertsToPlay());
 }
 
 void Channel::dropSfz()

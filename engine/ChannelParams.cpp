@@ -134,7 +134,7 @@ ChannelParams slotParamsToChannelParams(const SlotParams& s)
     return p;
 }
 
-void LiveParams::apply(const ChannelParams& p)
+void LiveParams::apply(const ChannelParams& p, const InsertFx& inserts)
 {
     static const ChannelParams kDefaults;
     velCurve.exchange(clampTo(p.velCurve, -1.0f, 1.0f));
@@ -197,18 +197,46 @@ void LiveParams::apply(const ChannelParams& p)
     reverbSend.exchange(sendLevel(p.reverbEnabled, p.reverbWet * p.reverbWetBase));
     delaySend.exchange(sendLevel(p.delayEnabled, p.delayWet));
     chorusSend.exchange(sendLevel(p.chorusEnabled, p.chorusMix));
-    wahEnabled.exchange(p.wahEnabled);
-    wahSensitivity.exchange(clampTo(p.wahSensitivity, 0.0f, 1.0f));
-    wahRate.exchange(clampTo(p.wahRate, 0.05f, 8.0f));
-    wahLfoDepth.exchange(clampTo(p.wahLfoDepth, 0.0f, 1.0f));
-    wahBaseHz.exchange(clampTo(p.wahBaseHz, 80.0f, 1500.0f));
-    wahQ.exchange(clampTo(p.wahQ, 0.0f, 1.0f));
-    wahMix.exchange(clampTo(p.wahMix, 0.0f, 1.0f));
-    phaserEnabled.exchange(p.phaserEnabled);
-    phaserRate.exchange(clampTo(p.phaserRate, 0.0f, 1.0f));
-    phaserDepth.exchange(clampTo(p.phaserDepth, 0.0f, 1.0f));
-    phaserFeedback.exchange(clampTo(p.phaserFeedback, 0.0f, 1.0f));
-    phaserMix.exchange(clampTo(p.phaserMix, 0.0f, 1.0f));
+    applyInserts(inserts);
+}
+
+void LiveParams::applyInserts(const InsertFx& i)
+{
+    wahEnabled.exchange(i.wahEnabled);
+    wahSensitivity.exchange(clampTo(i.wahSensitivity, 0.0f, 1.0f));
+    wahRate.exchange(clampTo(i.wahRate, 0.05f, 8.0f));
+    wahLfoDepth.exchange(clampTo(i.wahLfoDepth, 0.0f, 1.0f));
+    wahBaseHz.exchange(clampTo(i.wahBaseHz, 80.0f, 1500.0f));
+    wahQ.exchange(clampTo(i.wahQ, 0.0f, 1.0f));
+    wahMix.exchange(clampTo(i.wahMix, 0.0f, 1.0f));
+    phaserEnabled.exchange(i.phaserEnabled);
+    phaserRate.exchange(clampTo(i.phaserRate, 0.0f, 1.0f));
+    phaserDepth.exchange(clampTo(i.phaserDepth, 0.0f, 1.0f));
+    phaserFeedback.exchange(clampTo(i.phaserFeedback, 0.0f, 1.0f));
+    phaserMix.exchange(clampTo(i.phaserMix, 0.0f, 1.0f));
+}
+
+void InsertFxAtomics::store(const InsertFx& fx)
+{
+    wahEnabled.store(fx.wahEnabled);
+    wahSensitivity.store(fx.wahSensitivity);
+    wahRate.store(fx.wahRate);
+    wahLfoDepth.store(fx.wahLfoDepth);
+    wahBaseHz.store(fx.wahBaseHz);
+    wahQ.store(fx.wahQ);
+    wahMix.store(fx.wahMix);
+    phaserEnabled.store(fx.phaserEnabled);
+    phaserRate.store(fx.phaserRate);
+    phaserDepth.store(fx.phaserDepth);
+    phaserFeedback.store(fx.phaserFeedback);
+    phaserMix.store(fx.phaserMix);
+}
+
+InsertFx InsertFxAtomics::load() const
+{
+    return {wahEnabled.load(), wahSensitivity.load(), wahRate.load(),        wahLfoDepth.load(),
+            wahBaseHz.load(),  wahQ.load(),           wahMix.load(),         phaserEnabled.load(),
+            phaserRate.load(), phaserDepth.load(),    phaserFeedback.load(), phaserMix.load()};
 }
 
 void LiveParams::setNormalisedCorners(float hpNorm, float lpNorm)

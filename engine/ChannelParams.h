@@ -3,6 +3,7 @@
 // A slot's sound design in the engine's units, and its live, clamped copy
 // inside a channel.
 
+#include "model/MacroFamily.h"
 #include "model/SlotParams.h"
 
 #include <array>
@@ -109,6 +110,60 @@ struct ChannelParams
 // Any thread: seconds become milliseconds, the normalised cutoff hertz.
 ChannelParams slotParamsToChannelParams(const SlotParams& slot);
 
+// A channel's wah and phaser: the slot's own, or a macro family's. Any
+// record that names these fields alike fills it.
+struct InsertFx
+{
+    bool wahEnabled = false;
+    float wahSensitivity = 0.5f;
+    float wahRate = 1.0f;
+    float wahLfoDepth = 0.0f;
+    float wahBaseHz = 400.0f;
+    float wahQ = 0.6f;
+    float wahMix = 0.0f;
+    bool phaserEnabled = false;
+    float phaserRate = 0.4f;
+    float phaserDepth = 0.8f;
+    float phaserFeedback = 0.5f;
+    float phaserMix = 0.0f;
+
+    template <typename Record>
+    static InsertFx of(const Record& r)
+    {
+        return {r.wahEnabled, r.wahSensitivity, r.wahRate,    r.wahLfoDepth, r.wahBaseHz,      r.wahQ,
+                r.wahMix,     r.phaserEnabled,  r.phaserRate, r.phaserDepth, r.phaserFeedback, r.phaserMix};
+    }
+};
+
+// One InsertFx shared between threads, each value one atomic.
+struct InsertFxAtomics
+{
+    std::atomic<bool> wahEnabled{false};
+    std::atomic<float> wahSensitivity{0.5f};
+    std::atomic<float> wahRate{1.0f};
+    std::atomic<float> wahLfoDepth{0.0f};
+    std::atomic<float> wahBaseHz{400.0f};
+    std::atomic<float> wahQ{0.6f};
+    std::atomic<float> wahMix{0.0f};
+    std::atomic<bool> phaserEnabled{false};
+    std::atomic<float> phaserRate{0.4f};
+    std::atomic<float> phaserDepth{0.8f};
+    std::atomic<float> phaserFeedback{0.5f};
+    std::atomic<float> phaserMix{0.0f};
+
+    void store(const InsertFx& fx);
+    InsertFx load() const;
+};
+
+// The macro mode as the engine plays it: the switch and each family's wah
+// and phaser. The message thread stores them, the channels read them
+// wherever a voice or a record is put on a channel.
+struct MacroFamilyInserts
+{
+    std::atomic<bool> engaged{false};
+    std::array<InsertFxAtomics, kMacroFamilies> families;
+};
+
 // The sound parameters a channel plays with. Other threads store them (each
 // value one atomic); the audio thread reads them once per note or block.
 struct LiveParams
@@ -191,7 +246,11 @@ struct LiveParams
     // Any thread: clamps the record and stores it value by value. A value
     // that is not a finite number is clamped as if below its range, or, in a
     // field without a range, replaced by the field's default.
-    void apply(const ChannelParams& params);
+    void apply(const ChannelParams& params) { apply(params, InsertFx::of(params)); }
+    // Any thread: the record with `inserts` in place of its wah and phaser.
+    void apply(const ChannelParams& params, const InsertFx& inserts);
+    // Any thread: the wah and phaser alone, clamped as apply clamps them.
+    void applyInserts(const InsertFx& inserts);
     // Any thread: the slot's normalised corners, ordered low to high.
     void setNormalisedCorners(float hpNorm, float lpNorm);
 };

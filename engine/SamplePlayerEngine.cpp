@@ -40,7 +40,7 @@ SamplePlayerEngine::SamplePlayerEngine()
         channel.slot = isSoloChannel(i) ? i - kFirstSoloChannel : i;
         channel.soloChannel.store(isSoloChannel(i));
         channel.styleChannel.store(i < kFirstSoloChannel);
-        channel.attachEngineState(blockGuard, sfzActive[static_cast<size_t>(i)]);
+        channel.attachEngineState(blockGuard, sfzActive[static_cast<size_t>(i)], macroInserts);
     }
     populateDefaultDrumKitPCMap();
 }
@@ -298,6 +298,13 @@ void SamplePlayerEngine::setChannelBalanceGain(int channel, float gain)
         return;
     channelBalanceGain[static_cast<size_t>(channel)].store(gain > 0.0f ? gain : 0.0f);
     updateOutputGain(channel);
+}
+
+void SamplePlayerEngine::takeMacroFamilies(bool engaged, const std::array<FamilyFxParams, kMacroFamilies>& families)
+{
+    for (size_t f = 0; f < families.size(); ++f)
+        macroInserts.families[f].store(InsertFx::of(families[f]));
+    macroInserts.engaged.store(engaged);
 }
 
 void SamplePlayerEngine::setChannelSweetener(int channel, const SweetenerParams& params)

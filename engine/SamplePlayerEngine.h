@@ -26,6 +26,7 @@
 #include "engine/instruments/DecodedInstruments.h"
 #include "engine/kits/FullKitCache.h"
 #include "engine/kits/PooledDrumKit.h"
+#include "model/FamilyFxParams.h"
 #include "sources/BlobReader.h"
 #include "sources/FullKitMap.h"
 #include "sources/InstrumentPreset.h"
@@ -127,6 +128,9 @@ public:
     /** Any thread: clamps a sweetener record and publishes it to one channel;
         a channel outside 0..23 is ignored. */
     void setChannelSweetener(int channel, const SweetenerParams& params);
+    /** Message thread: the macro mode's switch and each family's wah and
+        phaser, for the channels to play from their next record or voice. */
+    void takeMacroFamilies(bool engaged, const std::array<FamilyFxParams, kMacroFamilies>& families);
     /** Message thread: recomputes a channel's output gain from its four parts,
         for writers that store the parts themselves. */
     void updateOutputGain(int channel);
@@ -250,6 +254,7 @@ public:
     std::array<std::atomic<float>, kNumChannels> channelPresetBaseDb;
     std::array<std::atomic<int>, kNumChannels> channelDrumProgram;
     std::array<std::atomic<bool>, kNumChannels> sfzActive;
+    MacroFamilyInserts macroInserts;
 
     double sampleRate = 44100.0;
     int blockSize = 512;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/FamilyFxParams.h"
+#include "model/MacroFamily.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -15,7 +16,7 @@ namespace Corvi
 class GlobalMacros
 {
 public:
-    static constexpr int kFamilies = 6;
+    static constexpr int kFamilies = kMacroFamilies;
     static const std::array<const char*, kFamilies> kFamilyNames;
     static constexpr const char* kFileName = "solvane_zestor.xml";
 

@@ -33,9 +33,9 @@ struct StyleVoicePlay
     static constexpr int kChord[] = {48, 52, 55};
 
     // Main A and Main B, a bar each: drums from the standard kit, a bass
-    // line, a chord, and a second chord part that takes its voice again at
-    // the start of each bar.
-    static Bytes style(const std::string& name = "Voices")
+    // line, a chord (on `chordVoice`), and a second chord part that takes
+    // its voice again at the start of each bar.
+    static Bytes style(const std::string& name = "Voices", int chordVoice = kChordVoice)
     {
         PstBuilder b;
         b.name = name;
@@ -53,7 +53,7 @@ struct StyleVoicePlay
         auto bass = track(kBassSource, 0, kBassVoice, 100);
         for (int beat = 0; beat < 4; ++beat)
             bass.notes.push_back({beat * kPpqn, kPpqn / 2, uint8_t(36 + 2 * beat), 100, 64});
-        auto chord = track(kChordSource, 0, kChordVoice, 90);
+        auto chord = track(kChordSource, 0, chordVoice, 90);
         for (const int key : {60, 64, 67})
             chord.notes.push_back({0, 2 * kPpqn, uint8_t(key), 80, 64});
         auto pad = track(kPadSource, 0, kPadVoice, 80);

@@ -1,43 +1,9 @@
 #include "ui/sounds/SoundsTab.h"
 
-#include "engine/macros/GlobalMacros.h"
-
 namespace
 {
 constexpr float kMaxGainPercent = 200.0f;
 constexpr float kPadCalibratedCutoff = 0.5f;
-
-// The macro family of a General MIDI program, or -1 when it keeps its own wah and phaser.
-int macroFamilyOf(int program)
-{
-    struct Span
-    {
-        int lo, hi, family;
-    };
-    static constexpr Span kSpans[] = {{8, 15, 0}, {16, 23, 1}, {24, 31, 2}, {80, 87, 3}, {104, 111, 4}, {112, 119, 5}};
-    for (const auto& s : kSpans)
-        if (program >= s.lo && program <= s.hi)
-            return s.family;
-    return -1;
-}
-
-Corvi::SlotParams withFamilyModulation(const Corvi::SlotParams& p, const Corvi::FamilyFxParams& fx)
-{
-    auto out = p;
-    out.wahEnabled = fx.wahEnabled;
-    out.wahSensitivity = fx.wahSensitivity;
-    out.wahRate = fx.wahRate;
-    out.wahLfoDepth = fx.wahLfoDepth;
-    out.wahBaseHz = fx.wahBaseHz;
-    out.wahQ = fx.wahQ;
-    out.wahMix = fx.wahMix;
-    out.phaserEnabled = fx.phaserEnabled;
-    out.phaserRate = fx.phaserRate;
-    out.phaserDepth = fx.phaserDepth;
-    out.phaserFeedback = fx.phaserFeedback;
-    out.phaserMix = fx.phaserMix;
-    return out;
-}
 } // namespace
 
 void SoundsTab::commitSlotParamsToEngine(int slot, bool solo, const Corvi::SlotParams& p)
@@ -47,16 +13,10 @@ void SoundsTab::commitSlotParamsToEngine(int slot, bool solo, const Corvi::SlotP
         onClickLayer(slot, solo, p.clickEnabled, p.clickVolume, p.clickDecayMs);
     if (! drum && applySweetener)
         applySweetener(slot, solo, p.sweetener);
+    // The slot's own wah and phaser: the engine gives a voice of a macro
+    // family that family's while the mode is engaged.
     if (applySlotParams)
-    {
-        const int number = patch[patchBank(solo)][juce::jlimit(0, kSlots - 1, slot)];
-        const int family = macroFamilyOf(number);
-        auto& macros = Corvi::GlobalMacros::get();
-        if (! drum && family >= 0 && macros.engaged.load())
-            applySlotParams(slot, solo, withFamilyModulation(p, macros.families[(size_t) family]));
-        else
-            applySlotParams(slot, solo, p);
-    }
+        applySlotParams(slot, solo, p);
     if (drum && applyDrumKitFx)
         applyDrumKitFx(slot, solo, p.drumKit.fx);
     if (setSlotGain)

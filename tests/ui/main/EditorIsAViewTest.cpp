@@ -1,4 +1,5 @@
 #include "core/remote/RemoteMap.h"
+#include "engine/macros/GlobalMacros.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/StyleVoicePlay.h"
 #include "tests/support/TempRoot.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <ostream>
+#include <tuple>
 
 // The window is a view of the set: what the band plays does not depend on
 // whether an editor is open, was open, or never opened, and a reload with
@@ -31,6 +33,8 @@ constexpr double kSameRender = -60.0;
 constexpr double kAudible = -40.0;
 // The player's own instrument on the second chord part, over the style's 48.
 constexpr int kPickedSlot = 4, kPicked = 0;
+// A style whose first chord part plays a guitar, a voice of a macro family.
+constexpr int kGuitarVoice = 24, kGuitarFamily = 2, kChordSlot = 3;
 
 // What the engine holds for one style part: what it plays, at which octave,
 // with which kit, at which levels.
@@ -177,6 +181,12 @@ struct EditorIsAView : ::testing::Test
         EXPECT_TRUE(kit.getParentDirectory().createDirectory());
         EXPECT_TRUE(Corvi::test::drumKitPack({{36, 2}, {38, 4}, {42, 8}, {49, 15}}).writeTo(kit));
         EXPECT_TRUE(Corvi::test::writeBytes(root.file("styles/Voices.pst"), StyleVoicePlay::style()));
+        const auto guitar =
+            Corvi::test::loopedSinePack("Tone", StyleVoicePlay::toneHz(kGuitarVoice), kRate, (int) kRate, 45);
+        EXPECT_TRUE(
+            guitar.writeTo(root.file("sounds_gm/" + juce::String(kGuitarVoice).paddedLeft('0', 4) + "-Tone.prb")));
+        EXPECT_TRUE(
+            Corvi::test::writeBytes(root.file("styles/Guitars.pst"), StyleVoicePlay::style("Guitars", kGuitarVoice)));
         Corvi::RemoteMap::get().seedFactoryDefaults();
     }
 
@@ -271,4 +281,77 @@ TEST_F(EditorIsAView, EveryRoadFromASavePlaysWhatTheInstanceThatSavedPlayed)
                 EXPECT_EQ(heard.part(slot), parts[(size_t) slot]) << "style slot " << slot;
             EXPECT_LT(StyleVoicePlay::differenceDb(played, heard.render()), kSameRender);
         }
+}
+
+namespace
+{
+// A Guitar family that is heard, and the macro mode as it was after the test.
+struct HeardGuitarFamily
+{
+    HeardGuitarFamily()
+    {
+        auto& fx = macros.families[kGuitarFamily];
+        fx.wahEnabled = true;
+        fx.wahSensitivity = 0.6f;
+        fx.wahRate = 2.0f;
+        fx.wahLfoDepth = 0.8f;
+        fx.wahBaseHz = 600.0f;
+        fx.wahQ = 0.7f;
+        fx.wahMix = 1.0f;
+        fx.phaserEnabled = true;
+        fx.phaserRate = 0.5f;
+        fx.phaserDepth = 0.9f;
+        fx.phaserFeedback = 0.6f;
+        fx.phaserMix = 0.7f;
+    }
+    ~HeardGuitarFamily()
+    {
+        macros.families = saved;
+        macros.engaged = wasEngaged;
+    }
+
+    Corvi::GlobalMacros& macros = Corvi::GlobalMacros::get();
+    const std::array<Corvi::FamilyFxParams, Corvi::GlobalMacros::kFamilies> saved = macros.families;
+    const bool wasEngaged = macros.engaged.load();
+};
+
+using Inserts = std::tuple<bool, float, float, float, float, float, float, bool, float, float, float, float>;
+
+template <typename Record>
+Inserts insertsOf(const Record& r)
+{
+    return {r.wahEnabled, r.wahSensitivity, r.wahRate,    r.wahLfoDepth, r.wahBaseHz,      r.wahQ,
+            r.wahMix,     r.phaserEnabled,  r.phaserRate, r.phaserDepth, r.phaserFeedback, r.phaserMix};
+}
+} // namespace
+
+// With the macro mode engaged, a style part whose voice belongs to a family
+// plays that family's wah and phaser, whether or not an editor showed it.
+TEST_F(EditorIsAView, AStylePartOnAFamilyVoicePlaysTheFamilysEffectsOnEveryRoad)
+{
+    const HeardGuitarFamily engaged;
+    const auto family = insertsOf(engaged.macros.families[kGuitarFamily]);
+    auto saverOwner = std::make_unique<Instance>(root);
+    auto& saver = *saverOwner;
+    saver.open();
+    saver.chooseStyle("Guitars");
+    saver.window->mainTab.onZestorToggled(true);
+    Corvi::test::pumpMessages(kSettleMs);
+    ASSERT_TRUE(engaged.macros.engaged.load());
+    ASSERT_EQ(saver.part(kChordSlot).preset, kGuitarVoice);
+    EXPECT_EQ(insertsOf(saver.processor.engine.channels[kChordSlot].live), family) << "the editor open";
+    const auto saved = saver.save();
+    const auto played = saver.render();
+    ASSERT_GT(StyleVoicePlay::levelDb(played), kAudible) << "the band plays";
+
+    for (const auto& road : kRoads)
+    {
+        SCOPED_TRACE(road.name);
+        auto heardOwner = std::make_unique<Instance>(root);
+        auto& heard = *heardOwner;
+        road.take(heard, saved);
+        ASSERT_EQ(heard.part(kChordSlot).preset, kGuitarVoice);
+        EXPECT_EQ(insertsOf(heard.processor.engine.channels[kChordSlot].live), family);
+        EXPECT_LT(StyleVoicePlay::differenceDb(played, heard.render()), kSameRender);
+    }
 }

@@ -111,6 +111,8 @@ TEST(GlobalSettingsBindings, MacroModeAndFamilyEditsReachTheChannelsOfThatFamily
     constexpr int kGuitar = 2, kNylonGuitar = 24, kPiano = 0;
     sounds->patch[SoundsTab::patchBank(true)][0] = kNylonGuitar;
     sounds->patch[SoundsTab::patchBank(true)][1] = kPiano;
+    w.processor.engine.channels[kFirstSolo].takeProgramNumber(kNylonGuitar);
+    w.processor.engine.channels[kFirstSolo + 1].takeProgramNumber(kPiano);
     macros.families[kGuitar].wahEnabled = true;
     macros.families[kGuitar].wahMix = 0.7f;
     const auto wahMix = [&w](int ch) { return w.channel(ch).live.wahMix.load(); };

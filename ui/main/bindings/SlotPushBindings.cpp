@@ -1,4 +1,5 @@
 #include "engine/ChannelParams.h"
+#include "engine/macros/GlobalMacros.h"
 #include "ui/main/bindings/SoundsBindings.h"
 
 namespace Corvi::bindings
@@ -33,12 +34,16 @@ void storeNoteRange(StylePlayer& player, int part, const SlotParams& p)
 }
 
 // The record's OCT goes to the channel; the octaves of the instrument it
-// plays are the channel's own (Channel::voiceOctaves).
+// plays are the channel's own (Channel::voiceOctaves), and so is the macro
+// family's wah and phaser. Every switch and family edit of the macro mode
+// commits all slots, so the engine takes the families with each record.
 void applySlot(CorvinthalProcessor& p, int slot, bool solo, const SlotParams& params)
 {
     auto* channel = channelOf(p, slot, solo);
     if (channel == nullptr)
         return;
+    const auto& macros = GlobalMacros::get();
+    p.engine.takeMacroFamilies(macros.engaged.load(), macros.families);
     channel->applyParams(slotParamsToChannelParams(params));
     channel->live.setNormalisedCorners(params.filterHpNorm, params.filterLpNorm);
     if (! solo)
