@@ -13,6 +13,7 @@
 #include "core/settings/StyleFavorites.h"
 #include "engine/effects/DspMath.h"
 #include "engine/macros/GlobalMacros.h"
+#include "model/FreshSounds.h"
 #include "style/StyleLoading.h"
 
 #include <algorithm>
@@ -139,6 +140,10 @@ void CorvinthalProcessor::rescanFromFolderManager()
     openStyleLibrary();
 
     reloadRootBackedSettings();
+    // Until a window's first start takes them over, the slots' sounds are the
+    // processor's, put after the settings as a window's start puts them.
+    if (! uiInitialised)
+        putFreshSounds();
 }
 
 // Called on the audio thread at a style's drum program changes.
@@ -177,6 +182,82 @@ void CorvinthalProcessor::selectFirstSoloInstrument()
     const int first = engine.hasInstrumentFlag(0) ? 0 : numbers.getFirst();
     for (int ch = Corvi::SamplePlayerEngine::kFirstSoloChannel; ch < Corvi::SamplePlayerEngine::kNumChannels; ++ch)
         engine.selectChannelPreset(ch, first);
+}
+
+namespace
+{
+constexpr int kNoteRangeSpan = 11;
+constexpr int kHighestRangeBottom = kMaxKey - kNoteRangeSpan;
+
+// A style part's note range, widened to span at least eleven semitones.
+void storeNoteRange(Corvi::StylePlayer& player, int part, const Corvi::SlotParams& p)
+{
+    const int lo = juce::jlimit(0, kMaxKey, p.noteRangeLo);
+    const int hi = juce::jlimit(0, kMaxKey, p.noteRangeHi);
+    const int m = std::min(lo, hi);
+    int top = std::max(lo, hi);
+    if (std::abs(hi - lo) < kNoteRangeSpan)
+        top = m >= kHighestRangeBottom ? kMaxKey : m + kNoteRangeSpan;
+    int bottom = m;
+    if (top - m < kNoteRangeSpan)
+        bottom = top <= kNoteRangeSpan ? 0 : top - kNoteRangeSpan;
+    player.rangeLow[(size_t) part] = bottom;
+    player.rangeHigh[(size_t) part] = top;
+    player.rangeOn[(size_t) part] = p.noteRangeOn;
+}
+
+int slotChannel(int slot, bool solo)
+{
+    return solo ? Corvi::SamplePlayerEngine::kFirstSoloChannel + slot : slot;
+}
+} // namespace
+
+// The record's OCT goes to the channel; the octaves of the instrument it
+// plays are the channel's own (Channel::voiceOctaves).
+void CorvinthalProcessor::putSlotParams(int slot, bool solo, const Corvi::SlotParams& params)
+{
+    if (slot < 0 || slot >= Corvi::fresh::kSlots)
+        return;
+    // The octaves of the instrument a channel plays are the channel's own
+    // (Channel::voiceOctaves), and so is the macro family's wah and phaser.
+    // Every switch and family edit of the macro mode commits all slots, so the
+    // engine takes the families with each record.
+    const auto& macros = Corvi::GlobalMacros::get();
+    engine.takeMacroFamilies(macros.engaged.load(), macros.families);
+    auto& channel = engine.channels[(size_t) slotChannel(slot, solo)];
+    channel.applyParams(Corvi::slotParamsToChannelParams(params));
+    channel.live.setNormalisedCorners(params.filterHpNorm, params.filterLpNorm);
+    if (! solo)
+        storeNoteRange(stylePlayer, slot, params);
+}
+
+// What a window's first start puts in force on a fresh instance: every slot
+// committed with its fresh record, in the SOUNDS page's order, then the
+// HARMONY slot's instrument, with that instrument's preset when it has one.
+void CorvinthalProcessor::putFreshSounds()
+{
+    const auto put = [this](int slot, bool solo, const Corvi::SlotParams& record)
+    {
+        const int channel = slotChannel(slot, solo);
+        const bool kit = ! solo && Corvi::fresh::isDrumStyleSlot(slot);
+        if (! kit)
+            engine.setChannelSweetener(channel, record.sweetener);
+        putSlotParams(slot, solo, record);
+        if (kit)
+            engine.channels[(size_t) channel].applyDrumKitFx(record.drumKit.fx);
+        const float base = solo || kit ? getInstrumentBaseUnity(channel) : record.baseUnityDb;
+        engine.setPresetGain(channel, record.gainPercent, base);
+    };
+    for (int i = 0; i < Corvi::fresh::kSlots; ++i)
+    {
+        put(i, true, Corvi::fresh::slotParams(true, i));
+        put(i, false, Corvi::fresh::slotParams(false, i));
+    }
+    const int harmony = slotChannel(Corvi::fresh::kHarmonySlot, true);
+    engine.selectChannelPreset(harmony, Corvi::fresh::kHarmonyProgram);
+    Corvi::SlotParams record = Corvi::fresh::slotParams(true, Corvi::fresh::kHarmonySlot);
+    getPresetParamsForChannel(harmony, record);
+    put(Corvi::fresh::kHarmonySlot, true, record);
 }
 
 void CorvinthalProcessor::addStylesFolder(const juce::File& folder)

@@ -101,6 +101,9 @@ public:
 
     // Message thread: re-reads everything that lives in the root folder.
     void rescanFromFolderManager();
+    // Message thread: puts one slot's sound record on its channel (and a
+    // style part's note range on the style player).
+    void putSlotParams(int slot, bool solo, const Corvi::SlotParams& params);
     // Message thread: frees instruments, kits and registries that no block holds any more.
     void collectReleased();
     // Message thread: re-reads the settings files and pushes their values.
@@ -281,6 +284,7 @@ private:
     Corvi::GlobalState::Styles styleOperations();
     void writeSoundLibraryReport(const juce::File& root);
     void selectFirstSoloInstrument();
+    void putFreshSounds();
     double tempoForBlock(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     void followHost(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
     // The events after the first alreadyRecorded ones.

@@ -28,7 +28,8 @@ namespace
 {
 constexpr double kRate = 44100.0;
 constexpr int kBlock = 512;
-constexpr double kAudible = -30.0;
+// The held note of the fresh solo sound decays while the readers run.
+constexpr double kAudible = -40.0;
 constexpr auto kPatience = std::chrono::milliseconds(1000);
 // A reader that waits for a pipe's writer is let go after this, so that the
 // fault shows as time taken rather than as a test that never ends.

@@ -1,6 +1,7 @@
 #include "core/CorvinthalProcessor.h"
 #include "core/play/EventSpans.h"
 #include "core/routing/NoteChoke.h"
+#include "model/FreshSounds.h"
 #include "tests/support/Measure.h"
 #include "tests/support/PrbBuilder.h"
 #include "tests/support/SineRoot.h"
@@ -83,8 +84,11 @@ struct ProcessorSound : ::testing::Test
 
 TEST_F(ProcessorSound, Note60SoundsAtItsPitchWhile59And35DoNot)
 {
+    // The first instrument on the solo slots, the HARMONY slot's own on the last.
     for (int ch = 16; ch < 24; ++ch)
-        EXPECT_EQ(processor->engine.channels[static_cast<size_t>(ch)].presetNumber.load(), 0) << ch;
+        EXPECT_EQ(processor->engine.channels[static_cast<size_t>(ch)].presetNumber.load(),
+                  ch == 23 ? Corvi::fresh::kHarmonyProgram : 0)
+            << ch;
     EXPECT_LT(play({on(35)}), kSilent);
     EXPECT_LT(play({on(59)}), kSilent) << "the chord zone makes no sound";
     EXPECT_GT(play({on(60)}, 8), kAudible);

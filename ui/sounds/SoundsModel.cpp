@@ -1,6 +1,7 @@
 #include "ui/sounds/SoundsTab.h"
 
 #include "core/settings/DisplayNames.h"
+#include "model/FreshSounds.h"
 #include "sources/DrumKitRegistry.h"
 #include "sources/InstrumentPreset.h"
 #include "ui/sounds/drums/DrumsPopup.h"
@@ -58,23 +59,18 @@ const Corvi::SlotParams& SoundsTab::currentRecord(int slot, bool solo) const
     return const_cast<SoundsTab*>(this)->currentRecord(slot, solo);
 }
 
+// The page's slots are the ones a fresh processor fills.
+static_assert(SoundsTab::kSlots == Corvi::fresh::kSlots && SoundsTab::kHarmonySlot == Corvi::fresh::kHarmonySlot &&
+              SoundsTab::kBassSlot == Corvi::fresh::kBassSlot && SoundsTab::kPadSlot == Corvi::fresh::kPadSlot);
+
 void SoundsTab::setDefaults()
 {
-    auto& bass = styleSlots[kBassSlot];
-    bass.sustain = 1.0f;
-    bass.release = 0.12f;
-    bass.playMode = 1;
-    bass.monoHoldStolen = true;
-    bass.monoRetrigNew = false;
-    bass.monoRetrigStolen = false;
-    bass.noteRangeOn = true;
-    bass.noteRangeLo = 24;
-    bass.noteRangeHi = 45;
-    styleSlots[kPadSlot].filterCutoff = 0.5f;
-
-    patch[patchBank(true)][kHarmonySlot] = 49;
+    for (int i = 0; i < kSlots; ++i)
+        styleSlots[(size_t) i] = Corvi::fresh::slotParams(false, i);
+    patch[patchBank(true)][kHarmonySlot] = Corvi::fresh::kHarmonyProgram;
     octaveBias[biasBank(false)][kBassSlot] = 1;
-    isDrum[patchBank(false)][0] = isDrum[patchBank(false)][1] = true;
+    for (int i = 0; i < kSlots; ++i)
+        isDrum[patchBank(false)][i] = Corvi::fresh::isDrumStyleSlot(i);
     for (auto& bank : ref)
         for (auto& r : bank)
             r = -1;

@@ -143,6 +143,8 @@ struct Instance
         // What a part that plays nothing was left with is not heard.
         const bool plays = ch.instrument.load() != nullptr;
         const bool drum = plays && ch.drumKit.load();
+        // The style player's range is a style part's alone.
+        const bool stylePart = s < player.rangeOn.size();
         return {ch.playedOctaves(),
                 plays && ! drum ? ch.presetNumber.load() : -1,
                 drum ? engine.channelDrumProgram[s].load() : -1,
@@ -155,9 +157,9 @@ struct Instance
                 engine.channelFaderGain[s].load(),
                 engine.channelVolumeDerived[s].load(),
                 engine.channelBalanceGain[s].load(),
-                player.rangeOn[s].load(),
-                player.rangeLow[s].load(),
-                player.rangeHigh[s].load(),
+                stylePart && player.rangeOn[s].load(),
+                stylePart ? player.rangeLow[s].load() : 0,
+                stylePart ? player.rangeHigh[s].load() : 0,
                 ch.live.releaseMs.load(),
                 ch.live.filterCutoffHz.load()};
     }
@@ -353,5 +355,71 @@ TEST_F(EditorIsAView, AStylePartOnAFamilyVoicePlaysTheFamilysEffectsOnEveryRoad)
         ASSERT_EQ(heard.part(kChordSlot).preset, kGuitarVoice);
         EXPECT_EQ(insertsOf(heard.processor.engine.channels[kChordSlot].live), family);
         EXPECT_LT(StyleVoicePlay::differenceDb(played, heard.render()), kSameRender);
+    }
+}
+
+namespace
+{
+constexpr int kHandsBlocks = 96, kHandsReleaseBlock = 48;
+
+// A chord in the left hand and a note in the right, held and released, no band.
+std::vector<float> handsOnly(CorvinthalProcessor& processor)
+{
+    std::vector<float> left, right;
+    for (int b = 0; b < kHandsBlocks; ++b)
+    {
+        juce::MidiBuffer midi;
+        for (const int key : {48, 52, 55, 72})
+            if (b == 0)
+                midi.addEvent(juce::MidiMessage::noteOn(1, key, (juce::uint8) 100), 2);
+            else if (b == kHandsReleaseBlock)
+                midi.addEvent(juce::MidiMessage::noteOff(1, key), 2);
+        juce::AudioBuffer<float> out(2, kBlock);
+        out.clear();
+        processor.processBlock(out, midi);
+        left.insert(left.end(), out.getReadPointer(0), out.getReadPointer(0) + kBlock);
+        right.insert(right.end(), out.getReadPointer(1), out.getReadPointer(1) + kBlock);
+    }
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
+} // namespace
+
+// A fresh instance that never held a set, in a root without styles, plays
+// the same whether a window was never built, is open, or opened and closed:
+// the window's first start puts in force only what the processor already
+// holds, on the solo slots, the HARMONY slot and the style slots alike.
+TEST(EditorIsAViewFresh, AFreshInstancePlaysTheSameWhetherOrNotAnEditorOpened)
+{
+    Corvi::test::TempRoot root;
+    root.makeProcessRoot();
+    const auto pack = Corvi::test::loopedSinePack("Sine", 441.0, kRate, (int) kRate, 69);
+    ASSERT_TRUE(pack.writeTo(root.file("sounds_gm/0000-Sine.prb")));
+    Corvi::RemoteMap::get().seedFactoryDefaults();
+
+    auto never = std::make_unique<Instance>(root);
+    const auto played = handsOnly(never->processor);
+    ASSERT_GT(StyleVoicePlay::levelDb(played), kAudible);
+    const std::pair<const char*, std::function<void(Instance&)>> roads[] = {
+        {"editor open", [](Instance& i) { i.open(); }},
+        {"editor opened and closed",
+         [](Instance& i)
+         {
+             i.open();
+             i.close();
+         }},
+    };
+    for (const auto& [name, take] : roads)
+    {
+        SCOPED_TRACE(name);
+        auto heard = std::make_unique<Instance>(root);
+        take(*heard);
+        for (int slot = 0; slot < SoundsTab::kSlots; ++slot)
+        {
+            EXPECT_EQ(heard->part(slot), never->part(slot)) << "style slot " << slot;
+            const int solo = Corvi::SamplePlayerEngine::kFirstSoloChannel + slot;
+            EXPECT_EQ(heard->part(solo), never->part(solo)) << "solo slot " << slot;
+        }
+        EXPECT_LT(StyleVoicePlay::differenceDb(played, handsOnly(heard->processor)), kSameRender);
     }
 }
