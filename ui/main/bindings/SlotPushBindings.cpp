@@ -1,5 +1,4 @@
 #include "engine/ChannelParams.h"
-#include "engine/macros/GlobalMacros.h"
 #include "ui/main/bindings/SoundsBindings.h"
 
 namespace Corvi::bindings
